@@ -1,0 +1,46 @@
+#pragma once
+// Package files (.kvf): a plain sequence of 1532-byte records, one per picture.
+// Texts are UTF-8 here; the file holds them as encoded Windows-1252 fields.
+
+#include "storage/outcome.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvaro {
+
+inline constexpr std::size_t kPackageRecordLength = 1532;
+
+struct PackageRecord {
+    std::int16_t recordNo = 0;
+    std::string imageUrl;
+    std::string imageName;
+    std::string description;
+    std::string homeUrl;
+    bool allowSave = false;
+    std::string madeOn;
+    std::string creator;
+    bool loginRequired = false;
+    bool mature = false;
+};
+
+// The raw records of a package file, in file order (a trailing partial record is
+// dropped). Fails when the file cannot be opened or read.
+Outcome<std::vector<std::string>> readPackageRecords(const std::filesystem::path& file);
+
+// Decoding one raw record. The image name alone is what listing a package needs.
+Outcome<std::string> decodeImageName(std::string_view raw);
+Outcome<PackageRecord> decodePackageRecord(std::string_view raw);
+
+// The 1532 bytes of one record.
+std::string encodePackageRecord(const PackageRecord& record);
+
+// Writes a whole package: every record by position 1, 2, 3, ... The file is
+// replaced atomically, so nothing of an older package survives behind it and a
+// failed write leaves nothing half-written under the name.
+Status writePackage(const std::filesystem::path& file, const std::vector<PackageRecord>& records);
+
+} // namespace kelvaro

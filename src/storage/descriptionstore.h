@@ -1,0 +1,57 @@
+#pragma once
+// The description store: the folder data/ holding one record file per picture
+// name (the name less its last four characters, then ".dat"), 1018-byte records.
+// A record belongs to a picture when its file name and folder text both equal
+// the picture's, exactly. Texts are UTF-8.
+
+#include "storage/outcome.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvaro {
+
+inline constexpr std::size_t kDescriptionRecordLength = 1018;
+
+struct DescriptionRecord {
+    std::string fileName;
+    std::string folder;
+    std::string description;
+    std::string keywords;
+};
+
+class DescriptionStore {
+public:
+    explicit DescriptionStore(std::filesystem::path dataFolder);
+
+    const std::filesystem::path& folder() const { return dataFolder_; }
+
+    // The store file of a picture name, or nothing when the name has fewer than
+    // four characters or would lead outside the data folder.
+    std::optional<std::filesystem::path> storeFile(std::string_view fileName) const;
+
+    // The description of the picture, or "" when it has none. The last matching
+    // record wins; a damaged record ends the lookup with what was found so far.
+    std::string finddescription(std::string_view fileName, std::string_view folder) const;
+
+    // Description and keywords of the picture's record, for editing.
+    std::optional<DescriptionRecord> load(std::string_view fileName,
+                                          std::string_view folder) const;
+
+    // Stores the picture's record: replaces its own record, keeps every other
+    // picture's record of a shared store file; the file is replaced atomically.
+    Status write(const DescriptionRecord& record) const;
+
+    // Every record of every store file (*.dat) in file-system order, records in
+    // file order. A file that cannot be read, or a record that does not decode,
+    // is passed over. Return false from `visit` to stop.
+    void forEachRecord(const std::function<bool(const DescriptionRecord&)>& visit) const;
+
+private:
+    std::filesystem::path dataFolder_;
+};
+
+} // namespace kelvaro
