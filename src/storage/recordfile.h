@@ -20,10 +20,18 @@ inline constexpr std::size_t kTextFieldWidth = 254;
 // Text fields take and give UTF-8; the Windows-1252 conversion and the codec sit here.
 void writeTextField(std::string& record, std::size_t offset, std::string_view utf8);
 std::optional<std::string> readTextField(std::string_view record, std::size_t offset);
+// The text a text field gives back after `utf8` was written into it: characters
+// Windows-1252 lacks turned to "?", cut to what the field holds.
+std::string asStored(std::string_view utf8);
 void writeInt16(std::string& record, std::size_t offset, std::int16_t value);
 std::int16_t readInt16(std::string_view record, std::size_t offset);
 void writeFlag(std::string& record, std::size_t offset, bool value);
 bool readFlag(std::string_view record, std::size_t offset);
+
+// The whole content of a file. Fails (fileNotFound / cannotOpen) when it cannot
+// be read. readFileInto reuses the caller's buffer.
+Outcome<std::string> readFileBytes(const std::filesystem::path& file);
+Status readFileInto(const std::filesystem::path& file, std::string& bytes);
 
 // Every whole record of a file, in order; a trailing partial record is dropped.
 // Fails (cannotOpen / fileNotFound) when the file cannot be read.

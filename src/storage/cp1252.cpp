@@ -1,0 +1,81 @@
+#include "storage/cp1252.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+
+namespace kelvaro {
+
+namespace {
+
+constexpr const char* kCodePage = "windows-1252";
+constexpr char kUnknown = '?';
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Converters cost a look-up of the code page to make, so each thread keeps one.
+QStringEncoder& encoder() {
+    thread_local QStringEncoder instance(kCodePage);
+    return instance;
+}
+
+QStringDecoder& decoder() {
+    thread_local QStringDecoder instance(kCodePage);
+    return instance;
+}
+
+QByteArray encodeChecked(QStringView text, bool& failed) {
+    auto& to1252 = encoder();
+    to1252.resetState();
+    QByteArray bytes = to1252.encode(text);
+    failed = to1252.hasError();
+    return bytes;
+}
+
+} // namespace
+
+std::string toCp1252(std::string_view utf8) {
+    if (isAscii(utf8)) {
+        return std::string(utf8);
+    }
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    bool failed = false;
+    const QByteArray whole = encodeChecked(text, failed);
+    if (!failed) {
+        return whole.toStdString();
+    }
+    // The converter does not say which character it could not hold, so go
+    // character by character and put "?" where one fails.
+    std::string result;
+    result.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray one = encodeChecked(QStringView(text).mid(i, length), failed);
+        if (failed || one.isEmpty()) {
+            result += kUnknown;
+        } else {
+            result.append(one.constData(), static_cast<std::size_t>(one.size()));
+        }
+        i += length;
+    }
+    return result;
+}
+
+std::string fromCp1252(std::string_view cp1252) {
+    if (isAscii(cp1252)) {
+        return std::string(cp1252);
+    }
+    auto& from1252 = decoder();
+    from1252.resetState();
+    const QString text =
+        from1252.decode(QByteArrayView(cp1252.data(), static_cast<qsizetype>(cp1252.size())));
+    return text.toStdString();
+}
+
+} // namespace kelvaro

@@ -1,0 +1,220 @@
+#include "storage/descriptionstore.h"
+
+#include "storage/failures.h"
+#include "storage/recordfile.h"
+
+#include <system_error>
+
+namespace kelvaro {
+
+namespace {
+
+constexpr std::size_t kRecordNoOffset = 0;
+constexpr std::size_t kFileNameOffset = 2;
+constexpr std::size_t kFolderOffset = 256;
+constexpr std::size_t kDescriptionOffset = 510;
+constexpr std::size_t kKeywordsOffset = 764;
+constexpr std::size_t kExtensionLength = 4; // the characters a store file name drops
+constexpr const char* kStoreExtension = ".dat";
+
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
+
+// The name less its last `count` characters (not bytes), or nothing when it is
+// shorter than that.
+std::optional<std::string_view> dropLastCharacters(std::string_view name, std::size_t count) {
+    std::size_t end = name.size();
+    for (std::size_t dropped = 0; dropped < count; ++dropped) {
+        if (end == 0) {
+            return std::nullopt;
+        }
+        --end;
+        while (end > 0 && isContinuationByte(name[end])) {
+            --end;
+        }
+    }
+    return name.substr(0, end);
+}
+
+// A picture's file name and folder text as its record holds them. They are
+// compared in this form, so that a name with characters Windows-1252 lacks, or a
+// folder text longer than a field holds, still finds the record written for it.
+struct PictureKey {
+    explicit PictureKey(std::string_view fileName, std::string_view folder)
+        : fileName(asStored(fileName)), folder(asStored(folder)) {}
+    std::string fileName;
+    std::string folder;
+};
+
+bool belongsTo(std::string_view record, const PictureKey& key, bool& damaged) {
+    const auto name = readTextField(record, kFileNameOffset);
+    const auto place = readTextField(record, kFolderOffset);
+    damaged = !name || !place;
+    return !damaged && *name == key.fileName && *place == key.folder;
+}
+
+std::string encodeRecord(const DescriptionRecord& record, std::size_t position) {
+    std::string bytes(kDescriptionRecordLength, ' ');
+    writeInt16(bytes, kRecordNoOffset, static_cast<std::int16_t>(position));
+    writeTextField(bytes, kFileNameOffset, record.fileName);
+    writeTextField(bytes, kFolderOffset, record.folder);
+    writeTextField(bytes, kDescriptionOffset, record.description);
+    writeTextField(bytes, kKeywordsOffset, record.keywords);
+    return bytes;
+}
+
+// Every record of a store file up to the first damaged one; the last one that
+// belongs to the picture wins.
+std::optional<DescriptionRecord> lastMatch(const std::filesystem::path& file,
+                                           std::string_view fileName, std::string_view folder,
+                                           bool withKeywords) {
+    const auto records = readRecords(file, kDescriptionRecordLength);
+    if (!records) {
+        return std::nullopt;
+    }
+    const PictureKey key(fileName, folder);
+    std::optional<DescriptionRecord> found;
+    for (const std::string& record : *records) {
+        bool damaged = false;
+        if (!belongsTo(record, key, damaged)) {
+            if (damaged) {
+                break;
+            }
+            continue;
+        }
+        auto description = readTextField(record, kDescriptionOffset);
+        if (!description) {
+            break;
+        }
+        DescriptionRecord match{
+            std::string(fileName), std::string(folder), std::move(*description), {}};
+        if (withKeywords) {
+            auto keywords = readTextField(record, kKeywordsOffset);
+            if (!keywords) {
+                break;
+            }
+            match.keywords = std::move(*keywords);
+        }
+        found = std::move(match);
+    }
+    return found;
+}
+
+std::optional<DescriptionRecord> decodeRecord(std::string_view bytes) {
+    auto fileName = readTextField(bytes, kFileNameOffset);
+    auto folder = readTextField(bytes, kFolderOffset);
+    auto description = readTextField(bytes, kDescriptionOffset);
+    auto keywords = readTextField(bytes, kKeywordsOffset);
+    if (!fileName || !folder || !description || !keywords) {
+        return std::nullopt;
+    }
+    return DescriptionRecord{std::move(*fileName), std::move(*folder), std::move(*description),
+                             std::move(*keywords)};
+}
+
+} // namespace
+
+DescriptionStore::DescriptionStore(std::filesystem::path dataFolder)
+    : dataFolder_(std::move(dataFolder)) {}
+
+std::optional<std::filesystem::path> DescriptionStore::storeFile(std::string_view fileName) const {
+    // A file name from a folder listing is one path component; anything else
+    // (it can come from the command line) must not lead outside the store.
+    if (fileName.find('/') != std::string_view::npos ||
+        fileName.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto stem = dropLastCharacters(fileName, kExtensionLength);
+    if (!stem) {
+        return std::nullopt;
+    }
+    const std::filesystem::path name = std::string(*stem) + kStoreExtension;
+    if (name != name.filename() || name == "." || name == "..") {
+        return std::nullopt;
+    }
+    return dataFolder_ / name;
+}
+
+std::string DescriptionStore::finddescription(std::string_view fileName,
+                                              std::string_view folder) const {
+    const auto file = storeFile(fileName);
+    if (!file) {
+        return {};
+    }
+    auto found = lastMatch(*file, fileName, folder, false);
+    return found ? std::move(found->description) : std::string();
+}
+
+std::optional<DescriptionRecord> DescriptionStore::load(std::string_view fileName,
+                                                        std::string_view folder) const {
+    const auto file = storeFile(fileName);
+    if (!file) {
+        return std::nullopt;
+    }
+    return lastMatch(*file, fileName, folder, true);
+}
+
+Status DescriptionStore::write(const DescriptionRecord& record) const {
+    const auto file = storeFile(record.fileName);
+    if (!file) {
+        return Failure{failure::badName,
+                       "No store file can be made for the name \"" + record.fileName + "\"."};
+    }
+    std::vector<std::string> records;
+    if (auto existing = readRecords(*file, kDescriptionRecordLength)) {
+        records = std::move(existing).value();
+    } else if (existing.failure().number != failure::fileNotFound) {
+        // Writing now would lose the records of the other pictures in the file.
+        return existing.failure();
+    }
+    // The picture's own record is replaced where it stands; a record that does
+    // not decode may belong to another picture and is kept as it is.
+    const PictureKey key(record.fileName, record.folder);
+    bool replaced = false;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        bool damaged = false;
+        if (belongsTo(records[i], key, damaged)) {
+            records[i] = encodeRecord(record, i + 1);
+            replaced = true;
+        }
+    }
+    if (!replaced) {
+        records.push_back(encodeRecord(record, records.size() + 1));
+    }
+    std::string bytes;
+    bytes.reserve(records.size() * kDescriptionRecordLength);
+    for (const std::string& each : records) {
+        bytes += each;
+    }
+    return writeFileAtomically(*file, bytes);
+}
+
+void DescriptionStore::forEachRecord(
+    const std::function<bool(const DescriptionRecord&)>& visit) const {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(dataFolder_, error);
+    if (error) {
+        return;
+    }
+    std::string bytes; // reused for every file
+    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        if (error) {
+            return;
+        }
+        const auto& path = entries->path();
+        if (!path.native().ends_with(kStoreExtension) || !readFileInto(path, bytes)) {
+            continue;
+        }
+        const std::string_view all = bytes;
+        for (std::size_t at = 0; at + kDescriptionRecordLength <= all.size();
+             at += kDescriptionRecordLength) {
+            const auto decoded = decodeRecord(all.substr(at, kDescriptionRecordLength));
+            if (decoded && !visit(*decoded)) {
+                return;
+            }
+        }
+    }
+}
+
+} // namespace kelvaro

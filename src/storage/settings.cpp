@@ -1,0 +1,72 @@
+#include "storage/settings.h"
+
+#include "storage/failures.h"
+#include "storage/recordfile.h"
+
+#include <array>
+#include <system_error>
+
+namespace kelvaro {
+
+namespace {
+
+// The six fields in file order, each kTextFieldWidth wide.
+std::array<std::string*, 6> fieldsOf(Settings& settings) {
+    return {&settings.seconds,  &settings.firstimage, &settings.loop,
+            &settings.password, &settings.browser,    &settings.editor};
+}
+
+std::array<const std::string*, 6> fieldsOf(const Settings& settings) {
+    return {&settings.seconds,  &settings.firstimage, &settings.loop,
+            &settings.password, &settings.browser,    &settings.editor};
+}
+
+} // namespace
+
+SettingsLoad loadsettings(const std::filesystem::path& file, Settings& settings) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        return SettingsLoad::missing;
+    }
+    const auto bytes = readFileBytes(file);
+    if (!bytes) {
+        return bytes.failure().number == failure::fileNotFound ? SettingsLoad::missing
+                                                               : SettingsLoad::damaged;
+    }
+    // Record 1 must be whole; a shorter file holds no record at all.
+    if (bytes->size() < kSettingsRecordLength) {
+        return SettingsLoad::damaged;
+    }
+    const std::string_view record = std::string_view(*bytes).substr(0, kSettingsRecordLength);
+    std::size_t offset = 0;
+    for (std::string* field : fieldsOf(settings)) {
+        auto text = readTextField(record, offset);
+        if (!text) {
+            return SettingsLoad::damaged;
+        }
+        *field = std::move(*text);
+        offset += kTextFieldWidth;
+    }
+    return SettingsLoad::loaded;
+}
+
+Status savesettings(const std::filesystem::path& file, const Settings& settings) {
+    std::string bytes(kSettingsRecordLength, ' ');
+    std::size_t offset = 0;
+    for (const std::string* field : fieldsOf(settings)) {
+        writeTextField(bytes, offset, *field);
+        offset += kTextFieldWidth;
+    }
+    // Bytes beyond record 1 belong to no setting, but they are not ours to drop.
+    auto old = readFileBytes(file);
+    if (old) {
+        if (old->size() > kSettingsRecordLength) {
+            bytes.append(*old, kSettingsRecordLength);
+        }
+    } else if (old.failure().number != failure::fileNotFound) {
+        return old.failure();
+    }
+    return writeFileAtomically(file, bytes);
+}
+
+} // namespace kelvaro
