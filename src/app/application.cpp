@@ -1,0 +1,90 @@
+#include "app/application.h"
+
+#include "app/commands.h"
+#include "app/frmcontrols.h"
+#include "app/frmsplash.h"
+#include "browse/fileselection.h"
+#include "browse/folderbrowser.h"
+#include "browse/imageform.h"
+#include "platform/label.h"
+#include "slideshow/frmfullscreen.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+
+namespace kelvaro {
+
+Application::Application(QString programFolder, Platform platform)
+    : platform_(std::move(platform)), m_(std::move(programFolder), platform_) {
+    main_ = std::make_unique<frmcontrols>(m_);
+    image_ = std::make_unique<imageform>(m_);
+    fullscreen_ = std::make_unique<frmfullscreen>(m_);
+    splash_ = std::make_unique<frmSplash>(m_);
+    m_.main = main_.get();
+    m_.image = image_.get();
+    m_.fullscreen = fullscreen_.get();
+
+    connect(main_.get(), &frmcontrols::exitRequested, this, [this] { m_.platform.endProgram(); });
+    connect(main_->help_about, &QAction::triggered, this, &Application::showAbout);
+    connect(image_.get(), &imageform::pictureClicked, &main_->selection(),
+            &FileSelection::imgwindow_click);
+    connect(splash_.get(), &frmSplash::unloaded, this, &Application::splashUnloaded);
+    connectCommands(m_);
+}
+
+Application::~Application() = default;
+
+bool Application::Main(const QString& commandLine) {
+    splash_->load();
+    splash_->show();
+    splash_->lblstatus->setCaption(QStringLiteral("loading categories..."));
+    splash_->repaint();
+    splash_->lblstatus->setCaption(QStringLiteral("loading forms..."));
+    splash_->repaint();
+    if (!mainLoad(commandLine))
+        return false;
+    main_->show();
+    image_->placeBeside(main_->frameGeometry());
+    splash_->lblstatus->setCaption(QStringLiteral("waiting for timer..."));
+    if (m_.splash_timer_done)
+        splash_->close();
+    else
+        m_.startup_done = true;
+    return true;
+}
+
+bool Application::mainLoad(const QString& commandLine) {
+    main_->load();
+    main_->move(24, 24);
+    main_->adjustSize();
+    image_->load();
+    image_->placeBeside(main_->frameGeometry());
+    image_->show();
+    main_->filepath->setCaption(main_->Drive1->currentText());
+    if (!m_.loadsettings()) {
+        m_.platform.messages->show(
+            nullptr,
+            QStringLiteral("Important files are missing from Kelvaro.  Please reinstall."));
+        return false;
+    }
+    if (!commandLine.isEmpty())
+        main_->browser().openfromcommandline(commandLine);
+    if (QFileInfo::exists(m_.programFile(QStringLiteral("kv_html"))))
+        main_->file_html->setVisible(true);
+    if (QFileInfo::exists(m_.programFile(QStringLiteral("kv_thumb"))))
+        main_->file_thumbnails->setVisible(true);
+    return true;
+}
+
+void Application::splashUnloaded() {
+    main_->setEnabled(true);
+    image_->setEnabled(true);
+}
+
+void Application::showAbout() {
+    splash_->load();
+    splash_->show();
+}
+
+} // namespace kelvaro

@@ -1,0 +1,46 @@
+#pragma once
+// The application: the shared state and the long-lived windows, and the start-up
+// procedure `Main`.
+
+#include "app/module1.h"
+
+#include <QObject>
+#include <memory>
+
+namespace kelvaro {
+
+class frmcontrols;
+class frmSplash;
+class frmfullscreen;
+class imageform;
+
+class Application : public QObject {
+    Q_OBJECT
+public:
+    Application(QString programFolder, Platform platform);
+    ~Application() override;
+
+    // Runs the start-up steps; false when the program must end at once (its
+    // settings file is missing).
+    bool Main(const QString& commandLine);
+
+    Module1& module() { return m_; }
+    frmcontrols& mainWindow() { return *main_; }
+    imageform& imageWindow() { return *image_; }
+    frmSplash& splash() { return *splash_; }
+    frmfullscreen& fullScreen() { return *fullscreen_; }
+
+private:
+    bool mainLoad(const QString& commandLine);
+    void splashUnloaded();
+    void showAbout();
+
+    Platform platform_;
+    Module1 m_;
+    std::unique_ptr<frmcontrols> main_;
+    std::unique_ptr<imageform> image_;
+    std::unique_ptr<frmfullscreen> fullscreen_;
+    std::unique_ptr<frmSplash> splash_;
+};
+
+} // namespace kelvaro

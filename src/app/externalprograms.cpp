@@ -1,0 +1,25 @@
+#include "app/externalprograms.h"
+
+#include "app/module1.h"
+
+#include <QUrl>
+
+namespace kelvaro {
+
+bool startProgram(Module1& module, const QString& program, const QStringList& arguments) {
+    if (module.platform.programs->start(program, arguments))
+        return true;
+    module.platform.messages->show(
+        module.messageParent(),
+        QStringLiteral("The program %1 could not be started.").arg(program));
+    return false;
+}
+
+bool isWebAddress(const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const auto scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+} // namespace kelvaro

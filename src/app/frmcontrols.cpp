@@ -1,0 +1,150 @@
+#include "app/frmcontrols.h"
+
+#include "app/builtinpictures.h"
+#include "app/module1.h"
+#include "app/skin.h"
+#include "app/version.h"
+#include "browse/fileselection.h"
+#include "browse/folderbrowser.h"
+#include "platform/drives.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLayout>
+#include <QMenuBar>
+
+namespace kelvaro {
+namespace {
+
+// Positions are given as the window was designed, in pixels.
+constexpr int kLeft = 8;
+constexpr int kWidth = 193;
+
+template <class W> W* placed(W* control, const char* name, int top, int height) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(kLeft, top, kWidth, height);
+    return control;
+}
+
+} // namespace
+
+frmcontrols::frmcontrols(Module1& module) : m_(module) {
+    setObjectName(QStringLiteral("frmcontrols"));
+    setWindowTitle(QString::fromLatin1(kWindowCaption));
+    setWindowIcon(builtinIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    createControls();
+    createMenus();
+    browser_ = new FolderBrowser(module, *this);
+    selection_ = new FileSelection(module, *this);
+    // Fixed size: the client area and the menu bar, nothing to resize.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setEnabled(false);
+}
+
+frmcontrols::~frmcontrols() = default;
+
+void frmcontrols::createControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+    setBackgroundPicture(builtinMainBackground());
+
+    Drive1 = placed(new QComboBox(client), "Drive1", 8, 21);
+    Drive1->addItems(browsableVolumes());
+
+    filepath = placed(new Label(client), "filepath", 32, 17);
+    filepath->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setTag(*filepath, "text");
+
+    dirlist = placed(new ListBox(true, client), "dirlist", 56, 80);
+    setTag(*dirlist, "form");
+
+    filelist = placed(new ListBox(true, client), "filelist", 144, 80);
+    setTag(*filelist, "form");
+
+    kvflist = placed(new ListBox(false, client), "kvflist", 232, 67);
+    setTag(*kvflist, "form");
+    kvflist->hide();
+
+    txtdata = placed(new Label(client), "txtdata", 304, 57);
+    txtdata->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    txtdata->setWordWrap(true);
+    txtdata->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTag(*txtdata, "text");
+
+    ss_timer = new QTimer(this);
+    ss_timer->setObjectName(QStringLiteral("ss_timer"));
+}
+
+void frmcontrols::createMenus() {
+    const auto item = [this](QMenu* menu, const char* name, const char* caption,
+                             const QKeySequence& shortcut) {
+        auto* action = menu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        return action;
+    };
+    file_menu = menuBar()->addMenu(QStringLiteral("&File"));
+    file_menu->setObjectName(QStringLiteral("file_menu"));
+    file_createkvf =
+        item(file_menu, "file_createkvf", "&Create .KVF", QKeySequence(Qt::CTRL | Qt::Key_C));
+    file_savekvf = item(file_menu, "file_savekvf", "&save image from .KVF",
+                        QKeySequence(Qt::CTRL | Qt::Key_S));
+    file_thumbnails =
+        item(file_menu, "file_thumbnails", "view &Thumbnails", QKeySequence(Qt::CTRL | Qt::Key_T));
+    file_thumbnails->setVisible(false);
+    file_html = item(file_menu, "file_html", "Create &HTML", QKeySequence(Qt::CTRL | Qt::Key_H));
+    file_html->setVisible(false);
+    file_options = item(file_menu, "file_options", "&Options", QKeySequence(Qt::CTRL | Qt::Key_O));
+    file_print = item(file_menu, "file_print", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P));
+    exit_menu = item(file_menu, "exit_menu", "e&Xit", QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    image_menu = menuBar()->addMenu(QStringLiteral("&Image"));
+    image_menu->setObjectName(QStringLiteral("image_menu"));
+    image_rename = item(image_menu, "image_rename", "&Rename", QKeySequence(Qt::CTRL | Qt::Key_R));
+    image_delete = item(image_menu, "image_delete", "&Delete", QKeySequence(Qt::CTRL | Qt::Key_D));
+    image_edit = item(image_menu, "image_edit", "&Edit", QKeySequence());
+    image_search = item(image_menu, "image_search", "&Search", QKeySequence(Qt::CTRL | Qt::Key_E));
+    image_slideshow =
+        item(image_menu, "image_slideshow", "S&lide Show", QKeySequence(Qt::CTRL | Qt::Key_L));
+
+    menu_help = menuBar()->addMenu(QStringLiteral("&Help"));
+    menu_help->setObjectName(QStringLiteral("menu_help"));
+    help_manual = item(menu_help, "help_manual", "&Manual", QKeySequence(Qt::Key_F1));
+    help_about = item(menu_help, "help_about", "&About", QKeySequence(Qt::CTRL | Qt::Key_F1));
+
+    connect(exit_menu, &QAction::triggered, this, &frmcontrols::exitRequested);
+}
+
+void frmcontrols::setBackgroundPicture(const QPixmap& picture) {
+    kelvaro::setBackgroundPicture(*centralWidget(), picture);
+}
+
+QString frmcontrols::folderText() const {
+    return filepath->caption() + dirlist->text() + QLatin1Char('/');
+}
+
+QString frmcontrols::currentFolder() const {
+    const auto entry = dirlist->text();
+    if (entry == QLatin1String(".") || entry == QLatin1String(".."))
+        return filepath->caption();
+    return folderText();
+}
+
+void frmcontrols::load() {
+    loadcustom(m_);
+    applySkin(m_, *centralWidget(), QStringLiteral("formmain.bmp"), false);
+}
+
+void frmcontrols::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    emit exitRequested();
+}
+
+} // namespace kelvaro

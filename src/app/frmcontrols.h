@@ -1,0 +1,90 @@
+#pragma once
+// The main window: a narrow, fixed window with the drive list, path label, folder
+// list, file list, package list and info label, and the program's menus. The
+// browser's and the selection's handlers live in browse/; each menu item's action
+// is connected by the subsystem that owns it.
+
+#include <QMainWindow>
+#include <QTimer>
+
+class QAction;
+class QComboBox;
+class QMenu;
+
+namespace kelvaro {
+
+class Label;
+class ListBox;
+class FolderBrowser;
+class FileSelection;
+struct Module1;
+
+class frmcontrols : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmcontrols(Module1& module);
+    ~frmcontrols() override;
+
+    static constexpr int kClientWidth = 209;
+    static constexpr int kClientHeight = 373;
+
+    // Controls.
+    QComboBox* Drive1 = nullptr;
+    Label* filepath = nullptr;
+    ListBox* dirlist = nullptr;
+    ListBox* filelist = nullptr;
+    ListBox* kvflist = nullptr;
+    Label* txtdata = nullptr;
+    QTimer* ss_timer = nullptr;
+
+    // Menus and their items.
+    QMenu* file_menu = nullptr;
+    QAction* file_createkvf = nullptr;
+    QAction* file_savekvf = nullptr;
+    QAction* file_thumbnails = nullptr;
+    QAction* file_html = nullptr;
+    QAction* file_options = nullptr;
+    QAction* file_print = nullptr;
+    QAction* exit_menu = nullptr;
+    QMenu* image_menu = nullptr;
+    QAction* image_rename = nullptr;
+    QAction* image_delete = nullptr;
+    QAction* image_edit = nullptr;
+    QAction* image_search = nullptr;
+    QAction* image_slideshow = nullptr;
+    QMenu* menu_help = nullptr;
+    QAction* help_manual = nullptr;
+    QAction* help_about = nullptr;
+
+    FolderBrowser& browser() { return *browser_; }
+    FileSelection& selection() { return *selection_; }
+
+    // The window's background picture (the built-in one or the skin's).
+    void setBackgroundPicture(const QPixmap& picture);
+
+    // The folder text: path label, selected folder entry, "/". The folder whose
+    // files the file list shows, as the description store keys it.
+    QString folderText() const;
+    // The same, except that with "." or ".." selected it is the path label alone.
+    QString currentFolder() const;
+
+    // The main window's `Load`, run once before it is first shown.
+    void load();
+
+signals:
+    // The user asked to end the program (e&Xit or the close box).
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+
+    Module1& m_;
+    FolderBrowser* browser_ = nullptr;
+    FileSelection* selection_ = nullptr;
+};
+
+} // namespace kelvaro

@@ -1,0 +1,109 @@
+#include "app/frmsplash.h"
+
+#include "app/builtinpictures.h"
+#include "app/externalprograms.h"
+#include "app/module1.h"
+#include "app/version.h"
+#include "platform/label.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace kelvaro {
+namespace {
+
+Label* line(QWidget* parent, const char* name, int top) {
+    auto* label = new Label(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(8, top, 185, 17);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+frmSplash::frmSplash(Module1& module)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_(module) {
+    setObjectName(QStringLiteral("frmSplash"));
+    setFixedSize(200, 174);
+    auto background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    background.setColor(QPalette::WindowText, Qt::black);
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    Image1 = new Label(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 200, 100);
+    Image1->setPixmap(builtinLogo());
+    lblversion = line(this, "lblversion", 106);
+    lblversion->setText(QStringLiteral("Version"));
+    Label2 = line(this, "Label2", 126);
+    Label2->setText(QStringLiteral("Click here to visit our home page"));
+    Label2->setCursor(Qt::PointingHandCursor);
+    lblstatus = line(this, "lblstatus", 150);
+    lblstatus->setFrameStyle(QFrame::Box | QFrame::Plain);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(m_.platform.intervals.splashTickMs);
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_timer);
+    connect(Image1, &Label::click, this, &frmSplash::Image1_click);
+    connect(Label2, &Label::click, this, &frmSplash::Label2_click);
+}
+
+void frmSplash::load() {
+    if (!m_.splash_done) {
+        Timer1->start();
+        Label2->hide();
+    } else {
+        Timer1->stop();
+        Label2->show();
+        lblstatus->setCaption(QString());
+    }
+    lblversion->setCaption(QStringLiteral("Version %1.%2.%3")
+                               .arg(kVersionMajor)
+                               .arg(kVersionMinor)
+                               .arg(kVersionRevision));
+    if (const auto* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmSplash::Timer1_timer() {
+    ++m_.splash_ticks;
+    if (m_.splash_ticks == 3) {
+        if (m_.startup_done)
+            close();
+        else
+            m_.splash_timer_done = true;
+        Timer1->stop();
+    }
+}
+
+void frmSplash::Image1_click() {
+    if (m_.splash_done)
+        close();
+}
+
+void frmSplash::Label2_click() {
+    const auto home = QString::fromLatin1(kHomePageAddress);
+    if (!m_.opt_browser.isEmpty()) {
+        startProgram(m_, m_.opt_browser, {home});
+        return;
+    }
+    m_.platform.messages->show(
+        this,
+        QStringLiteral("You don't have your default Internet browser set.  Either set it under "
+                       "options, or visit %1.")
+            .arg(home));
+}
+
+void frmSplash::closeEvent(QCloseEvent* event) {
+    Timer1->stop();
+    m_.splash_done = true;
+    QWidget::closeEvent(event);
+    emit unloaded();
+}
+
+} // namespace kelvaro

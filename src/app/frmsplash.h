@@ -1,0 +1,41 @@
+#pragma once
+// The splash window, shown while the program starts and reused as the About box.
+
+#include <QTimer>
+#include <QWidget>
+
+namespace kelvaro {
+
+class Label;
+struct Module1;
+
+class frmSplash : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSplash(Module1& module);
+
+    Label* Image1 = nullptr;
+    Label* lblversion = nullptr;
+    Label* Label2 = nullptr;
+    Label* lblstatus = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // The window's `Load`, run each time it is shown.
+    void load();
+
+signals:
+    // The window closed (its `Unload`).
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Timer1_timer();
+    void Image1_click();
+    void Label2_click();
+
+    Module1& m_;
+};
+
+} // namespace kelvaro

@@ -1,0 +1,26 @@
+// Kelvaro 4: a desktop image browser and organiser.
+
+#include "app/application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+
+int main(int argc, char* argv[]) {
+    // On Wayland a window cannot place itself; through XWayland the image window
+    // can stand beside the main window. A platform the user chose is kept.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvaro"));
+    QApplication::setOrganizationName(QStringLiteral("Kelvaro"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    kelvaro::Application kelvaro(QCoreApplication::applicationDirPath(), kelvaro::Platform::real());
+    const auto arguments = QCoreApplication::arguments();
+    if (!kelvaro.Main(arguments.size() > 1 ? arguments.at(1) : QString()))
+        return 1;
+    return QApplication::exec();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The shared state of the program: one object, owned by the application and
+// handed to every window that needs it. Names follow the program's handlers.
+
+#include "platform/platform.h"
+#include "storage/descriptionstore.h"
+
+#include <QString>
+#include <functional>
+
+namespace kelvaro {
+
+class frmcontrols;
+class imageform;
+class frmfullscreen;
+
+struct Module1 {
+    Module1(QString programFolder, Platform& platform);
+    Module1(const Module1&) = delete;
+    Module1& operator=(const Module1&) = delete;
+
+    // Slide shows, the full-screen window and package viewing.
+    bool fullscreen_on = false;
+    bool slideshow_on = false;
+    bool search_slideshow_on = false;
+    bool kvf_mode = false;
+    bool mature_ok = false;
+    bool password_for_options = false;
+    bool kvf_allowsave = false;
+    QString kvf_home;
+    QString kvf_login;
+    QString kvf_ext;
+    QString found_description;
+
+    // The six settings, as loadsettings read them.
+    QString opt_seconds;
+    QString opt_firstimage;
+    QString opt_loop;
+    QString opt_password;
+    QString opt_browser;
+    QString opt_editor;
+
+    // The skin colours, empty until the skin file sets them.
+    QString skin_text;
+    QString skin_formback;
+    QString skin_formtext;
+    QString skin_button;
+
+    // Start-up.
+    bool startup_done = false;
+    int splash_ticks = 0;
+    bool splash_timer_done = false;
+    bool splash_done = false;
+
+    // The folder holding the program and its own files (no trailing "/").
+    QString programFolder;
+    QString programFile(const QString& name) const;
+    DescriptionStore store() const;
+
+    Platform& platform;
+    QWidget* messageParent() const;
+
+    // The long-lived windows.
+    frmcontrols* main = nullptr;
+    imageform* image = nullptr;
+    frmfullscreen* fullscreen = nullptr;
+
+    // Reads the settings file into the six settings; false when it is missing.
+    bool loadsettings();
+    // Sets found_description for the picture, "" when it has none.
+    void finddescription(const QString& fileName, const QString& folder);
+
+    // Work of subsystems that the browser hands on to; each is set by the
+    // subsystem that owns it when the windows are wired up.
+    struct Hooks {
+        // Lists a package (or fetches its selected picture); a failure to read the
+        // package is handed back to the file list's failure path.
+        std::function<Status(const QString& packagePath)> loadkvf;
+        std::function<void()> openDescribeDialog;
+        std::function<void()>
+            stopSearchSlideShow; // the search window's part of closing the full screen
+    } hooks;
+};
+
+} // namespace kelvaro

@@ -1,0 +1,125 @@
+#include "browse/fileselection.h"
+
+#include "app/externalprograms.h"
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "browse/browserules.h"
+#include "browse/imageform.h"
+#include "platform/busycursor.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "platform/pictureloader.h"
+#include "slideshow/frmfullscreen.h"
+#include "storage/failures.h"
+
+#include <QAction>
+
+namespace kelvaro {
+
+FileSelection::FileSelection(Module1& module, frmcontrols& window)
+    : QObject(&window), m_(module), w_(window) {
+    connect(w_.filelist, &ListBox::click, this, &FileSelection::filelist_click);
+    connect(w_.txtdata, &Label::change, this, &FileSelection::txtdata_change);
+    connect(w_.txtdata, &Label::click, this, &FileSelection::txtdata_click);
+}
+
+void FileSelection::filelist_click() {
+    const BusyCursor busy;
+    if (m_.fullscreen && m_.fullscreen->txtdata->isVisible())
+        m_.fullscreen->txtdata->hide();
+    m_.mature_ok = false;
+    w_.txtdata->setCaption(QString());
+    w_.txtdata->setToolTip(QString());
+    w_.image_slideshow->setEnabled(true);
+    w_.image_edit->setEnabled(true);
+    m_.kvf_login.clear();
+    m_.kvf_allowsave = false;
+    m_.kvf_mode = false;
+    w_.kvflist->hide();
+
+    const auto entry = w_.filelist->text();
+    if (entry.isEmpty() || entry == QLatin1String("[none]"))
+        return;
+    const auto folder = w_.folderText();
+    if (isPackageName(entry.toStdString())) {
+        if (!m_.slideshow_on) {
+            if (m_.hooks.loadkvf) {
+                const auto listed = m_.hooks.loadkvf(folder + entry);
+                if (!listed) {
+                    showFailure(listed.failure().number);
+                    return;
+                }
+            }
+        } else {
+            w_.txtdata->setCaption(entry + QStringLiteral(" not supported in slide show."));
+            if (m_.fullscreen)
+                m_.fullscreen->txtdata->show();
+        }
+    } else {
+        const auto picture = loadPicture(folder + entry);
+        if (!picture) {
+            showFailure(picture.failure().number);
+            return;
+        }
+        m_.image->showPicture(QPixmap::fromImage(std::move(picture).value()));
+        if (m_.fullscreen_on && m_.fullscreen)
+            m_.fullscreen->showfullscreen();
+    }
+    m_.finddescription(entry, folder);
+    if (!m_.found_description.trimmed().isEmpty())
+        w_.txtdata->setCaption(m_.found_description);
+}
+
+void FileSelection::showFailure(int number) {
+    if (number == failure::notAPicture) {
+        const auto text =
+            QStringLiteral("There was an error with this image. It will not be displayed.");
+        if (m_.slideshow_on)
+            w_.txtdata->setCaption(text);
+        else
+            m_.platform.messages->show(&w_, text);
+    } else if (number == failure::loaderFailed) {
+        m_.platform.messages->show(&w_, QStringLiteral("This image cannot be viewed."));
+    } else {
+        m_.platform.messages->show(&w_, QStringLiteral("Error: %1 at filelist_click").arg(number));
+    }
+}
+
+void FileSelection::imgwindow_click() {
+    if (m_.fullscreen_on || !m_.fullscreen)
+        return;
+    m_.fullscreen->openView(w_);
+}
+
+void FileSelection::txtdata_change() {
+    if (m_.fullscreen)
+        m_.fullscreen->txtdata->setCaption(w_.txtdata->caption());
+}
+
+void FileSelection::txtdata_click() {
+    if (w_.filelist->listCount() == 0 || w_.filelist->list(0) == QLatin1String("[none]")) {
+        w_.txtdata->setCaption(QStringLiteral("you must choose an image first."));
+        return;
+    }
+    if (!m_.kvf_mode) {
+        if (m_.hooks.openDescribeDialog) {
+            m_.hooks.openDescribeDialog();
+            w_.setEnabled(false);
+            m_.image->setEnabled(false);
+        }
+        return;
+    }
+    if (m_.opt_browser.isEmpty()) {
+        m_.platform.messages->show(
+            &w_, QStringLiteral(
+                     "No Default Internet Browser found. Please go into Options and set one."));
+        return;
+    }
+    // Only a web address is handed to the browser, and as one argument, so a
+    // package cannot pass options or commands to it.
+    const auto home = m_.kvf_home.trimmed();
+    if (!home.isEmpty() && isWebAddress(home))
+        startProgram(m_, m_.opt_browser, {home});
+}
+
+} // namespace kelvaro

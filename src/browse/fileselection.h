@@ -1,0 +1,31 @@
+#pragma once
+// What a selection in the file list does: shows the picture in the image window
+// sized to it, or has a package's pictures listed; then shows the picture's
+// description in the info label. Also the info label's and the picture's clicks.
+
+#include <QObject>
+#include <QString>
+
+namespace kelvaro {
+
+class frmcontrols;
+struct Module1;
+
+class FileSelection : public QObject {
+    Q_OBJECT
+public:
+    FileSelection(Module1& module, frmcontrols& window);
+
+    void filelist_click();
+    void imgwindow_click();
+    void txtdata_change();
+    void txtdata_click();
+
+private:
+    void showFailure(int number);
+
+    Module1& m_;
+    frmcontrols& w_;
+};
+
+} // namespace kelvaro

@@ -1,0 +1,141 @@
+#include "browse/folderbrowser.h"
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "browse/browserules.h"
+#include "platform/directory.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "storage/failures.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+
+namespace kelvaro {
+namespace {
+
+const QString kNone = QStringLiteral("[none]");
+
+} // namespace
+
+FolderBrowser::FolderBrowser(Module1& module, frmcontrols& window)
+    : QObject(&window), m_(module), w_(window) {
+    connect(w_.Drive1, &QComboBox::activated, this, [this] { Drive1_change(); });
+    connect(w_.filepath, &Label::change, this, &FolderBrowser::filepath_change);
+    connect(w_.dirlist, &ListBox::click, this, &FolderBrowser::dirlist_click);
+    connect(w_.dirlist, &ListBox::dblClick, this, &FolderBrowser::dirlist_dblclick);
+}
+
+void FolderBrowser::Drive1_change() {
+    w_.filepath->setCaption(w_.Drive1->currentText());
+}
+
+void FolderBrowser::filepath_change() {
+    const auto folder = w_.filepath->caption();
+    QStringList entries{QStringLiteral(".")};
+    if (!isRootFolder(folder.toStdString()))
+        entries.append(QStringLiteral(".."));
+    const auto found = searchDirectory(folder, Listing::foldersAndFiles);
+    if (!found) {
+        // The folder list keeps what was added before the failure; nothing is selected.
+        w_.dirlist->setItems(entries);
+        const int number = found.failure().number;
+        m_.platform.messages->show(
+            &w_, number == failure::cannotRead
+                     ? QStringLiteral("There was a problem processing this image, folder or drive.")
+                     : QStringLiteral("You received error %1 in filepath_change.").arg(number));
+        return;
+    }
+    for (const auto& entry : *found) {
+        if (entry.isFolder)
+            entries.append(entry.name);
+    }
+    w_.dirlist->setItems(entries);
+    if (!folders_listed) {
+        folders_listed = true;
+        return;
+    }
+    if (w_.dirlist->listCount() > 0)
+        w_.dirlist->setText(w_.dirlist->list(0));
+}
+
+bool FolderBrowser::fillFileList(const QString& folder) {
+    const auto found = searchDirectory(folder, Listing::files);
+    QStringList names;
+    if (found) {
+        for (const auto& entry : *found) {
+            if (isListedName(entry.name.toStdString()))
+                names.append(entry.name);
+        }
+    }
+    w_.filelist->setItems(names);
+    return found.ok();
+}
+
+void FolderBrowser::dirlist_click() {
+    if (w_.dirlist->text() == QLatin1String("..")) {
+        w_.filelist->setItems({kNone});
+        last_preview.clear();
+        return;
+    }
+    const auto folder = w_.folderText();
+    if (folder == last_preview)
+        return;
+    last_preview = folder;
+    if (!fillFileList(folder)) {
+        w_.filelist->setItems({kNone});
+        m_.platform.messages->show(
+            &w_, QStringLiteral("There was a problem processing this image, folder or drive."));
+        return;
+    }
+    if (w_.filelist->listCount() > 0) {
+        w_.filelist->setText(w_.filelist->list(0));
+        return;
+    }
+    w_.filelist->setItems({kNone});
+}
+
+void FolderBrowser::dirlist_dblclick() {
+    const auto entry = w_.dirlist->text().trimmed();
+    if (entry.isEmpty())
+        return;
+    if (entry != QLatin1String(".") && entry != QLatin1String("..")) {
+        w_.filepath->setCaption(w_.filepath->caption() + entry + QLatin1Char('/'));
+        return;
+    }
+    if (entry == QLatin1String("..")) {
+        if (const auto up = parentFolder(w_.filepath->caption().toStdString()))
+            w_.filepath->setCaption(QString::fromStdString(*up));
+    }
+}
+
+void FolderBrowser::selectDriveOf(const QString& folder) {
+    int best = -1;
+    qsizetype bestLength = -1;
+    for (int i = 0; i < w_.Drive1->count(); ++i) {
+        const auto root = w_.Drive1->itemText(i);
+        if (folder.startsWith(root) && root.size() > bestLength) {
+            best = i;
+            bestLength = root.size();
+        }
+    }
+    if (best >= 0 && best != w_.Drive1->currentIndex()) {
+        w_.Drive1->setCurrentIndex(best);
+        Drive1_change();
+    }
+}
+
+void FolderBrowser::openfromcommandline(const QString& path) {
+    // File names keep their case; only the ending is compared without it.
+    const auto absolute = QFileInfo(path).absoluteFilePath();
+    const auto file = splitCommandLine(absolute.toStdString());
+    if (!file)
+        return;
+    const auto folder = QString::fromStdString(file->folder);
+    selectDriveOf(folder);
+    w_.filepath->setCaption(folder);
+    w_.dirlist->setText(QStringLiteral("."));
+    w_.filelist->setText(QString::fromStdString(file->name));
+}
+
+} // namespace kelvaro

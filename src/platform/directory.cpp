@@ -1,0 +1,58 @@
+#include "platform/directory.h"
+
+#include "storage/failures.h"
+
+#include <QFile>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace kelvaro {
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+enum class Kind { folder, file, other };
+
+Kind kindOf(int dirFd, const dirent& entry) {
+    switch (entry.d_type) {
+    case DT_DIR:
+        return Kind::folder;
+    case DT_REG:
+        return Kind::file;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat info {};
+        if (fstatat(dirFd, entry.d_name, &info, 0) != 0)
+            return Kind::other;
+        if (S_ISDIR(info.st_mode))
+            return Kind::folder;
+        return S_ISREG(info.st_mode) ? Kind::file : Kind::other;
+    }
+    default:
+        return Kind::other;
+    }
+}
+
+} // namespace
+
+Outcome<std::vector<DirectoryEntry>> searchDirectory(const QString& folder, Listing listing) {
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
+    if (!dir)
+        return Failure{failure::cannotRead, folder.toStdString()};
+    const int fd = dirfd(dir.get());
+    std::vector<DirectoryEntry> entries;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (entry->d_name[0] == '.')
+            continue; // hidden, or "." and ".."
+        const auto kind = kindOf(fd, *entry);
+        if (kind == Kind::other || (kind == Kind::folder && listing == Listing::files))
+            continue;
+        entries.push_back({QFile::decodeName(entry->d_name), kind == Kind::folder});
+    }
+    return entries;
+}
+
+} // namespace kelvaro

@@ -1,0 +1,33 @@
+#pragma once
+// Open and save dialogs. A filter is "Description|pattern" as the program's texts
+// give it (for example "Kelvaro File|*.kvf*"). Nothing means the user cancelled.
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace kelvaro {
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // `fileName` is the name or path offered; the result is the full path chosen.
+    virtual std::optional<QString> open(QWidget* parent, const QString& fileName,
+                                        const QString& filter) = 0;
+    virtual std::optional<QString> save(QWidget* parent, const QString& fileName,
+                                        const QString& filter) = 0;
+};
+
+class QtFileDialogs final : public FileDialogs {
+public:
+    std::optional<QString> open(QWidget* parent, const QString& fileName,
+                                const QString& filter) override;
+    std::optional<QString> save(QWidget* parent, const QString& fileName,
+                                const QString& filter) override;
+};
+
+// "Kelvaro File|*.kvf*" as Qt writes a name filter: "Kelvaro File (*.kvf*)".
+QString qtNameFilter(const QString& filter);
+
+} // namespace kelvaro

@@ -1,0 +1,56 @@
+#pragma once
+// A list box that behaves as the program's handlers expect: sorted without regard
+// to case (or kept in the order added); `click` for every selection by the user's
+// mouse or keyboard and for setText / setListIndex; a double click raises `click`
+// first, then `dblClick`; list(i) past the end gives "".
+
+#include <QListWidget>
+#include <QStringList>
+
+namespace kelvaro {
+
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(bool sorted, QWidget* parent = nullptr);
+
+    bool sorted() const { return sorted_; }
+
+    void addItem(const QString& text);
+    // Replaces the entries with `texts` in one go (sorted first when the list is).
+    void setItems(QStringList texts);
+    void clearItems();
+
+    QString list(int index) const;
+    int listCount() const { return count(); }
+    int listIndex() const { return currentRow(); }
+    QString text() const;
+
+    // Selects the entry and raises `click`, as a user's selection does.
+    void setListIndex(int index);
+    // Selects the first entry equal to `text` without regard to case and raises
+    // `click`; a text no entry has changes nothing.
+    void setText(const QString& text);
+
+    QStringList items() const;
+
+signals:
+    void click();
+    void dblClick();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void selectRow(int row);
+
+    bool sorted_;
+    bool userAction_ = false;
+};
+
+// Case-insensitive order of a sorted list box.
+bool listBoxLess(const QString& a, const QString& b);
+
+} // namespace kelvaro

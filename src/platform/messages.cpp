@@ -1,0 +1,33 @@
+#include "platform/messages.h"
+
+#include <QMessageBox>
+
+namespace kelvaro {
+
+Answer QtMessageBoxes::show(QWidget* parent, const QString& text, Buttons buttons) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kAppTitle), text,
+                    QMessageBox::NoButton, parent);
+    switch (buttons) {
+    case Buttons::ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::yesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case Buttons::yesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::yes;
+    case QMessageBox::No:
+        return Answer::no;
+    case QMessageBox::Cancel:
+        return Answer::cancel;
+    default:
+        return buttons == Buttons::ok ? Answer::ok : Answer::cancel;
+    }
+}
+
+} // namespace kelvaro

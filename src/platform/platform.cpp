@@ -1,0 +1,16 @@
+#include "platform/platform.h"
+
+#include <QCoreApplication>
+
+namespace kelvaro {
+
+Platform Platform::real() {
+    Platform platform;
+    platform.messages = std::make_unique<QtMessageBoxes>();
+    platform.fileDialogs = std::make_unique<QtFileDialogs>();
+    platform.programs = std::make_unique<DetachedProgramStarter>();
+    platform.endProgram = [] { QCoreApplication::exit(0); };
+    return platform;
+}
+
+} // namespace kelvaro

@@ -1,0 +1,30 @@
+#pragma once
+// The desktop services the windows use, each behind a small interface so that a
+// test can answer a message box or a file dialog without a person. `real()` gives
+// the ones the program uses.
+
+#include "platform/filedialogs.h"
+#include "platform/messages.h"
+#include "platform/programs.h"
+
+#include <functional>
+#include <memory>
+
+namespace kelvaro {
+
+struct Intervals {
+    int splashTickMs = 1000; // the splash window's timer
+};
+
+struct Platform {
+    std::unique_ptr<MessageBoxes> messages;
+    std::unique_ptr<FileDialogs> fileDialogs;
+    std::unique_ptr<ProgramStarter> programs;
+    Intervals intervals;
+    // Ends the program at once: no question, no further handler.
+    std::function<void()> endProgram;
+
+    static Platform real();
+};
+
+} // namespace kelvaro

@@ -1,0 +1,15 @@
+#include "platform/programs.h"
+
+#include "storage/failures.h"
+
+#include <QProcess>
+
+namespace kelvaro {
+
+Status DetachedProgramStarter::start(const QString& program, const QStringList& arguments) {
+    if (program.trimmed().isEmpty() || !QProcess::startDetached(program, arguments))
+        return Failure{failure::cannotStart, program.toStdString()};
+    return succeeded();
+}
+
+} // namespace kelvaro

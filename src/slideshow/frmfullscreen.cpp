@@ -1,0 +1,100 @@
+#include "slideshow/frmfullscreen.h"
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "browse/imageform.h"
+#include "platform/label.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+
+namespace kelvaro {
+
+frmfullscreen::frmfullscreen(Module1& module)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_(module) {
+    setObjectName(QStringLiteral("frmfullscreen"));
+    auto background = palette();
+    background.setColor(QPalette::Window, palette().color(QPalette::WindowText));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    imgwindow = new Label(this);
+    imgwindow->setObjectName(QStringLiteral("imgwindow"));
+    imgwindow->hide();
+    connect(imgwindow, &Label::click, this, &frmfullscreen::unload);
+
+    txtdata = new Label(this);
+    txtdata->setObjectName(QStringLiteral("txtdata"));
+    txtdata->setText(QStringLiteral("Comments"));
+    auto font = txtdata->font();
+    font.setBold(true);
+    font.setPointSizeF(9.75);
+    txtdata->setFont(font);
+    txtdata->setAutoFillBackground(true);
+    txtdata->move(8, 8);
+    txtdata->adjustSize();
+    txtdata->hide();
+    connect(txtdata, &Label::change, txtdata, &QLabel::adjustSize);
+}
+
+void frmfullscreen::openView(QWidget& behind) {
+    showFullScreen();
+    m_.image->setEnabled(false);
+    behind.setEnabled(false);
+    showfullscreen();
+    m_.fullscreen_on = true;
+}
+
+void frmfullscreen::showfullscreen() {
+    imgwindow->hide();
+    const auto picture = m_.image->picture();
+    imgwindow->setPixmap(picture);
+    imgwindow->resize(picture.size());
+    centrePicture();
+    imgwindow->show();
+    txtdata->raise();
+}
+
+void frmfullscreen::centrePicture() {
+    const auto size = imgwindow->size();
+    imgwindow->move((width() - size.width()) / 2, (height() - size.height()) / 2);
+}
+
+void frmfullscreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    centrePicture();
+}
+
+void frmfullscreen::unload() {
+    close();
+}
+
+void frmfullscreen::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        unload();
+}
+
+void frmfullscreen::closeEvent(QCloseEvent* event) {
+    closingRules();
+    QWidget::closeEvent(event);
+}
+
+void frmfullscreen::closingRules() {
+    if (m_.slideshow_on) {
+        m_.slideshow_on = false;
+        m_.main->ss_timer->stop();
+        m_.main->txtdata->setCaption(QStringLiteral("slide show stopped."));
+        m_.main->setEnabled(true);
+    }
+    if (m_.search_slideshow_on) {
+        m_.search_slideshow_on = false;
+        if (m_.hooks.stopSearchSlideShow)
+            m_.hooks.stopSearchSlideShow();
+    }
+    m_.main->setEnabled(true);
+    txtdata->hide();
+    m_.fullscreen_on = false;
+    m_.image->setEnabled(true);
+}
+
+} // namespace kelvaro

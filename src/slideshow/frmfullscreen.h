@@ -1,0 +1,43 @@
+#pragma once
+// The full-screen window: borderless over the whole screen, the picture centred
+// at its natural size, a comment label in the top-left corner. A click anywhere
+// closes it, which ends whatever show was using it.
+
+#include <QWidget>
+
+namespace kelvaro {
+
+class Label;
+struct Module1;
+
+class frmfullscreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmfullscreen(Module1& module);
+
+    Label* imgwindow = nullptr;
+    Label* txtdata = nullptr;
+
+    // Opening the full-screen view: show this window, disable the image window and
+    // `behind` (the main or the search window), show the picture, set fullscreen_on.
+    void openView(QWidget& behind);
+
+    // Copies the image window's picture (shared, not copied) and centres it.
+    void showfullscreen();
+
+    // Closes the window and runs its closing rules.
+    void unload();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void centrePicture();
+    void closingRules();
+
+    Module1& m_;
+};
+
+} // namespace kelvaro

@@ -1,0 +1,68 @@
+#include "doubles.h"
+
+namespace kelvaro::testing {
+
+Answer ScriptedMessageBoxes::show(QWidget*, const QString& text, Buttons buttons) {
+    texts.append(text);
+    buttonSets.push_back(buttons);
+    if (whileWaiting)
+        whileWaiting();
+    if (!answers.empty()) {
+        const auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    switch (buttons) {
+    case Buttons::ok:
+        return Answer::ok;
+    case Buttons::yesNo:
+        return Answer::no;
+    case Buttons::yesNoCancel:
+        return Answer::cancel;
+    }
+    return Answer::ok;
+}
+
+std::optional<QString> ScriptedFileDialogs::next() {
+    if (answers.empty())
+        return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedFileDialogs::open(QWidget*, const QString& fileName,
+                                                 const QString& filter) {
+    requests.push_back({false, fileName, filter});
+    return next();
+}
+
+std::optional<QString> ScriptedFileDialogs::save(QWidget*, const QString& fileName,
+                                                 const QString& filter) {
+    requests.push_back({true, fileName, filter});
+    return next();
+}
+
+Status RecordingProgramStarter::start(const QString& program, const QStringList& arguments) {
+    started.push_back({program, arguments});
+    if (fail)
+        return Failure{10006, program.toStdString()};
+    return succeeded();
+}
+
+TestPlatform makeTestPlatform() {
+    TestPlatform test;
+    auto messages = std::make_unique<ScriptedMessageBoxes>();
+    auto dialogs = std::make_unique<ScriptedFileDialogs>();
+    auto programs = std::make_unique<RecordingProgramStarter>();
+    test.messages = messages.get();
+    test.fileDialogs = dialogs.get();
+    test.programs = programs.get();
+    test.platform.messages = std::move(messages);
+    test.platform.fileDialogs = std::move(dialogs);
+    test.platform.programs = std::move(programs);
+    test.platform.intervals.splashTickMs = 10;
+    return test;
+}
+
+} // namespace kelvaro::testing

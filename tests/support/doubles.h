@@ -1,0 +1,69 @@
+#pragma once
+// Test doubles of the desktop services: message boxes and file dialogs answered
+// from a script, programs recorded instead of started.
+
+#include "platform/platform.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace kelvaro::testing {
+
+class ScriptedMessageBoxes final : public MessageBoxes {
+public:
+    Answer show(QWidget* parent, const QString& text, Buttons buttons) override;
+
+    // Answers given in turn; without one, OK / No / Cancel by the button set's last button.
+    std::deque<Answer> answers;
+    // Runs while the box "waits", as the nested event loop of a real one would.
+    std::function<void()> whileWaiting;
+    QStringList texts;
+    std::vector<Buttons> buttonSets;
+};
+
+class ScriptedFileDialogs final : public FileDialogs {
+public:
+    struct Request {
+        bool save = false;
+        QString fileName;
+        QString filter;
+    };
+    std::optional<QString> open(QWidget* parent, const QString& fileName,
+                                const QString& filter) override;
+    std::optional<QString> save(QWidget* parent, const QString& fileName,
+                                const QString& filter) override;
+
+    // Chosen paths given in turn; nothing in the queue (or nullopt) cancels.
+    std::deque<std::optional<QString>> answers;
+    std::vector<Request> requests;
+
+private:
+    std::optional<QString> next();
+};
+
+class RecordingProgramStarter final : public ProgramStarter {
+public:
+    struct Start {
+        QString program;
+        QStringList arguments;
+    };
+    Status start(const QString& program, const QStringList& arguments) override;
+
+    std::vector<Start> started;
+    bool fail = false;
+};
+
+// A platform of doubles; the raw pointers stay valid while the Platform lives.
+struct TestPlatform {
+    Platform platform;
+    ScriptedMessageBoxes* messages = nullptr;
+    ScriptedFileDialogs* fileDialogs = nullptr;
+    RecordingProgramStarter* programs = nullptr;
+    int endProgramCalls = 0;
+};
+TestPlatform makeTestPlatform();
+
+} // namespace kelvaro::testing

@@ -1,0 +1,75 @@
+#include "fixtures.h"
+
+#include "app/frmcontrols.h"
+#include "app/frmsplash.h"
+#include "platform/label.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kelvaro::testing {
+
+Settings ProgramFolder::defaultSettings() {
+    return Settings{"5", "1", "0", "", "", ""};
+}
+
+ProgramFolder::ProgramFolder(const Settings& settings) {
+    QDir(dir_.path()).mkdir(QStringLiteral("data"));
+    QDir(dir_.path()).mkdir(QStringLiteral("custom"));
+    const auto saved =
+        savesettings(toFsPath(file(QString::fromLatin1(kSettingsFileName))), settings);
+    EXPECT_TRUE(saved.ok());
+}
+
+PictureFolder::PictureFolder() = default;
+
+QString PictureFolder::path() const {
+    return dir_.path() + QLatin1Char('/');
+}
+
+void PictureFolder::picture(const QString& name, int width, int height, QColor colour) const {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    const auto suffix = name.section(QLatin1Char('.'), -1).toLower();
+    const char* format = suffix == QLatin1String("gif")   ? "GIF"
+                         : suffix == QLatin1String("bmp") ? "BMP"
+                         : suffix == QLatin1String("png") ? "PNG"
+                                                          : "JPG";
+    // Qt cannot write GIF; a BMP under a .gif name still loads by its content.
+    if (qstrcmp(format, "GIF") == 0)
+        format = "BMP";
+    ASSERT_TRUE(image.save(file(name), format)) << name.toStdString();
+}
+
+void PictureFolder::text(const QString& name, const QByteArray& content) const {
+    QFile out(file(name));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(content);
+}
+
+QString PictureFolder::folder(const QString& name) const {
+    QDir(dir_.path()).mkpath(name);
+    return path() + name + QLatin1Char('/');
+}
+
+RunningApp::RunningApp(const QString& commandLine, const Settings& settings)
+    : folder(settings), doubles(makeTestPlatform()) {
+    doubles.platform.endProgram = [this] { ++doubles.endProgramCalls; };
+    app = std::make_unique<Application>(folder.path(), std::move(doubles.platform));
+    started = app->Main(commandLine);
+}
+
+RunningApp::~RunningApp() = default;
+
+void RunningApp::walkTo(const QString& folderPath) {
+    main().filepath->setCaption(folderPath);
+}
+
+void RunningApp::finishStartup() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m().splash_done; }, 5000));
+}
+
+} // namespace kelvaro::testing

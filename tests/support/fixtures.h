@@ -1,0 +1,66 @@
+#pragma once
+// A program folder made for one test, pictures made on the fly, and the whole
+// application started on them with the test doubles.
+
+#include "app/application.h"
+#include "doubles.h"
+#include "storage/settings.h"
+
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace kelvaro::testing {
+
+// A temporary program folder with data/, custom/ and a settings file.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const Settings& settings = defaultSettings());
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    static Settings defaultSettings();
+
+private:
+    QTemporaryDir dir_;
+};
+
+// A folder of pictures and other files for one test.
+class PictureFolder {
+public:
+    PictureFolder();
+    // Its path, ending in "/".
+    QString path() const;
+    QString file(const QString& name) const { return path() + name; }
+    // Writes a picture of the given size; the format follows the name's ending.
+    void picture(const QString& name, int width = 16, int height = 12,
+                 QColor colour = Qt::red) const;
+    void text(const QString& name, const QByteArray& content = "not a picture") const;
+    QString folder(const QString& name) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The application started on a program folder with the test doubles, its
+// splash timer ticking every 10 ms.
+class RunningApp {
+public:
+    explicit RunningApp(const QString& commandLine = QString(),
+                        const Settings& settings = ProgramFolder::defaultSettings());
+    ~RunningApp();
+
+    ProgramFolder folder;
+    TestPlatform doubles;
+    std::unique_ptr<Application> app;
+    bool started = false;
+
+    Module1& m() { return app->module(); }
+    frmcontrols& main() { return app->mainWindow(); }
+    // Sets the path label, as the drive list or a double click would.
+    void walkTo(const QString& folderPath);
+    // Waits until the splash window has closed.
+    void finishStartup();
+};
+
+} // namespace kelvaro::testing
