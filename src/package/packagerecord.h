@@ -25,6 +25,8 @@ struct PackageRecord {
     std::string creator;
     bool loginRequired = false;
     bool mature = false;
+
+    bool operator==(const PackageRecord&) const = default;
 };
 
 // The raw records of a package file, in file order (a trailing partial record is

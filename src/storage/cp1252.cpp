@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <optional>
 
 namespace kelvaro {
 
@@ -20,19 +21,29 @@ bool isAscii(std::string_view text) {
 }
 
 // Converters cost a look-up of the code page to make, so each thread keeps one.
+// Once a converter has met an error it keeps reporting one (resetState does not
+// clear it), so it is then made anew in place: it must not be moved, as the
+// converter underneath keeps the address of its state.
+template <class Converter> Converter& converter(std::optional<Converter>& instance) {
+    if (!instance || instance->hasError()) {
+        instance.emplace(kCodePage);
+    }
+    instance->resetState();
+    return *instance;
+}
+
 QStringEncoder& encoder() {
-    thread_local QStringEncoder instance(kCodePage);
-    return instance;
+    thread_local std::optional<QStringEncoder> instance;
+    return converter(instance);
 }
 
 QStringDecoder& decoder() {
-    thread_local QStringDecoder instance(kCodePage);
-    return instance;
+    thread_local std::optional<QStringDecoder> instance;
+    return converter(instance);
 }
 
 QByteArray encodeChecked(QStringView text, bool& failed) {
     auto& to1252 = encoder();
-    to1252.resetState();
     QByteArray bytes = to1252.encode(text);
     failed = to1252.hasError();
     return bytes;
@@ -71,8 +82,8 @@ std::string fromCp1252(std::string_view cp1252) {
     if (isAscii(cp1252)) {
         return std::string(cp1252);
     }
+    // Every byte has a character in Windows-1252, so decoding cannot fail.
     auto& from1252 = decoder();
-    from1252.resetState();
     const QString text =
         from1252.decode(QByteArrayView(cp1252.data(), static_cast<qsizetype>(cp1252.size())));
     return text.toStdString();

@@ -21,6 +21,8 @@ struct DescriptionRecord {
     std::string folder;
     std::string description;
     std::string keywords;
+
+    bool operator==(const DescriptionRecord&) const = default;
 };
 
 class DescriptionStore {

@@ -1,0 +1,150 @@
+#include "storage/codec.h"
+#include "storage/failures.h"
+#include "storage/recordfile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace kelvaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(RecordFile, TextFieldIsTheStoredFormBlankPadded) {
+    std::string record(300, 'X');
+    writeTextField(record, 10, "caf\u00e9");
+    const std::string_view field = std::string_view(record).substr(10, kTextFieldWidth);
+    // 252 encoded characters, two blanks, and nothing touched outside.
+    EXPECT_EQ(decodefield(field.substr(0, kStoredFieldLength)), "caf\xe9");
+    EXPECT_NE(field[kStoredFieldLength - 1], ' ');
+    EXPECT_EQ(field.substr(kStoredFieldLength), "  ");
+    EXPECT_EQ(record.substr(0, 10), std::string(10, 'X'));
+    EXPECT_EQ(record.substr(10 + kTextFieldWidth), std::string(300 - 10 - kTextFieldWidth, 'X'));
+    EXPECT_EQ(readTextField(record, 10), "caf\u00e9");
+}
+
+TEST(RecordFile, TextFieldKeepsWhatFitsIn254Characters) {
+    const struct {
+        std::string text;
+        std::string readBack;
+    } cases[] = {
+        {std::string(260, 'p'), std::string(251, 'p')},
+        {"  padded password  ", "  padded password  "},
+        // Without filler, the field's own trailing blanks go with the text's.
+        {std::string(246, 'q') + "  ", std::string(246, 'q') + "  "},
+        {std::string(249, 'q') + "  ", std::string(249, 'q')},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string record(kTextFieldWidth, '\0');
+        writeTextField(record, 0, c.text);
+        EXPECT_EQ(readTextField(record, 0), c.readBack);
+        EXPECT_EQ(asStored(c.text), c.readBack);
+    }
+}
+
+TEST(RecordFile, TextFieldThatNeverHeldAFieldDoesNotRead) {
+    EXPECT_EQ(readTextField(std::string(kTextFieldWidth, ' '), 0), std::nullopt);
+    EXPECT_EQ(readTextField(std::string(kTextFieldWidth, '\0'), 0), std::nullopt);
+    EXPECT_EQ(readTextField(std::string(10, ' '), 20), std::nullopt);
+}
+
+TEST(RecordFile, IntegersAreLittleEndianAndFlagsMinusOneOrZero) {
+    std::string record(6, '\0');
+    writeInt16(record, 0, 0x1234);
+    writeInt16(record, 2, -2);
+    writeFlag(record, 4, true);
+    EXPECT_EQ(record, std::string("\x34\x12\xfe\xff\xff\xff", 6));
+    EXPECT_EQ(readInt16(record, 0), 0x1234);
+    EXPECT_EQ(readInt16(record, 2), -2);
+    writeFlag(record, 4, false);
+    EXPECT_EQ(record.substr(4), std::string(2, '\0'));
+
+    const struct {
+        std::string bytes;
+        bool value;
+    } flags[] = {{std::string("\0\0", 2), false},
+                 {std::string("\x01\0", 2), true},
+                 {std::string("\0\x80", 2), true},
+                 {"\xff\xff", true}};
+    for (const auto& f : flags) {
+        EXPECT_EQ(readFlag(f.bytes, 0), f.value);
+    }
+}
+
+TEST(RecordFile, ReadsWholeRecordsOnly) {
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "r.dat";
+    const struct {
+        std::size_t bytes;
+        std::size_t records;
+    } cases[] = {{0, 0}, {9, 0}, {10, 1}, {35, 3}, {40, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::string bytes;
+        for (std::size_t i = 0; i < c.bytes; ++i) {
+            bytes += static_cast<char>('a' + i / 10);
+        }
+        put(file, bytes);
+        const auto records = readRecords(file, 10);
+        ASSERT_TRUE(records);
+        ASSERT_EQ(records->size(), c.records);
+        for (std::size_t k = 0; k < c.records; ++k) {
+            EXPECT_EQ((*records)[k], std::string(10, static_cast<char>('a' + k)));
+        }
+    }
+    EXPECT_EQ(readRecords(file.parent_path() / "none.dat", 10).failure().number,
+              failure::fileNotFound);
+}
+
+TEST(RecordFile, AtomicWriteReplacesAndLeavesNothingBehind) {
+    QTemporaryDir dir;
+    const fs::path folder = dir.path().toStdString();
+    const fs::path file = folder / "a.dat";
+    ASSERT_TRUE(writeFileAtomically(file, "first"));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(writeFileAtomically(file, "second, longer"));
+    EXPECT_EQ(contents(file), "second, longer");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"a.dat"});
+}
+
+TEST(RecordFile, FailedAtomicWriteKeepsWhatWasThere) {
+    QTemporaryDir dir;
+    const fs::path folder = dir.path().toStdString();
+    // A folder cannot be replaced by a file: the rename fails.
+    fs::create_directory(folder / "taken.dat");
+    put(folder / "taken.dat" / "inside", "kept");
+    const Status status = writeFileAtomically(folder / "taken.dat", "new");
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.failure().number, failure::cannotWrite);
+    EXPECT_EQ(contents(folder / "taken.dat" / "inside"), "kept");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"taken.dat"});
+
+    EXPECT_FALSE(writeFileAtomically(folder / "missing" / "a.dat", "new"));
+}
+
+} // namespace
+} // namespace kelvaro
