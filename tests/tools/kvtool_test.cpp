@@ -1,0 +1,158 @@
+#include "package/packagerecord.h"
+#include "storage/settings.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kelvaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Result kvtool(const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    process.start(QStringLiteral(KVTOOL_PATH), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QList<QJsonObject> lines(const QByteArray& out) {
+    QList<QJsonObject> objects;
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.isEmpty()) {
+            objects.append(QJsonDocument::fromJson(line).object());
+        }
+    }
+    return objects;
+}
+
+class Kvtool : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+};
+
+TEST_F(Kvtool, EncodeAndDecodeAreEachOthersReverse) {
+    const QByteArray text = "caf\xc3\xa9 \xe6\x97\xa5\n two lines";
+    const Result encoded = kvtool({"encode"}, text);
+    ASSERT_EQ(encoded.exitCode, 0) << encoded.err.toStdString();
+    EXPECT_EQ(encoded.out.size(), 252);
+    const Result decoded = kvtool({"decode"}, "  " + encoded.out + "  ");
+    ASSERT_EQ(decoded.exitCode, 0);
+    EXPECT_EQ(decoded.out, "caf\xc3\xa9 ?\n two lines");
+
+    const Result bad = kvtool({"decode"}, "not a stored field");
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_TRUE(bad.out.isEmpty());
+    EXPECT_FALSE(bad.err.isEmpty());
+}
+
+TEST_F(Kvtool, ProgramFolderComesWithDefaultSettings) {
+    const Result run = kvtool({"settings"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto objects = lines(run.out);
+    ASSERT_EQ(objects.size(), 1);
+    const QJsonObject& s = objects[0];
+    EXPECT_EQ(s["seconds"].toString(), "5");
+    EXPECT_EQ(s["firstimage"].toString(), "1");
+    EXPECT_EQ(s["loop"].toString(), "0");
+    EXPECT_EQ(s["password"].toString(), "not set");
+    EXPECT_EQ(s["editor"].toString(), "");
+    const QString browser = s["browser"].toString();
+    EXPECT_TRUE(browser.isEmpty() || fs::exists(browser.toStdString())) << browser.toStdString();
+}
+
+TEST_F(Kvtool, PasswordIsShownOnlyAsSetOrNotSet) {
+    const struct {
+        const char* password;
+        const char* shown;
+    } cases[] = {{"", "not set"}, {"   ", "not set"}, {"s3cret", "set"}};
+    const fs::path file = path("settings.dat").toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        ASSERT_TRUE(savesettings(file, {"5", "1", "0", c.password, "", ""}));
+        const Result run = kvtool({"settings", path("settings.dat")});
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_EQ(lines(run.out).value(0)["password"].toString(), c.shown);
+        EXPECT_FALSE(run.out.contains("s3cret"));
+    }
+    std::ofstream(file, std::ios::trunc).close();
+    EXPECT_NE(kvtool({"settings", path("settings.dat")}).exitCode, 0);
+    EXPECT_NE(kvtool({"settings", path("none.dat")}).exitCode, 0);
+}
+
+TEST_F(Kvtool, DescribeWritesWhatStoreLists) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("data"));
+    const QString data = path("data");
+    ASSERT_EQ(kvtool({"describe", data, "sunset.jpg", "/a/", "red sky", "sun"}).exitCode, 0);
+    ASSERT_EQ(kvtool({"describe", data, "sunset.gif", "/a/", "the gif", "gif"}).exitCode, 0);
+    for (const QString name : {"../sunset.jpg", "abc", "a/b.jpg"}) {
+        const Result refused = kvtool({"describe", data, name, "/a/", "d", "k"});
+        EXPECT_NE(refused.exitCode, 0) << name.toStdString();
+        EXPECT_FALSE(refused.err.isEmpty());
+    }
+    EXPECT_FALSE(fs::exists(path("sunset.dat").toStdString()));
+
+    const Result run = kvtool({"store", data});
+    ASSERT_EQ(run.exitCode, 0);
+    const auto objects = lines(run.out);
+    ASSERT_EQ(objects.size(), 2);
+    QStringList descriptions;
+    for (const QJsonObject& object : objects) {
+        descriptions.append(object["description"].toString());
+    }
+    descriptions.sort();
+    EXPECT_EQ(descriptions, (QStringList{"red sky", "the gif"}));
+    EXPECT_EQ(objects[0]["folder"].toString(), "/a/");
+}
+
+TEST_F(Kvtool, PackageShowsEveryFieldAndFlag) {
+    const fs::path file = path("p.kvf").toStdString();
+    const PackageRecord record{0,     "http://h/a.gif", "a",   "desc", "http://h/", true,
+                               "now", "Kelvaro 4.0.4",  false, true};
+    ASSERT_TRUE(writePackage(file, {record, record}));
+    Result run = kvtool({"package", path("p.kvf")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    auto objects = lines(run.out);
+    ASSERT_EQ(objects.size(), 2);
+    const QJsonObject expected{{"record", 2},
+                               {"record_no", 2},
+                               {"image_url", "http://h/a.gif"},
+                               {"image_name", "a"},
+                               {"description", "desc"},
+                               {"home_url", "http://h/"},
+                               {"allow_save", true},
+                               {"made_on", "now"},
+                               {"creator", "Kelvaro 4.0.4"},
+                               {"login_required", false},
+                               {"mature", true}};
+    EXPECT_EQ(objects[1], expected);
+
+    // A record that does not decode is reported; the others are still shown.
+    std::fstream(file, std::ios::in | std::ios::out | std::ios::binary)
+        .write(" ", 1)
+        .seekp(2)
+        .write(std::string(254, ' ').data(), 254);
+    run = kvtool({"package", path("p.kvf")});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(lines(run.out).size(), 1);
+    EXPECT_TRUE(run.err.contains("record 1"));
+}
+
+} // namespace
+} // namespace kelvaro
