@@ -78,6 +78,13 @@ std::string toCp1252(std::string_view utf8) {
     return result;
 }
 
+std::string fromCp1252Moved(std::string&& cp1252) {
+    if (isAscii(cp1252)) {
+        return std::move(cp1252);
+    }
+    return fromCp1252(std::string_view(cp1252));
+}
+
 std::string fromCp1252(std::string_view cp1252) {
     if (isAscii(cp1252)) {
         return std::string(cp1252);

@@ -12,5 +12,7 @@ std::string toCp1252(std::string_view utf8);
 
 // Windows-1252 to UTF-8.
 std::string fromCp1252(std::string_view cp1252);
+// The same, taking over the buffer when the text is plain ASCII.
+std::string fromCp1252Moved(std::string&& cp1252);
 
 } // namespace kelvaro

@@ -91,7 +91,7 @@ std::optional<std::string> readTextField(std::string_view record, std::size_t of
     if (!text) {
         return std::nullopt;
     }
-    return fromCp1252(*text);
+    return fromCp1252Moved(std::move(*text));
 }
 
 std::string asStored(std::string_view utf8) {
@@ -135,23 +135,26 @@ Status readFileInto(const std::filesystem::path& file, std::string& bytes) {
         return failureFromErrno(errno == ENOENT ? failure::fileNotFound : failure::cannotOpen,
                                 "Cannot open", file);
     }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    }
-    char chunk[16384];
+    // Reads straight into the caller's buffer, which keeps its room between files.
+    constexpr std::size_t kLeastRoom = 16384;
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return failureFromErrno(failure::cannotOpen, "Cannot read", file);
+        if (bytes.capacity() - filled < kLeastRoom) {
+            bytes.reserve(std::max(2 * bytes.capacity(), filled + kLeastRoom));
         }
-        if (got == 0) {
+        bytes.resize(bytes.capacity());
+        const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            bytes.resize(filled);
+            if (got < 0) {
+                return failureFromErrno(failure::cannotOpen, "Cannot read", file);
+            }
             return succeeded();
         }
-        bytes.append(chunk, static_cast<std::size_t>(got));
+        filled += static_cast<std::size_t>(got);
     }
 }
 

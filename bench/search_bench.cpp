@@ -1,0 +1,131 @@
+// Keyword search over a description store of 50,000 described pictures, 10,000
+// of them hits, beside reading and decoding the whole store with nothing else to
+// do. The search should stay within 1.5 times the plain read.
+
+#include "describe/keywordsearch.h"
+#include "storage/descriptionstore.h"
+#include "storage/recordfile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kelvaro::DescriptionRecord;
+
+constexpr int kPictures = 50'000;
+constexpr int kNames = 40'000; // the first 10,000 names stand in two folders each
+constexpr int kHitEvery = 5;   // 10,000 hits
+
+std::string record(const DescriptionRecord& fields, int position) {
+    std::string bytes(kelvaro::kDescriptionRecordLength, ' ');
+    kelvaro::writeInt16(bytes, 0, static_cast<std::int16_t>(position));
+    kelvaro::writeTextField(bytes, 2, fields.fileName);
+    kelvaro::writeTextField(bytes, 256, fields.folder);
+    kelvaro::writeTextField(bytes, 510, fields.description);
+    kelvaro::writeTextField(bytes, 764, fields.keywords);
+    return bytes;
+}
+
+std::string keywords(std::mt19937& random, bool hit) {
+    static const char* const words[] = {"Beach",  "mountain", "\"New York\"", "family",  "Café",
+                                        "dog",    "CAT",      "winter",       "Zürich",  "holiday",
+                                        "garden", "birthday", "river",        "Old Town"};
+    std::uniform_int_distribution<int> pick(0, std::size(words) - 1);
+    std::uniform_int_distribution<int> count(3, 12);
+    std::string text = hit ? "Sunset" : "";
+    for (int n = count(random); n > 0; --n) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += words[pick(random)];
+    }
+    return text;
+}
+
+// The store, made once per run in a folder of its own and removed at exit.
+class GeneratedStore {
+public:
+    GeneratedStore() {
+        folder_ =
+            fs::temp_directory_path() / ("kelvaro-search-bench-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        std::mt19937 random(4);
+        std::vector<std::string> files(kNames);
+        for (int i = 0; i < kPictures; ++i) {
+            const int name = i % kNames;
+            const DescriptionRecord fields{"img" + std::to_string(name) + ".jpg",
+                                           "/home/user/Pictures/" +
+                                               std::string(i < kNames ? "2023" : "2024") + "/",
+                                           "A picture of the day, number " + std::to_string(i),
+                                           keywords(random, i % kHitEvery == 0)};
+            files[name] += record(
+                fields,
+                static_cast<int>(files[name].size() / kelvaro::kDescriptionRecordLength) + 1);
+        }
+        for (int name = 0; name < kNames; ++name) {
+            std::ofstream(folder_ / ("img" + std::to_string(name) + ".dat"), std::ios::binary)
+                << files[name];
+        }
+    }
+    ~GeneratedStore() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    kelvaro::DescriptionStore store() const { return kelvaro::DescriptionStore(folder_); }
+
+private:
+    fs::path folder_;
+};
+
+const GeneratedStore& generated() {
+    static const GeneratedStore instance;
+    return instance;
+}
+
+void BM_ReadWholeStore(benchmark::State& state) {
+    const auto store = generated().store();
+    for (auto _ : state) {
+        std::size_t records = 0;
+        std::size_t bytes = 0;
+        store.forEachRecord([&](const DescriptionRecord& r) {
+            ++records;
+            bytes += r.fileName.size() + r.folder.size() + r.description.size() + r.keywords.size();
+            return true;
+        });
+        benchmark::DoNotOptimize(bytes);
+        if (records != kPictures) {
+            state.SkipWithError("the store does not hold every record");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPictures);
+}
+
+void BM_SearchStore(benchmark::State& state) {
+    const auto store = generated().store();
+    const kelvaro::KeywordQuery query("sunset", kelvaro::WordJoin::both, "");
+    for (auto _ : state) {
+        std::size_t hits = 0;
+        kelvaro::searchStore(store, query, [&](const DescriptionRecord& r) {
+            ++hits;
+            benchmark::DoNotOptimize(r.fileName.data());
+        });
+        if (hits != kPictures / kHitEvery) {
+            state.SkipWithError("wrong number of hits");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPictures);
+}
+
+BENCHMARK(BM_ReadWholeStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchStore)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
