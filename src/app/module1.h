@@ -28,9 +28,14 @@ struct Module1 {
     bool password_for_options = false;
     bool kvf_allowsave = false;
     QString kvf_home;
-    QString kvf_login;
+    QString kvf_login; // not empty once a login was given for the open package
     QString kvf_ext;
     QString found_description;
+    // The login itself, held in memory only and used only while kvf_login is set.
+    struct PackageLogin {
+        QString userName;
+        QString password;
+    } kvf_credentials;
 
     // The six settings, as loadsettings read them.
     QString opt_seconds;
@@ -79,6 +84,8 @@ struct Module1 {
         std::function<void()> openDescribeDialog;
         std::function<void()>
             stopSearchSlideShow; // the search window's part of closing the full screen
+        // Asks for the user's password before a picture for mature viewers is fetched.
+        std::function<void()> showPasswordPrompt;
     } hooks;
 };
 
