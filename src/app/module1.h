@@ -13,6 +13,7 @@ namespace kelvaro {
 class frmcontrols;
 class imageform;
 class frmfullscreen;
+class frmsearch;
 
 struct Module1 {
     Module1(QString programFolder, Platform& platform);
@@ -69,6 +70,7 @@ struct Module1 {
     frmcontrols* main = nullptr;
     imageform* image = nullptr;
     frmfullscreen* fullscreen = nullptr;
+    frmsearch* search = nullptr; // the search window while it is open
 
     // Reads the settings file into the six settings; false when it is missing.
     bool loadsettings();
@@ -84,6 +86,7 @@ struct Module1 {
         std::function<void()> openDescribeDialog;
         std::function<void()>
             stopSearchSlideShow; // the search window's part of closing the full screen
+        std::function<void(frmsearch&)> startSearchSlideShow; // its Image menu's Slide Show
         // Asks for the user's password before a picture for mature viewers is fetched.
         std::function<void()> showPasswordPrompt;
     } hooks;
