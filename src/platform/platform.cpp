@@ -9,6 +9,7 @@ Platform Platform::real() {
     platform.messages = std::make_unique<QtMessageBoxes>();
     platform.fileDialogs = std::make_unique<QtFileDialogs>();
     platform.programs = std::make_unique<DetachedProgramStarter>();
+    platform.transfer = std::make_unique<NetworkTransfer>();
     platform.endProgram = [] { QCoreApplication::exit(0); };
     return platform;
 }

@@ -6,6 +6,7 @@
 #include "platform/filedialogs.h"
 #include "platform/messages.h"
 #include "platform/programs.h"
+#include "platform/transfer.h"
 
 #include <functional>
 #include <memory>
@@ -14,12 +15,15 @@ namespace kelvaro {
 
 struct Intervals {
     int splashTickMs = 1000; // the splash window's timer
+    // A web transfer that gets no data for this long has timed out.
+    int transferTimeoutMs = 60000;
 };
 
 struct Platform {
     std::unique_ptr<MessageBoxes> messages;
     std::unique_ptr<FileDialogs> fileDialogs;
     std::unique_ptr<ProgramStarter> programs;
+    std::unique_ptr<Transfer> transfer;
     Intervals intervals;
     // Ends the program at once: no question, no further handler.
     std::function<void()> endProgram;
