@@ -46,9 +46,12 @@ inline bool keywordsMatch(std::string_view keywords, std::string_view word1, Wor
     return KeywordQuery(word1, join, word2).matches(keywords);
 }
 
-// Every record of the store whose keywords the query matches, in store order.
-// Records and files the store cannot read are passed over.
+// Hands every record of the store whose keywords the query matches to `hit`, in
+// store order; records and files the store cannot read are passed over.
+// `between`, when given, runs after every record, so that a window can show the
+// hits found so far while the search goes on.
 void searchStore(const DescriptionStore& store, const KeywordQuery& query,
-                 const std::function<void(const DescriptionRecord&)>& hit);
+                 const std::function<void(const DescriptionRecord&)>& hit,
+                 const std::function<void()>& between = {});
 
 } // namespace kelvaro

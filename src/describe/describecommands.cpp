@@ -1,0 +1,59 @@
+#include "describe/describecommands.h"
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "describe/frmdescribe.h"
+#include "describe/frmsearch.h"
+
+#include <QAction>
+#include <memory>
+
+namespace kelvaro {
+namespace {
+
+// Owns the two windows. They are windows of their own, not children of the main
+// window, so that disabling the main window behind them leaves them enabled. Each
+// opening makes the window afresh, as its `Load` expects; the one closed before
+// is dropped then, never while one of its own handlers runs.
+class DescribeCommands : public QObject {
+public:
+    explicit DescribeCommands(Module1& module) : QObject(module.main), m_(module) {
+        m_.hooks.openDescribeDialog = [this] { openDescribe(); };
+        connect(m_.main->image_search, &QAction::triggered, this, &DescribeCommands::openSearch);
+    }
+
+private:
+    void openDescribe() {
+        if (describe_ && describe_->isVisible()) {
+            describe_->activateWindow();
+            return;
+        }
+        describe_ = std::make_unique<frmdescribe>(m_);
+        describe_->load();
+        describe_->show();
+    }
+
+    void openSearch() {
+        if (search_ && search_->isVisible()) {
+            search_->activateWindow();
+            return;
+        }
+        search_ = std::make_unique<frmsearch>(m_);
+        search_->load();
+        search_->show();
+        m_.search = search_.get();
+    }
+
+    Module1& m_;
+    std::unique_ptr<frmdescribe> describe_;
+    std::unique_ptr<frmsearch> search_;
+};
+
+} // namespace
+
+void connectDescribeCommands(Module1& module) {
+    // Owned by the main window, which lives as long as the program.
+    new DescribeCommands(module);
+}
+
+} // namespace kelvaro

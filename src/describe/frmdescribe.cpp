@@ -1,0 +1,132 @@
+#include "describe/frmdescribe.h"
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "app/skin.h"
+#include "app/version.h"
+#include "browse/imageform.h"
+#include "describe/descriptionbox.h"
+#include "describe/formbackground.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kelvaro {
+namespace {
+
+constexpr int kLeft = 8;
+constexpr int kWidth = 333;
+
+Label* boldLabel(QWidget* parent, const char* name, const char* caption) {
+    auto* label = new Label(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setText(QString::fromLatin1(caption));
+    auto font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    setTag(*label, "text");
+    return label;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption) {
+    auto* command = new QPushButton(QString::fromLatin1(caption), parent);
+    command->setObjectName(QString::fromLatin1(name));
+    setTag(*command, "button");
+    return command;
+}
+
+} // namespace
+
+frmdescribe::frmdescribe(Module1& module)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_(module) {
+    setObjectName(QStringLiteral("frmdescribe"));
+    setWindowTitle(QString::fromLatin1(kWindowCaption));
+    setFixedSize(kClientWidth, kClientHeight);
+    kelvaro::setBackgroundPicture(*this, builtinFormBackground(size()));
+
+    Label1 = boldLabel(this, "Label1", "Description");
+    Label1->setGeometry(kLeft, 6, kWidth, 17);
+
+    txtdescription = new DescriptionBox(kDescriptionLength, this);
+    txtdescription->setObjectName(QStringLiteral("txtdescription"));
+    txtdescription->setGeometry(kLeft, 24, kWidth, 60);
+    setTag(*txtdescription, "form");
+
+    Label6 = boldLabel(this, "Label6", "Keywords (used for searching or viewing in groups)");
+    Label6->setGeometry(kLeft, 88, kWidth, 17);
+
+    txtkeywords = new QLineEdit(this);
+    txtkeywords->setObjectName(QStringLiteral("txtkeywords"));
+    txtkeywords->setGeometry(kLeft, 106, kWidth, 21);
+    setTag(*txtkeywords, "form");
+
+    // Beside the buttons, taking as many lines as its text needs there.
+    Label7 = new Label(this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setText(
+        QStringLiteral("separate keywords with spaces, use quotes to group words together."));
+    Label7->setWordWrap(true);
+    Label7->setGeometry(kLeft, 131, 180, Label7->heightForWidth(180));
+    setTag(*Label7, "text");
+
+    Command3 = button(this, "Command3", "Cancel");
+    Command3->setGeometry(196, 144, 69, 25);
+    Command2 = button(this, "Command2", "OK");
+    Command2->setGeometry(272, 144, 69, 25);
+    Command2->setDefault(true);
+
+    setTabOrder(txtdescription, txtkeywords);
+    setTabOrder(txtkeywords, Command2);
+    setTabOrder(Command2, Command3);
+
+    connect(Command2, &QPushButton::clicked, this, &frmdescribe::Command2_click);
+    connect(Command3, &QPushButton::clicked, this, &frmdescribe::Command3_click);
+}
+
+void frmdescribe::load() {
+    applySkin(m_, *this, QStringLiteral("formdescribe.bmp"));
+    if (const auto* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    const auto name = m_.main->filelist->text().toStdString();
+    const auto folder = m_.main->folderText().toStdString();
+    if (const auto record = m_.store().load(name, folder)) {
+        txtdescription->setText(QString::fromStdString(record->description));
+        txtkeywords->setText(QString::fromStdString(record->keywords));
+    }
+}
+
+void frmdescribe::Command2_click() {
+    // A failed write closes the dialog all the same, without a message.
+    m_.store().write({m_.main->filelist->text().toStdString(), m_.main->folderText().toStdString(),
+                      txtdescription->text().toStdString(), txtkeywords->text().toStdString()});
+    close();
+}
+
+void frmdescribe::Command3_click() {
+    close();
+}
+
+void frmdescribe::done(int result) {
+    m_.main->setEnabled(true);
+    m_.image->setEnabled(true);
+    QDialog::done(result);
+}
+
+void frmdescribe::keyPressEvent(QKeyEvent* event) {
+    // Esc does not close the dialog: nothing is bound to it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace kelvaro

@@ -1,0 +1,51 @@
+#pragma once
+// The describe dialog: the description and keywords of the picture selected in
+// the main window's file list, loaded from the description store and written
+// back by OK. While it is open the main and image windows are disabled; every
+// way of closing it enables them again.
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kelvaro {
+
+class DescriptionBox;
+class Label;
+struct Module1;
+
+class frmdescribe : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmdescribe(Module1& module);
+
+    static constexpr int kClientWidth = 349;
+    static constexpr int kClientHeight = 174;
+    static constexpr int kDescriptionLength = 250;
+
+    Label* Label1 = nullptr;
+    DescriptionBox* txtdescription = nullptr;
+    Label* Label6 = nullptr;
+    QLineEdit* txtkeywords = nullptr;
+    Label* Label7 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command2 = nullptr;
+
+    // The dialog's `Load`: skin, place, and the picture's record.
+    void load();
+
+    void Command2_click();
+    void Command3_click();
+
+    // Every way out (OK, Cancel, the close box) ends here.
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Module1& m_;
+};
+
+} // namespace kelvaro

@@ -1,0 +1,248 @@
+#include "describe/frmsearch.h"
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "app/skin.h"
+#include "app/version.h"
+#include "browse/imageform.h"
+#include "describe/formbackground.h"
+#include "describe/keywordsearch.h"
+#include "platform/busycursor.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "platform/pictureloader.h"
+#include "slideshow/frmfullscreen.h"
+#include "storage/failures.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace kelvaro {
+namespace {
+
+constexpr int kLeft = 8;
+constexpr int kWidth = 193;
+// Hits are put on screen this often while a search runs: often enough to watch
+// them come, seldom enough to cost the search nothing worth measuring.
+constexpr qint64 kShowHitsEveryMs = 200;
+
+template <class W> W* named(W* control, const char* name, const char* tag) {
+    control->setObjectName(QString::fromLatin1(name));
+    if (tag)
+        setTag(*control, tag);
+    return control;
+}
+
+QString lowerCased(const QString& text) {
+    return QString::fromStdString(lowercase(text.toStdString()));
+}
+
+} // namespace
+
+frmsearch::frmsearch(Module1& module) : m_(module) {
+    setObjectName(QStringLiteral("frmsearch"));
+    setWindowTitle(QString::fromLatin1(kWindowCaption));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    createControls();
+    createMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+frmsearch::~frmsearch() {
+    if (m_.search == this)
+        m_.search = nullptr;
+}
+
+void frmsearch::createControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+    kelvaro::setBackgroundPicture(*client, builtinFormBackground(client->size()));
+
+    Label1 = named(new Label(client), "Label1", "text");
+    Label1->setText(QStringLiteral("Search database for Images:"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setGeometry(kLeft, 6, kWidth, 17);
+
+    Command1 = named(new QPushButton(QStringLiteral("go"), client), "Command1", "button");
+    Command1->setGeometry(kLeft, 28, 41, 23);
+    Command1->setDefault(true);
+    txtsearch1 = named(new QLineEdit(client), "txtsearch1", "form");
+    txtsearch1->setGeometry(56, 29, 145, 21);
+
+    ddoper1 = named(new QComboBox(client), "ddoper1", "form");
+    ddoper1->addItems({QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not")});
+    ddoper1->setGeometry(kLeft, 56, 57, 22);
+    txtsearch2 = named(new QLineEdit(client), "txtsearch2", "form");
+    txtsearch2->setGeometry(72, 56, 129, 21);
+
+    listname = named(new ListBox(false, client), "listname", "form");
+    listname->setGeometry(kLeft, 84, kWidth, 223);
+    listpath = named(new ListBox(false, client), "listpath", nullptr);
+    listpath->setGeometry(kLeft, 84, kWidth, 199);
+    listpath->hide();
+
+    txtdata = named(new Label(client), "txtdata", "text");
+    txtdata->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    txtdata->setWordWrap(true);
+    txtdata->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    txtdata->setGeometry(kLeft, 312, kWidth, 53);
+
+    ss_timer = new QTimer(this);
+    ss_timer->setObjectName(QStringLiteral("ss_timer"));
+
+    setTabOrder(txtsearch1, ddoper1);
+    setTabOrder(ddoper1, txtsearch2);
+    setTabOrder(txtsearch2, Command1);
+    setTabOrder(Command1, listname);
+
+    connect(Command1, &QPushButton::clicked, this, &frmsearch::Command1_click);
+    connect(listname, &ListBox::click, this, &frmsearch::listname_click);
+}
+
+void frmsearch::createMenus() {
+    const auto item = [](QMenu* menu, const char* name, const char* caption,
+                         const QKeySequence& shortcut) {
+        auto* action = menu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        return action;
+    };
+    file_menu = menuBar()->addMenu(QStringLiteral("&file"));
+    file_menu->setObjectName(QStringLiteral("file_menu"));
+    file_close = item(file_menu, "file_close", "&Close", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    image_menu = menuBar()->addMenu(QStringLiteral("&Image"));
+    image_menu->setObjectName(QStringLiteral("image_menu"));
+    image_slideshow =
+        item(image_menu, "image_slideshow", "&Slide Show", QKeySequence(Qt::CTRL | Qt::Key_L));
+
+    connect(file_close, &QAction::triggered, this, &QWidget::close);
+    connect(image_slideshow, &QAction::triggered, this, &frmsearch::image_slideshow_click);
+}
+
+void frmsearch::load() {
+    applySkin(m_, *centralWidget(), QStringLiteral("searchform.bmp"));
+    m_.main->setEnabled(false);
+    m_.main->hide();
+    move(m_.main->pos());
+    ddoper1->setCurrentIndex(0);
+}
+
+void frmsearch::Command1_click() {
+    listname->clearItems();
+    listpath->clearItems();
+    if (isBlank(txtsearch1->text().toStdString())) {
+        m_.platform.messages->show(this, QStringLiteral("A search word is required."));
+        return;
+    }
+    const BusyCursor busy;
+    txtsearch1->setText(lowerCased(txtsearch1->text()));
+    txtsearch2->setText(lowerCased(txtsearch2->text()));
+    const KeywordQuery query(
+        txtsearch1->text().toStdString(),
+        wordJoin(ddoper1->currentText().toStdString()).value_or(WordJoin::both),
+        txtsearch2->text().toStdString());
+
+    // Hits wait here and go into both lists together each time they are shown.
+    QStringList names;
+    QStringList folders;
+    const auto showHits = [&] {
+        listname->addItems(names);
+        listpath->addItems(folders);
+        names.clear();
+        folders.clear();
+    };
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    searching_ = true;
+    searchStore(
+        m_.store(), query,
+        [&](const DescriptionRecord& hit) {
+            names.append(QString::fromStdString(hit.fileName));
+            folders.append(QString::fromStdString(hit.folder));
+        },
+        [&] {
+            if (sinceShown.elapsed() < kShowHitsEveryMs)
+                return;
+            showHits();
+            // Paints the hits so far; clicks and keys wait for the end of the search.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sinceShown.restart();
+        });
+    showHits();
+    searching_ = false;
+}
+
+void frmsearch::listname_click() {
+    txtdata->setCaption(QString());
+    const int index = listname->listIndex();
+    if (index < 0)
+        return;
+    const auto folder = listpath->list(index);
+    const auto name = listname->list(index);
+    auto picture = [&] {
+        const BusyCursor busy;
+        return loadPicture(folder + name);
+    }();
+    if (!picture) {
+        showFailure(picture.failure().number);
+        return;
+    }
+    m_.image->showPicture(QPixmap::fromImage(std::move(picture).value()));
+    if (m_.fullscreen_on && m_.fullscreen)
+        m_.fullscreen->showfullscreen();
+    m_.finddescription(name, folder);
+    txtdata->setCaption(m_.found_description);
+}
+
+void frmsearch::showFailure(int number) {
+    if (number == failure::notAPicture) {
+        m_.platform.messages->show(
+            this, QStringLiteral("There was an error with this image. It will not be displayed."));
+    } else {
+        m_.platform.messages->show(
+            this, QStringLiteral("Error: %1 at frmsearch_listname_click").arg(number));
+    }
+}
+
+void frmsearch::image_slideshow_click() {
+    if (m_.hooks.startSearchSlideShow)
+        m_.hooks.startSearchSlideShow(*this);
+}
+
+void frmsearch::keyPressEvent(QKeyEvent* event) {
+    // "go" is the default button: Enter presses it wherever the focus stands.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        Command1->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void frmsearch::closeEvent(QCloseEvent* event) {
+    // Not while a search is filling the lists, nor while a show plays them.
+    if (searching_ || m_.search_slideshow_on) {
+        event->ignore();
+        return;
+    }
+    m_.main->setEnabled(true);
+    m_.main->show();
+    if (m_.search == this)
+        m_.search = nullptr;
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace kelvaro
