@@ -135,14 +135,18 @@ Status readFileInto(const std::filesystem::path& file, std::string& bytes) {
         return failureFromErrno(errno == ENOENT ? failure::fileNotFound : failure::cannotOpen,
                                 "Cannot open", file);
     }
-    // Reads straight into the caller's buffer, which keeps its room between files.
-    constexpr std::size_t kLeastRoom = 16384;
+    // Reads straight into the caller's buffer, sized by what the file says it
+    // holds; a file that grows meanwhile is still read to its end.
+    struct stat info {};
+    const std::size_t expected = ::fstat(fd.get(), &info) == 0 && info.st_size > 0
+                                     ? static_cast<std::size_t>(info.st_size)
+                                     : 0;
     std::size_t filled = 0;
+    bytes.resize(expected + 1);
     for (;;) {
-        if (bytes.capacity() - filled < kLeastRoom) {
-            bytes.reserve(std::max(2 * bytes.capacity(), filled + kLeastRoom));
+        if (filled == bytes.size()) {
+            bytes.resize(2 * bytes.size());
         }
-        bytes.resize(bytes.capacity());
         const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR) {
             continue;
