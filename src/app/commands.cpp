@@ -1,12 +1,14 @@
 #include "app/commands.h"
 
 #include "app/module1.h"
+#include "package/packageviewing.h"
 #include "describe/describecommands.h"
 
 namespace kelvaro {
 
 void connectCommands(Module1& module) {
     (void)module;
+    connectPackageViewing(module);
     connectDescribeCommands(module);
 }
 

@@ -1,0 +1,94 @@
+#include "package/frmlogin.h"
+
+#include "app/module1.h"
+#include "app/skin.h"
+#include "package/loadkvf.h"
+#include "platform/busycursor.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kelvaro {
+namespace {
+
+constexpr int kClientWidth = 288;
+constexpr int kClientHeight = 148;
+
+template <class W> W* placed(W* control, const char* name, const char* tag, QRect geometry) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    setTag(*control, tag);
+    return control;
+}
+
+} // namespace
+
+frmLogin::frmLogin(Module1& module, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_(module) {
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setFixedSize(kClientWidth, kClientHeight);
+
+    Label1 = placed(new QLabel(QStringLiteral("This .KVF file contains images that are behind a "
+                                              "secured web site, and requires a login."),
+                               this),
+                    "Label1", "text", QRect(8, 6, 272, 34));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setAttribute(Qt::WA_TranslucentBackground);
+    lblLabels[0] = placed(new QLabel(QStringLiteral("User Name"), this), "lblLabels", "text",
+                          QRect(8, 51, 72, 17));
+    lblLabels[1] = placed(new QLabel(QStringLiteral("Password"), this), "lblLabels", "text",
+                          QRect(8, 83, 72, 17));
+    txtUserName = placed(new QLineEdit(this), "txtUserName", "form", QRect(88, 48, 192, 22));
+    txtPassword = placed(new QLineEdit(this), "txtPassword", "form", QRect(88, 80, 192, 22));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    cmdOK = placed(new QPushButton(QStringLiteral("OK"), this), "cmdOK", "button",
+                   QRect(128, 116, 72, 24));
+    cmdOK->setDefault(true);
+    cmdCancel = placed(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel", "button",
+                       QRect(208, 116, 72, 24));
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_click);
+    // Esc rejects the dialog too; both only close it.
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    applySkin(m_, *this, QStringLiteral("formlogin.bmp"));
+}
+
+void frmLogin::ask() {
+    txtUserName->clear();
+    txtPassword->clear();
+    if (const auto* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+    txtUserName->setFocus();
+}
+
+void frmLogin::cmdOK_click() {
+    const BusyCursor busy;
+    // The user name counts as typed, the password without its blanks.
+    if (txtUserName->text().isEmpty() || txtPassword->text().trimmed().isEmpty()) {
+        m_.platform.messages->show(this, QStringLiteral("User name and password are required."));
+        return;
+    }
+    m_.kvf_credentials = {txtUserName->text().trimmed(), txtPassword->text().trimmed()};
+    // Only tells that a login was given; the password stays out of it.
+    m_.kvf_login = m_.kvf_credentials.userName + QLatin1Char('@');
+    if (m_.hooks.loadkvf)
+        m_.hooks.loadkvf(openPackagePath(m_));
+    close();
+}
+
+void frmLogin::hideEvent(QHideEvent* event) {
+    txtUserName->clear();
+    txtPassword->clear();
+    QDialog::hideEvent(event);
+}
+
+} // namespace kelvaro

@@ -1,0 +1,43 @@
+#pragma once
+// The login dialog: asks for the user name and password of a package whose
+// pictures sit behind a secured web site, then fetches the selected picture
+// with them. The login is held in memory only.
+
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kelvaro {
+
+struct Module1;
+
+class frmLogin : public QDialog {
+    Q_OBJECT
+public:
+    frmLogin(Module1& module, QWidget* parent);
+
+    static constexpr const char* kCaption = "ZE4: Login";
+
+    QLabel* Label1 = nullptr;
+    std::array<QLabel*, 2> lblLabels{};
+    QLineEdit* txtUserName = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    // Shows the dialog, empty, in the centre of the screen.
+    void ask();
+    void cmdOK_click();
+
+protected:
+    // However it is closed, the typed login is not kept in the dialog.
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    Module1& m_;
+};
+
+} // namespace kelvaro

@@ -1,0 +1,215 @@
+#include "package/loadkvf.h"
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "browse/imageform.h"
+#include "package/packagerecord.h"
+#include "package/packageview.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+#include "platform/pictureloader.h"
+#include "storage/failures.h"
+
+#include <QAction>
+#include <QFile>
+
+namespace kelvaro {
+namespace {
+
+void showCaption(frmcontrols& window, const QString& text) {
+    window.txtdata->setCaption(text);
+    window.txtdata->refresh();
+}
+
+void removeDownload(const Module1& m) {
+    QFile::remove(downloadFile(m));
+}
+
+Status listPackage(Module1& m, const std::vector<std::string>& records) {
+    auto& w = *m.main;
+    w.kvflist->clearItems();
+    QStringList names;
+    names.reserve(qsizetype(records.size()));
+    for (const auto& raw : records) {
+        auto name = decodeImageName(raw);
+        if (!name)
+            return name.failure();
+        names.append(QString::fromStdString(*name));
+    }
+    if (!names.isEmpty()) {
+        w.kvflist->setItems(std::move(names));
+        w.kvflist->show();
+        w.image_slideshow->setEnabled(false);
+        w.image_edit->setEnabled(false);
+    }
+    m.kvf_mode = true;
+    return succeeded();
+}
+
+class Fetch {
+public:
+    Fetch(Module1& m, const std::function<void()>& showLogin)
+        : m_(m), w_(*m.main), showLogin_(showLogin) {}
+
+    void run(const Outcome<std::vector<std::string>>& records);
+
+private:
+    // Gives the record to fetch, or nothing when a gate took over, nothing is
+    // selected, or the package is damaged (reported).
+    std::optional<PackageRecord> chooseRecord(const std::vector<std::string>& records);
+    void report(int number);
+
+    Module1& m_;
+    frmcontrols& w_;
+    const std::function<void()>& showLogin_;
+    QString storedAddress_;
+};
+
+std::optional<PackageRecord> Fetch::chooseRecord(const std::vector<std::string>& records) {
+    if (w_.kvflist->listIndex() < 0)
+        return std::nullopt;
+    const auto selected = w_.kvflist->text().toStdString();
+    std::optional<PackageRecord> chosen;
+    // Every record of the name is taken in turn, so the last one is fetched, each
+    // passing the gates first.
+    for (const auto& raw : records) {
+        const auto name = decodeImageName(raw);
+        if (!name) {
+            report(name.failure().number);
+            return std::nullopt;
+        }
+        if (*name != selected)
+            continue;
+        auto record = decodePackageRecord(raw);
+        if (!record) {
+            report(record.failure().number);
+            return std::nullopt;
+        }
+        m_.kvf_allowsave = record->allowSave;
+        // A password of blanks only is no password, as for the options.
+        if (record->mature && !m_.opt_password.trimmed().isEmpty() && !m_.mature_ok) {
+            if (m_.hooks.showPasswordPrompt)
+                m_.hooks.showPasswordPrompt();
+            return std::nullopt;
+        }
+        if (record->loginRequired && m_.kvf_login.isEmpty()) {
+            if (showLogin_)
+                showLogin_();
+            return std::nullopt;
+        }
+        chosen = std::move(record).value();
+    }
+    return chosen;
+}
+
+void Fetch::run(const Outcome<std::vector<std::string>>& records) {
+    // A package that cannot be read fetches nothing.
+    if (!records)
+        return report(records.failure().number);
+    const auto record = chooseRecord(*records);
+    if (!record)
+        return;
+    const bool allowSave = record->allowSave;
+    storedAddress_ = QString::fromStdString(record->imageUrl);
+    const auto extension = imageExtension(storedAddress_);
+    const auto home = QString::fromStdString(record->homeUrl);
+    const auto description = QString::fromStdString(record->description);
+    const auto toolTip = QStringLiteral("Click here to visit ") + home + QLatin1Char('.');
+    m_.kvf_ext = extension;
+    m_.kvf_home = home;
+    // The login travels as the address's user information and is never shown.
+    std::optional<PackageLogin> login;
+    if (!m_.kvf_login.isEmpty())
+        login = PackageLogin{m_.kvf_credentials.userName, m_.kvf_credentials.password};
+    const auto address = fetchAddress(storedAddress_, login);
+    w_.txtdata->setToolTip(toolTip);
+
+    showCaption(w_, QStringLiteral("getting file..."));
+    if (!address)
+        return report(failure::unsafeAddress);
+    if (!m_.platform.transfer)
+        return report(failure::transferFailed);
+    const TransferLimits limits{m_.platform.intervals.transferTimeoutMs, kTransferMaxBytes};
+    const auto content = m_.platform.transfer->fetch(*address, limits);
+    if (!content)
+        return report(content.failure().number);
+
+    showCaption(w_, QStringLiteral("reading file..."));
+    const auto file = downloadFile(m_);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(*content) != content->size() || !out.flush()) {
+        out.remove();
+        return report(failure::cannotWrite);
+    }
+    out.close();
+
+    showCaption(w_, QStringLiteral("loading file..."));
+    auto picture = loadPicture(file);
+    if (!picture) {
+        // What came is not the picture: nothing of it is left to be saved.
+        removeDownload(m_);
+        return report(picture.failure().number);
+    }
+    m_.image->showPicture(QPixmap::fromImage(std::move(picture).value()));
+    // A click in the list while this fetch waited may have set the package state
+    // for another picture; it describes the one on screen again.
+    m_.kvf_allowsave = allowSave;
+    m_.kvf_ext = extension;
+    m_.kvf_home = home;
+    w_.txtdata->setToolTip(toolTip);
+    showCaption(w_, description);
+    if (!allowSave)
+        removeDownload(m_);
+}
+
+void Fetch::report(int number) {
+    switch (number) {
+    case failure::notAPicture:
+    case failure::unsafeAddress:
+    case failure::tooLarge: {
+        const bool loginFailure = number == failure::notAPicture && !m_.kvf_login.isEmpty();
+        showCaption(w_, loginFailure
+                            ? QStringLiteral("this image could not be retrieved. Possibly login "
+                                             "failure.  Click another image and click back on "
+                                             "the .KVF to try again.")
+                            : QStringLiteral("this image could not be retrieved."));
+        w_.txtdata->setToolTip(storedAddress_);
+        break;
+    }
+    case failure::transferBusy:
+        showCaption(w_, QStringLiteral("still getting last request..."));
+        break;
+    case failure::loaderFailed:
+        showCaption(w_, QStringLiteral("downloading of image timed out.  Please try again."));
+        break;
+    default:
+        m_.platform.messages->show(&w_, QStringLiteral("error %1 in loadkvf").arg(number));
+        break;
+    }
+}
+
+} // namespace
+
+QString openPackagePath(const Module1& module) {
+    return module.main->folderText() + module.main->filelist->text();
+}
+
+QString downloadFile(const Module1& module) {
+    return module.programFile(QString::fromLatin1(kDownloadFileName));
+}
+
+Status loadkvf(Module1& module, const QString& path, const std::function<void()>& showLogin) {
+    removeDownload(module);
+    const auto records = readPackageRecords(toFsPath(path));
+    if (!module.kvf_mode) {
+        if (!records)
+            return records.failure();
+        return listPackage(module, *records);
+    }
+    Fetch(module, showLogin).run(records);
+    return succeeded();
+}
+
+} // namespace kelvaro

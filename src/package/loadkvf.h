@@ -1,0 +1,28 @@
+#pragma once
+// loadkvf, the package procedure. Listing mode (kvf_mode false) fills the package
+// list with the names of the package's pictures; fetch mode (kvf_mode true)
+// fetches the picture selected there, after the password and login gates, into
+// the download file, and shows it with its description.
+
+#include "storage/outcome.h"
+
+#include <QString>
+#include <functional>
+
+namespace kelvaro {
+
+struct Module1;
+
+// The open package: the folder text followed by the file list's entry.
+QString openPackagePath(const Module1& module);
+
+// The download file beside the program.
+QString downloadFile(const Module1& module);
+
+// Listing mode gives back a failure to read the package, for the file list's
+// failure path. Fetch mode reports every failure itself (info label or message)
+// and then succeeds. `showLogin` opens the login dialog for a picture behind a
+// secured site.
+Status loadkvf(Module1& module, const QString& path, const std::function<void()>& showLogin);
+
+} // namespace kelvaro

@@ -1,0 +1,43 @@
+#pragma once
+// Rules of viewing package pictures that need no window: which address is
+// fetched (and how a login goes into it), the name offered when a picture is
+// saved, and moving the download file to the place the user chose.
+
+#include "storage/outcome.h"
+
+#include <QString>
+#include <QUrl>
+#include <filesystem>
+#include <optional>
+
+namespace kelvaro {
+
+// The download file beside the program: the bytes of the last fetched picture.
+inline constexpr const char* kDownloadFileName = "00000001.dat";
+
+struct PackageLogin {
+    QString userName;
+    QString password;
+};
+
+// The address to fetch for a stored image address, or nothing when it is not an
+// http or https address with a host (a package may not make the program read a
+// local file or speak another protocol). A login becomes the address's user
+// information, percent-encoded, and the address keeps its own scheme.
+std::optional<QUrl> fetchAddress(const QString& stored,
+                                 const std::optional<PackageLogin>& login = std::nullopt);
+
+// The extension a saved picture gets: the last four characters of its address.
+QString imageExtension(const QString& address);
+
+// The file name offered when a package picture is saved: its list name and
+// extension, without folder separators and without leading "-" or ".", so that a
+// package cannot suggest a place outside the folder the user is in.
+QString suggestedSaveName(const QString& listName, const QString& extension);
+
+// Moves `from` to `to`, replacing a file already there; across file systems the
+// content is copied next to the target, renamed over it and `from` is removed.
+// Fails (cannotWrite) without touching `to` when it cannot be done.
+Status moveReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+} // namespace kelvaro

@@ -1,0 +1,59 @@
+#include "package/packageviewing.h"
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "package/frmlogin.h"
+#include "package/loadkvf.h"
+#include "package/saveimage.h"
+#include "platform/busycursor.h"
+#include "platform/listbox.h"
+
+#include <QAction>
+#include <QPointer>
+
+namespace kelvaro {
+namespace {
+
+// Lives as long as the main window; keeps the one login dialog.
+class PackageViewer : public QObject {
+public:
+    explicit PackageViewer(Module1& module) : QObject(module.main), m_(module) {
+        auto& w = *module.main;
+        connect(w.kvflist, &ListBox::click, this, &PackageViewer::kvflist_click);
+        connect(w.file_savekvf, &QAction::triggered, this, [this] { file_savekvf_click(m_); });
+    }
+
+    Status load(const QString& path) {
+        return loadkvf(m_, path, [this] { showLogin(); });
+    }
+
+private:
+    void kvflist_click() {
+        if (!m_.kvf_mode)
+            return;
+        const BusyCursor busy;
+        load(openPackagePath(m_));
+    }
+
+    void showLogin() {
+        if (!login_)
+            login_ = new frmLogin(m_, m_.main);
+        login_->ask();
+    }
+
+    Module1& m_;
+    QPointer<frmLogin> login_;
+};
+
+} // namespace
+
+void connectPackageViewing(Module1& module) {
+    QPointer<PackageViewer> viewer = new PackageViewer(module);
+    module.hooks.loadkvf = [viewer](const QString& path) -> Status {
+        if (!viewer)
+            return succeeded();
+        return viewer->load(path);
+    };
+}
+
+} // namespace kelvaro

@@ -1,0 +1,11 @@
+#pragma once
+// Wires package viewing into the main window: the file list's loadkvf hook, the
+// package list's click (a fetch) and File > "save image from .KVF".
+
+namespace kelvaro {
+
+struct Module1;
+
+void connectPackageViewing(Module1& module);
+
+} // namespace kelvaro
