@@ -1,5 +1,6 @@
 #include "storage/codec.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>

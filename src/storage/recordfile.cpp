@@ -177,6 +177,11 @@ Outcome<std::vector<std::string>> readRecords(const std::filesystem::path& file,
 }
 
 Status writeFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+    // Replacing by rename would not ask the file itself; a file the user may not
+    // write stays as it is, as it would with a write in place.
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) {
+        return failureFromErrno(failure::readOnly, "Cannot write", file);
+    }
     const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     // A hidden name without the final extension, so that no scan of the folder
     // ever takes a half-written temporary file for one of its own.

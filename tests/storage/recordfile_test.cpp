@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 namespace kelvaro {
 namespace {
@@ -144,6 +145,20 @@ TEST(RecordFile, FailedAtomicWriteKeepsWhatWasThere) {
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"taken.dat"});
 
     EXPECT_FALSE(writeFileAtomically(folder / "missing" / "a.dat", "new"));
+}
+
+TEST(RecordFile, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the superuser may write every file";
+    }
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "locked.dat";
+    put(file, "old");
+    fs::permissions(file, fs::perms::owner_read);
+    const Status status = writeFileAtomically(file, "new");
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.failure().number, failure::readOnly);
+    EXPECT_EQ(contents(file), "old");
 }
 
 } // namespace
