@@ -8,7 +8,6 @@
 #include "platform/busycursor.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
-#include "platform/pictureloader.h"
 #include "slideshow/frmfullscreen.h"
 #include "storage/failures.h"
 
@@ -17,7 +16,7 @@
 namespace kelvaro {
 
 FileSelection::FileSelection(Module1& module, frmcontrols& window)
-    : QObject(&window), m_(module), w_(window) {
+    : QObject(&window), m_(module), w_(window), readAhead_(module, *window.filelist) {
     connect(w_.filelist, &ListBox::click, this, &FileSelection::filelist_click);
     connect(w_.txtdata, &Label::change, this, &FileSelection::txtdata_change);
     connect(w_.txtdata, &Label::click, this, &FileSelection::txtdata_click);
@@ -41,6 +40,7 @@ void FileSelection::filelist_click() {
     if (entry.isEmpty() || entry == QLatin1String("[none]"))
         return;
     const auto folder = w_.folderText();
+    readAhead_.selected(folder);
     if (isPackageName(entry.toStdString())) {
         if (!m_.slideshow_on) {
             if (m_.hooks.loadkvf) {
@@ -56,7 +56,7 @@ void FileSelection::filelist_click() {
                 m_.fullscreen->txtdata->show();
         }
     } else {
-        const auto picture = loadPicture(folder + entry);
+        auto picture = readAhead_.load(folder + entry);
         if (!picture) {
             showFailure(picture.failure().number);
             return;

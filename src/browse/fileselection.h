@@ -3,6 +3,8 @@
 // sized to it, or has a package's pictures listed; then shows the picture's
 // description in the info label. Also the info label's and the picture's clicks.
 
+#include "slideshow/filelistreadahead.h"
+
 #include <QObject>
 #include <QString>
 
@@ -21,11 +23,15 @@ public:
     void txtdata_change();
     void txtdata_click();
 
+    // Decodes the picture likely to be selected next while this one is shown.
+    FileListReadAhead& readAhead() { return readAhead_; }
+
 private:
     void showFailure(int number);
 
     Module1& m_;
     frmcontrols& w_;
+    FileListReadAhead readAhead_;
 };
 
 } // namespace kelvaro

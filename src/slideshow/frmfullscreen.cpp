@@ -11,10 +11,12 @@
 namespace kelvaro {
 
 frmfullscreen::frmfullscreen(Module1& module)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_(module) {
+    // A tool window stays out of the task bar.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_(module) {
     setObjectName(QStringLiteral("frmfullscreen"));
-    auto background = palette();
-    background.setColor(QPalette::Window, palette().color(QPalette::WindowText));
+    const auto system = palette();
+    auto background = system;
+    background.setColor(QPalette::Window, system.color(QPalette::WindowText));
     setPalette(background);
     setAutoFillBackground(true);
 
@@ -30,6 +32,12 @@ frmfullscreen::frmfullscreen(Module1& module)
     font.setBold(true);
     font.setPointSizeF(9.75);
     txtdata->setFont(font);
+    // The label would inherit the dark background as its own; it keeps the
+    // system's colours so that its text can be read over any picture.
+    auto readable = txtdata->palette();
+    readable.setColor(QPalette::Window, system.color(QPalette::Window));
+    readable.setColor(QPalette::WindowText, system.color(QPalette::WindowText));
+    txtdata->setPalette(readable);
     txtdata->setAutoFillBackground(true);
     txtdata->move(8, 8);
     txtdata->adjustSize();
@@ -69,13 +77,18 @@ void frmfullscreen::unload() {
     close();
 }
 
-void frmfullscreen::mousePressEvent(QMouseEvent* event) {
+// Closing on the release, as a click does: closed on the press, the release
+// would land on the window below, often the image window's picture, whose click
+// opens the view again.
+void frmfullscreen::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         unload();
 }
 
 void frmfullscreen::closeEvent(QCloseEvent* event) {
-    closingRules();
+    // A click on the picture reaches the window too; the rules run once.
+    if (isVisible())
+        closingRules();
     QWidget::closeEvent(event);
 }
 

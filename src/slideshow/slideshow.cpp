@@ -1,0 +1,49 @@
+#include "slideshow/slideshow.h"
+
+#include "app/module1.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "slideshow/frmfullscreen.h"
+#include "slideshow/slideshowrules.h"
+
+#include <QTimer>
+
+namespace kelvaro {
+
+SlideShow::SlideShow(Module1& module, Parts parts, QObject* parent)
+    : QObject(parent), m_(module), parts_(parts) {
+    connect(&parts_.timer, &QTimer::timeout, this, &SlideShow::step);
+}
+
+void SlideShow::prepare() {
+    m_.*parts_.running = true;
+    parts_.timer.setInterval(slideIntervalMs(m_.opt_seconds.toStdString()));
+    if (settingIsOne(m_.opt_firstimage.toStdString()))
+        parts_.source.setListIndex(0);
+}
+
+void SlideShow::open() {
+    parts_.timer.start();
+    m_.fullscreen->openView(parts_.window);
+}
+
+void SlideShow::step() {
+    const auto next = nextSlide(parts_.source.listIndex(), parts_.source.listCount(),
+                                settingIsOne(m_.opt_loop.toStdString()));
+    if (next) {
+        parts_.source.setListIndex(*next);
+        return;
+    }
+    finish();
+}
+
+void SlideShow::finish() {
+    parts_.timer.stop();
+    m_.fullscreen->txtdata->hide();
+    // Closing the full-screen window ends the show and reports it stopped; the
+    // end of the list is the last word.
+    m_.fullscreen->unload();
+    parts_.info.setCaption(QStringLiteral("Slide show finished."));
+}
+
+} // namespace kelvaro

@@ -1,0 +1,49 @@
+#pragma once
+// A timed show over a list of pictures, played in the full-screen window. It
+// loads nothing itself: each tick selects the list's next entry as a click would,
+// and the list's own selection handler shows that picture. The folder show plays
+// the main window's file list, the search show the search window's results.
+
+#include <QObject>
+#include <QString>
+
+class QTimer;
+class QWidget;
+
+namespace kelvaro {
+
+class Label;
+class ListBox;
+struct Module1;
+
+class SlideShow : public QObject {
+    Q_OBJECT
+public:
+    struct Parts {
+        ListBox& source;        // the list played, entry by entry
+        QTimer& timer;          // ticks once per picture
+        Label& info;            // receives the show's messages
+        QWidget& window;        // disabled while the show runs
+        bool Module1::*running; // the show's flag in the shared state
+    };
+
+    SlideShow(Module1& module, Parts parts, QObject* parent);
+
+    // Marks the show as running, sets the interval and, when the settings ask
+    // for it, selects the list's first entry.
+    void prepare();
+    // Starts the timer and opens the full-screen view over the window.
+    void open();
+    // One tick: the next entry, the first again when looping, or the end.
+    void step();
+
+    const Parts& parts() const { return parts_; }
+
+private:
+    void finish();
+
+    Module1& m_;
+    Parts parts_;
+};
+
+} // namespace kelvaro

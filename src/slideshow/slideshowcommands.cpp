@@ -1,0 +1,84 @@
+#include "slideshow/slideshowcommands.h"
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "describe/frmsearch.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "slideshow/slideshow.h"
+
+#include <QAction>
+#include <QTimer>
+
+namespace kelvaro {
+namespace {
+
+const QString kNone = QStringLiteral("[none]");
+
+// The main window's Slide Show item.
+void startFolderShow(Module1& m, SlideShow& show) {
+    auto& w = *m.main;
+    w.txtdata->setCaption(QStringLiteral("slide show started."));
+    if (w.dirlist->text().isEmpty())
+        w.dirlist->setListIndex(0);
+    if (w.filelist->text().isEmpty())
+        w.filelist->setListIndex(0);
+    show.prepare();
+    const auto entry = w.filelist->text();
+    if (entry.isEmpty() || entry == kNone) {
+        m.slideshow_on = false;
+        w.txtdata->setCaption(QStringLiteral("select a directory with images to run slide show."));
+        return;
+    }
+    show.open();
+}
+
+// The search window's show lives with that window, which is made afresh each
+// time it opens.
+SlideShow& searchShowOf(Module1& m, frmsearch& search) {
+    if (auto* show = search.findChild<SlideShow*>(QString(), Qt::FindDirectChildrenOnly))
+        return *show;
+    return *new SlideShow(m,
+                          {*search.listname, *search.ss_timer, *search.txtdata, search,
+                           &Module1::search_slideshow_on},
+                          &search);
+}
+
+// The search window's Slide Show item.
+void startSearchShow(Module1& m, frmsearch& search) {
+    if (search.listname->listCount() == 0) {
+        search.txtdata->setCaption(QStringLiteral("You must do a search first."));
+        return;
+    }
+    auto& show = searchShowOf(m, search);
+    search.txtdata->setCaption(QStringLiteral("slide show started."));
+    if (search.listname->listIndex() < 0)
+        search.listname->setListIndex(0);
+    show.prepare();
+    show.open();
+}
+
+// The search window's part of closing the full-screen window.
+void stopSearchShow(Module1& m) {
+    if (!m.search)
+        return;
+    m.search->ss_timer->stop();
+    m.search->txtdata->setCaption(QStringLiteral("slide show stopped."));
+    m.search->setEnabled(true);
+}
+
+} // namespace
+
+void connectSlideShowCommands(Module1& module) {
+    auto& w = *module.main;
+    auto* folderShow = new SlideShow(
+        module, {*w.filelist, *w.ss_timer, *w.txtdata, w, &Module1::slideshow_on}, &w);
+    QObject::connect(w.image_slideshow, &QAction::triggered, folderShow,
+                     [&module, folderShow] { startFolderShow(module, *folderShow); });
+    module.hooks.startSearchSlideShow = [&module](frmsearch& search) {
+        startSearchShow(module, search);
+    };
+    module.hooks.stopSearchSlideShow = [&module] { stopSearchShow(module); };
+}
+
+} // namespace kelvaro

@@ -1,0 +1,11 @@
+#pragma once
+// Wires the slide shows into the windows: the main window's Slide Show item and
+// the hooks through which the search window starts and stops its show.
+
+namespace kelvaro {
+
+struct Module1;
+
+void connectSlideShowCommands(Module1& module);
+
+} // namespace kelvaro
