@@ -87,16 +87,19 @@ std::optional<DescriptionRecord> lastMatch(const std::filesystem::path& file,
         if (!description) {
             break;
         }
-        DescriptionRecord match{
-            std::string(fileName), std::string(folder), std::move(*description), {}};
+        // The description is taken before the keywords are read: damaged keywords
+        // leave the new description with the keywords found before.
+        if (!found) {
+            found = DescriptionRecord{std::string(fileName), std::string(folder), {}, {}};
+        }
+        found->description = std::move(*description);
         if (withKeywords) {
             auto keywords = readTextField(record, kKeywordsOffset);
             if (!keywords) {
                 break;
             }
-            match.keywords = std::move(*keywords);
+            found->keywords = std::move(*keywords);
         }
-        found = std::move(match);
     }
     return found;
 }

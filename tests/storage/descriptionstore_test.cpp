@@ -137,6 +137,14 @@ TEST_F(Store, LastMatchingRecordWinsAndDamageEndsTheLookup) {
     EXPECT_EQ(readTextField(bytes, 510), "new");
     EXPECT_EQ(readTextField(bytes, 3 * kDescriptionRecordLength + 510), "new");
     EXPECT_EQ(readTextField(bytes, kDescriptionRecordLength + 510), "other");
+
+    // Damaged keywords: the description is taken, the keywords stay as found before.
+    std::string badKeywords = duplicate;
+    badKeywords.replace(764, kTextFieldWidth, std::string(kTextFieldWidth, ' '));
+    put(data / "dawn.dat", first + badKeywords);
+    EXPECT_EQ(store.load("dawn.jpg", "/p/"),
+              (DescriptionRecord{"dawn.jpg", "/p/", "second", "one"}));
+    EXPECT_EQ(store.finddescription("dawn.jpg", "/p/"), "second");
 }
 
 TEST_F(Store, TextsAreKeptAsARecordHoldsThem) {
