@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/module1.h"
+#include "package/frmkvfsave.h"
 #include "package/packageviewing.h"
 #include "describe/describecommands.h"
 
@@ -10,6 +11,7 @@ void connectCommands(Module1& module) {
     (void)module;
     connectPackageViewing(module);
     connectDescribeCommands(module);
+    connectPackageCreation(module);
 }
 
 } // namespace kelvaro

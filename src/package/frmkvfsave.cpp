@@ -1,0 +1,291 @@
+#include "package/frmkvfsave.h"
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "app/skin.h"
+#include "package/kvfsavename.h"
+#include "package/packagecreation.h"
+#include "platform/busycursor.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+#include "storage/failures.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace kelvaro {
+
+namespace {
+
+constexpr int kTextBoxLimit = 254; // what one package field holds
+constexpr int kContentWidth = 460;
+// Repainting after every file would cost more than the run itself in a large
+// folder; the bar and the status line are repainted at most this often, and
+// always at the start and the end.
+constexpr qint64 kRepaintIntervalMs = 50;
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const char* tag) {
+    auto* control = new QLabel(text, parent);
+    control->setObjectName(QLatin1String(name));
+    control->setWordWrap(true);
+    if (tag != nullptr)
+        setTag(*control, tag);
+    return control;
+}
+
+QLineEdit* textBox(QWidget* parent, const char* name, int maxLength) {
+    auto* control = new QLineEdit(parent);
+    control->setObjectName(QLatin1String(name));
+    control->setMaxLength(maxLength);
+    setTag(*control, "form");
+    return control;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* control = new QPushButton(caption, parent);
+    control->setObjectName(QLatin1String(name));
+    control->setAutoDefault(false);
+    setTag(*control, "button");
+    return control;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name) {
+    auto* control = new QCheckBox(parent);
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+// The dialog during a run: the hourglass, and neither button can be pressed.
+class BusyRun {
+public:
+    explicit BusyRun(frmkvfsave& dialog) : dialog_(dialog) {
+        dialog_.Command1->setEnabled(false);
+        dialog_.Command3->setEnabled(false);
+    }
+    ~BusyRun() {
+        dialog_.Command1->setEnabled(true);
+        dialog_.Command3->setEnabled(true);
+    }
+    BusyRun(const BusyRun&) = delete;
+    BusyRun& operator=(const BusyRun&) = delete;
+
+private:
+    BusyCursor cursor_;
+    frmkvfsave& dialog_;
+};
+
+QString withClosingSlash(const QString& text) {
+    return text.endsWith(QLatin1Char('/')) ? text : text + QLatin1Char('/');
+}
+
+} // namespace
+
+frmkvfsave::frmkvfsave(Module1& module)
+    : QDialog(module.main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                               Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_(module) {
+    setObjectName(QStringLiteral("frmkvfsave"));
+    setWindowTitle(QStringLiteral("ZE4: Create a .KVF"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    createControls();
+    connect(browse_button, &QPushButton::clicked, this, &frmkvfsave::browse_button_click);
+    connect(Command1, &QPushButton::clicked, this, &frmkvfsave::Command1_click);
+    connect(Command3, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void frmkvfsave::createControls() {
+    Label2 = label(
+        this, "Label2",
+        QStringLiteral("A .KVF file lists pictures that are on your web site. Anyone who opens "
+                       "it with Kelvaro can browse those pictures, with their descriptions, "
+                       "straight from the web, without keeping copies on their own disk; they "
+                       "can save a picture only if you allow it below. Choose the folder that "
+                       "holds the pictures (its GIF and JPEG files go into the .KVF), give the "
+                       "web address where you have put them, and press Create .KVF. Putting "
+                       "the pictures on your web site is up to you."),
+        "text");
+    Label2->setAttribute(Qt::WA_TranslucentBackground);
+    Label2->setFixedWidth(kContentWidth);
+    Label5 = label(this, "Label5",
+                   QStringLiteral("Path to images on hard drive that will be added to this .KVF:"),
+                   "text");
+    txtsourcepath = textBox(this, "txtsourcepath", std::numeric_limits<int>::max());
+    browse_button = button(this, "browse_button", QStringLiteral("browse"));
+    Label3 = label(
+        this, "Label3",
+        QStringLiteral("Web Address images will be stored at (don't include image name):"), "text");
+    txtweburl = textBox(this, "txtweburl", kTextBoxLimit);
+    Label4 = label(this, "Label4", QStringLiteral("Web Address to main/home web site:"), "text");
+    txthome = textBox(this, "txthome", kTextBoxLimit);
+    Label1 = label(this, "Label1", QStringLiteral("Generic Description for images missing them:"),
+                   "text");
+    txtkvfdesc = textBox(this, "txtkvfdesc", std::numeric_limits<int>::max());
+    chksave = checkBox(this, "chksave");
+    Label6 = label(this, "Label6",
+                   QStringLiteral("Allow them to save these images to their hard drive."), nullptr);
+    chklogon = checkBox(this, "chklogon");
+    Label7 = label(this, "Label7",
+                   QStringLiteral("These images will be stored in a secure area on my web site "
+                                  "and the viewer will be required to log in."),
+                   nullptr);
+    chkmature = checkBox(this, "chkmature");
+    Label8 = label(this, "Label8", QStringLiteral("These images are for mature viewers."), nullptr);
+    QFont warning = Label8->font();
+    warning.setBold(true);
+    warning.setUnderline(true);
+    Label8->setFont(warning);
+    PB1 = new QProgressBar(this);
+    PB1->setObjectName(QStringLiteral("PB1"));
+    PB1->setTextVisible(false);
+    PB1->setFixedHeight(6);
+    PB1->setValue(0);
+    txtdata = label(this, "txtdata", QString(), "text");
+    txtdata->setWordWrap(false);
+    txtdata->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Command3 = button(this, "Command3", QStringLiteral("Close"));
+    Command1 = button(this, "Command1", QStringLiteral("Create .KVF"));
+    Command1->setDefault(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(Label2);
+    layout->addSpacing(6);
+    layout->addWidget(Label5);
+    auto* source = new QHBoxLayout;
+    source->addWidget(txtsourcepath, 1);
+    source->addWidget(browse_button);
+    layout->addLayout(source);
+    for (auto [caption, box] : {std::pair{Label3, txtweburl}, std::pair{Label4, txthome},
+                                std::pair{Label1, txtkvfdesc}}) {
+        layout->addWidget(caption);
+        layout->addWidget(box);
+    }
+    auto* flags = new QGridLayout;
+    int row = 0;
+    for (auto [box, caption] :
+         {std::pair{chksave, Label6}, std::pair{chklogon, Label7}, std::pair{chkmature, Label8}}) {
+        flags->addWidget(box, row, 0, Qt::AlignTop);
+        flags->addWidget(caption, row, 1);
+        ++row;
+    }
+    flags->setColumnStretch(1, 1);
+    layout->addLayout(flags);
+    layout->addSpacing(6);
+    layout->addWidget(PB1);
+    layout->addWidget(txtdata);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Command3);
+    buttons->addWidget(Command1);
+    layout->addLayout(buttons);
+}
+
+void frmkvfsave::load() {
+    applySkin(m_, *this, QStringLiteral("formcreatekvf.bmp"));
+    const auto& main = *m_.main;
+    const auto entry = main.dirlist->text();
+    const auto trimmed = entry.trimmed();
+    const bool noFolderEntry =
+        trimmed.isEmpty() || trimmed == QLatin1String(".") || trimmed == QLatin1String("..");
+    txtsourcepath->setText(noFolderEntry ? main.filepath->caption()
+                                         : main.filepath->caption() + entry + QLatin1Char('/'));
+    adjustSize();
+    if (const auto* place = screen())
+        move(place->availableGeometry().center() - rect().center());
+}
+
+void frmkvfsave::browse_button_click() {
+    const auto chosen =
+        m_.platform.fileDialogs->open(this, QString(), QStringLiteral("All Files|*.*"));
+    if (!chosen)
+        return;
+    const auto name = chosen->trimmed();
+    const auto slash = name.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return; // no folder in it to take
+    txtsourcepath->setText(name.left(slash + 1));
+}
+
+void frmkvfsave::Command1_click() {
+    const auto webUrl = withClosingSlash(txtweburl->text());
+    txtweburl->setText(webUrl);
+    const auto chosen =
+        m_.platform.fileDialogs->save(this, QString(), QStringLiteral("Kelvaro File|*.kvf*"));
+    if (!chosen)
+        return;
+    const auto name = chosen->trimmed();
+    if (name.isEmpty()) {
+        m_.platform.messages->show(this, QStringLiteral("a file name is required."), Buttons::ok);
+        return;
+    }
+    const BusyRun busy(*this);
+    const auto target = QString::fromStdString(kvfSaveName(name.toStdString()));
+    txtdata->setText(QStringLiteral("processing files..."));
+    txtdata->repaint();
+
+    const auto sourceText = txtsourcepath->text();
+    const PackageSource source{sourceText.toStdString(),      webUrl.toStdString(),
+                               txthome->text().toStdString(), txtkvfdesc->text().toStdString(),
+                               chksave->isChecked(),          chklogon->isChecked(),
+                               chkmature->isChecked(),        packageCreator()};
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    const auto progress = [&](std::size_t taken, std::size_t total) {
+        if (taken != 0 && taken != total && sinceRepaint.elapsed() < kRepaintIntervalMs)
+            return;
+        sinceRepaint.restart();
+        showProgress(taken, total);
+    };
+    const auto run = createPackage(source, m_.store(), toFsPath(target), progress, madeOnNow);
+    if (!run) {
+        txtdata->setText(
+            run.failure().number == failure::cannotRead
+                ? QStringLiteral("The folder %1 cannot be read; no .KVF was made.").arg(sourceText)
+                : QStringLiteral("%1 could not be written; no .KVF was made.").arg(target));
+    } else if (run->files == 0) {
+        txtdata->setText(
+            QStringLiteral("No files were found in %1; no .KVF was made.").arg(sourceText));
+    } else {
+        txtdata->setText(txtdata->text() + QStringLiteral(" - complete."));
+    }
+}
+
+void frmkvfsave::showProgress(std::size_t taken, std::size_t total) {
+    PB1->setMaximum(static_cast<int>(total));
+    PB1->setValue(static_cast<int>(taken));
+    PB1->repaint();
+    if (taken == 0)
+        return; // the status line still says the folder is being listed
+    txtdata->setText(QStringLiteral("Processing %1 files.").arg(taken));
+    txtdata->repaint();
+}
+
+void showPackageCreation(Module1& module) {
+    for (auto* open : module.main->findChildren<frmkvfsave*>(Qt::FindDirectChildrenOnly)) {
+        if (open->isVisible()) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
+    auto* dialog = new frmkvfsave(module); // owned by the main window, deleted on close
+    dialog->load();
+    dialog->show();
+}
+
+void connectPackageCreation(Module1& module) {
+    QObject::connect(module.main->file_createkvf, &QAction::triggered, module.main,
+                     [&module] { showPackageCreation(module); });
+}
+
+} // namespace kelvaro
