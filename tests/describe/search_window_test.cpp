@@ -1,0 +1,186 @@
+#include "app/frmcontrols.h"
+#include "browse/imageform.h"
+#include "describe/frmsearch.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "slideshow/frmfullscreen.h"
+#include "support/fixtures.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kelvaro::testing {
+namespace {
+
+class SearchWindow : public ::testing::Test {
+protected:
+    void SetUp() override { app.finishStartup(); }
+
+    frmsearch& open() {
+        app.main().image_search->trigger();
+        EXPECT_NE(app.m().search, nullptr);
+        return *app.m().search;
+    }
+
+    void describe(const QString& folder, const char* name, const char* keywords,
+                  const char* description = "") {
+        ASSERT_TRUE(
+            app.m().store().write({name, folder.toStdString(), description, keywords}).ok());
+    }
+
+    void search(frmsearch& window, const QString& word1, const QString& join = "and",
+                const QString& word2 = QString()) {
+        window.txtsearch1->setText(word1);
+        window.ddoper1->setCurrentText(join);
+        window.txtsearch2->setText(word2);
+        QTest::keyClick(window.txtsearch1, Qt::Key_Return);
+    }
+
+    RunningApp app;
+    PictureFolder pictures;
+};
+
+TEST_F(SearchWindow, TakesTheMainWindowsPlaceUntilClosed) {
+    const struct {
+        const char* way;
+        std::function<void(frmsearch&)> close;
+    } ways[] = {
+        {"Close item", [](frmsearch& w) { w.file_close->trigger(); }},
+        {"close box", [](frmsearch& w) { w.close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const auto place = app.main().pos();
+        auto& window = open();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Kelvaro 4"));
+        EXPECT_EQ(window.pos(), place);
+        EXPECT_FALSE(app.main().isVisible());
+        EXPECT_FALSE(app.main().isEnabled());
+        EXPECT_EQ(window.ddoper1->currentText(), QStringLiteral("and"));
+        EXPECT_EQ(window.ddoper1->count(), 3);
+        EXPECT_FALSE(window.ddoper1->isEditable());
+        EXPECT_FALSE(window.listpath->isVisible());
+
+        way.close(window);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(app.main().isVisible());
+        EXPECT_TRUE(app.main().isEnabled());
+        EXPECT_EQ(app.m().search, nullptr);
+    }
+}
+
+TEST_F(SearchWindow, ListsEveryHitWithItsFolderAndLowerCasesTheWords) {
+    const auto one = pictures.folder(QStringLiteral("one"));
+    const auto two = pictures.folder(QStringLiteral("two"));
+    describe(one, "a.jpg", "Black CAT sleeping");
+    describe(two, "a.jpg", "wildcats");
+    describe(two, "b.jpg", "dog");
+    describe(one, "c.jpg", "cat dog");
+    describe(one, "d.jpg", "");
+    auto& window = open();
+
+    search(window, QStringLiteral("Cat"));
+    EXPECT_EQ(window.txtsearch1->text(), QStringLiteral("cat"));
+    // Records of one store file come in file order; the files in the order the
+    // folder lists them.
+    QStringList found;
+    for (int i = 0; i < window.listname->listCount(); ++i)
+        found.append(window.listpath->list(i) + window.listname->list(i));
+    EXPECT_EQ(window.listname->listCount(), window.listpath->listCount());
+    found.sort();
+    EXPECT_EQ(found, (QStringList{one + "a.jpg", one + "c.jpg", two + "a.jpg"}));
+    const auto a = window.listname->items().indexOf(QStringLiteral("a.jpg"));
+    EXPECT_EQ(window.listpath->list(a), one);
+    EXPECT_EQ(window.listpath->list(a + 1), two);
+
+    search(window, QStringLiteral("DOG"), QStringLiteral("not"), QStringLiteral("Cat"));
+    EXPECT_EQ(window.txtsearch2->text(), QStringLiteral("cat"));
+    EXPECT_EQ(window.listname->items(), QStringList{"b.jpg"});
+    EXPECT_EQ(window.listpath->items(), QStringList{two});
+    window.close();
+}
+
+TEST_F(SearchWindow, AFirstWordIsRequired) {
+    describe(pictures.path(), "a.jpg", "cat");
+    auto& window = open();
+    search(window, QStringLiteral("cat"));
+    ASSERT_EQ(window.listname->listCount(), 1);
+
+    search(window, QStringLiteral("   "), QStringLiteral("or"), QStringLiteral("cat"));
+    EXPECT_EQ(app.doubles.messages->texts, QStringList{"A search word is required."});
+    EXPECT_EQ(window.listname->listCount(), 0);
+    EXPECT_EQ(window.listpath->listCount(), 0);
+    window.close();
+}
+
+TEST_F(SearchWindow, PickingAHitShowsItsPictureAndDescription) {
+    const auto one = pictures.folder(QStringLiteral("one"));
+    const auto two = pictures.folder(QStringLiteral("two"));
+    pictures.picture(QStringLiteral("one/a.jpg"), 30, 20);
+    pictures.picture(QStringLiteral("two/a.jpg"), 50, 40);
+    describe(one, "a.jpg", "cat", "the first");
+    describe(two, "a.jpg", "cat", "the second");
+    auto& window = open();
+    search(window, QStringLiteral("cat"));
+    ASSERT_EQ(window.listname->listCount(), 2);
+    app.m().fullscreen_on = true;
+
+    for (int i = 0; i < 2; ++i) {
+        window.listname->setListIndex(i);
+        const bool second = window.listpath->list(i) == two;
+        SCOPED_TRACE(second ? "second" : "first");
+        const QSize picture = second ? QSize(50, 40) : QSize(30, 20);
+        EXPECT_EQ(app.m().image->size(), picture + QSize(2, 2));
+        EXPECT_EQ(app.m().fullscreen->imgwindow->size(), picture);
+        EXPECT_EQ(window.txtdata->caption(), second ? "the second" : "the first");
+    }
+    app.m().fullscreen_on = false;
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+    window.close();
+}
+
+TEST_F(SearchWindow, AHitThatCannotBeShownIsReported) {
+    pictures.picture(QStringLiteral("gone.jpg"));
+    pictures.text(QStringLiteral("broken.jpg"));
+    describe(pictures.path(), "gone.jpg", "cat", "was here");
+    describe(pictures.path(), "broken.jpg", "cat", "never shown");
+    ASSERT_TRUE(QFile::remove(pictures.file(QStringLiteral("gone.jpg"))));
+    auto& window = open();
+    search(window, QStringLiteral("cat"));
+    ASSERT_EQ(window.listname->listCount(), 2);
+
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"gone.jpg", "Error: 53 at frmsearch_listname_click"},
+        {"broken.jpg", "There was an error with this image. It will not be displayed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.doubles.messages->texts.clear();
+        window.txtdata->setCaption(QStringLiteral("before"));
+        window.listname->setText(QString::fromLatin1(c.name));
+        EXPECT_EQ(app.doubles.messages->texts, QStringList{c.message});
+        EXPECT_EQ(window.txtdata->caption(), QString());
+    }
+    window.close();
+}
+
+TEST_F(SearchWindow, SlideShowItemGoesToTheSlideShow) {
+    frmsearch* started = nullptr;
+    app.m().hooks.startSearchSlideShow = [&](frmsearch& w) { started = &w; };
+    auto& window = open();
+    window.image_slideshow->trigger();
+    EXPECT_EQ(started, &window);
+    window.close();
+}
+
+} // namespace
+} // namespace kelvaro::testing
