@@ -4,6 +4,7 @@
 #include "package/frmkvfsave.h"
 #include "package/packageviewing.h"
 #include "describe/describecommands.h"
+#include "files/filecommands.h"
 
 namespace kelvaro {
 
@@ -12,6 +13,7 @@ void connectCommands(Module1& module) {
     connectPackageViewing(module);
     connectDescribeCommands(module);
     connectPackageCreation(module);
+    connectFileCommands(module);
 }
 
 } // namespace kelvaro

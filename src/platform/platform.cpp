@@ -10,6 +10,7 @@ Platform Platform::real() {
     platform.fileDialogs = std::make_unique<QtFileDialogs>();
     platform.programs = std::make_unique<DetachedProgramStarter>();
     platform.transfer = std::make_unique<NetworkTransfer>();
+    platform.printer = std::make_unique<DefaultPrinter>();
     platform.endProgram = [] { QCoreApplication::exit(0); };
     return platform;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/filedialogs.h"
 #include "platform/messages.h"
+#include "platform/printer.h"
 #include "platform/programs.h"
 #include "platform/transfer.h"
 
@@ -24,6 +25,7 @@ struct Platform {
     std::unique_ptr<FileDialogs> fileDialogs;
     std::unique_ptr<ProgramStarter> programs;
     std::unique_ptr<Transfer> transfer;
+    std::unique_ptr<Printer> printer;
     Intervals intervals;
     // Ends the program at once: no question, no further handler.
     std::function<void()> endProgram;

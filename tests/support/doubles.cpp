@@ -1,5 +1,10 @@
 #include "doubles.h"
 
+#include "storage/failures.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+
 namespace kelvaro::testing {
 
 Answer ScriptedMessageBoxes::show(QWidget*, const QString& text, Buttons buttons) {
@@ -50,17 +55,38 @@ Status RecordingProgramStarter::start(const QString& program, const QStringList&
     return succeeded();
 }
 
+Status PdfTestPrinter::printPage(const PageDrawing& draw) {
+    if (!present)
+        return Failure{failure::printFailed, "no printer is installed"};
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(outputFile);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                      marginsInch, QPageLayout::Inch));
+    auto printed = printOnePage(printer, [&](QPainter& painter) {
+        if (whilePrinting)
+            whilePrinting();
+        draw(painter);
+    });
+    if (printed)
+        ++pagesPrinted;
+    return printed;
+}
+
 TestPlatform makeTestPlatform() {
     TestPlatform test;
     auto messages = std::make_unique<ScriptedMessageBoxes>();
     auto dialogs = std::make_unique<ScriptedFileDialogs>();
     auto programs = std::make_unique<RecordingProgramStarter>();
+    auto printer = std::make_unique<PdfTestPrinter>();
     test.messages = messages.get();
     test.fileDialogs = dialogs.get();
     test.programs = programs.get();
+    test.printer = printer.get();
     test.platform.messages = std::move(messages);
     test.platform.fileDialogs = std::move(dialogs);
     test.platform.programs = std::move(programs);
+    test.platform.printer = std::move(printer);
     test.platform.intervals.splashTickMs = 10;
     return test;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Test doubles of the desktop services: message boxes and file dialogs answered
-// from a script, programs recorded instead of started.
+// from a script, programs recorded instead of started, pages printed into a PDF.
 
 #include "platform/platform.h"
 
+#include <QMarginsF>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -56,12 +57,29 @@ public:
     bool fail = false;
 };
 
+// Prints into a PDF file on a Letter page with the given margins, as the default
+// printer would print on paper. `present` false stands for a system without a
+// printer; an output file that cannot be written makes the job fail.
+class PdfTestPrinter final : public Printer {
+public:
+    bool available() const override { return present; }
+    Status printPage(const PageDrawing& draw) override;
+
+    bool present = true;
+    QString outputFile;
+    QMarginsF marginsInch{0.5, 0.75, 0.5, 0.5};
+    // Runs while the page is being drawn.
+    std::function<void()> whilePrinting;
+    int pagesPrinted = 0;
+};
+
 // A platform of doubles; the raw pointers stay valid while the Platform lives.
 struct TestPlatform {
     Platform platform;
     ScriptedMessageBoxes* messages = nullptr;
     ScriptedFileDialogs* fileDialogs = nullptr;
     RecordingProgramStarter* programs = nullptr;
+    PdfTestPrinter* printer = nullptr;
     int endProgramCalls = 0;
 };
 TestPlatform makeTestPlatform();

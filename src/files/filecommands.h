@@ -1,0 +1,35 @@
+#pragma once
+// The main window's file commands: Image › Rename and Delete, File › Print.
+
+#include <QObject>
+#include <memory>
+
+namespace kelvaro {
+
+class frmrename;
+struct Module1;
+
+class FileCommands : public QObject {
+    Q_OBJECT
+public:
+    // Connects the menu items of the module's main window; owned by that window.
+    explicit FileCommands(Module1& module);
+    ~FileCommands() override;
+
+    void image_rename_click();
+    void image_delete_click();
+    void file_print_click();
+
+    // The rename dialog while it is open (or last closed), else null.
+    frmrename* renameDialog() const { return rename_.get(); }
+
+private:
+    void print();
+
+    Module1& m_;
+    std::unique_ptr<frmrename> rename_;
+};
+
+void connectFileCommands(Module1& module);
+
+} // namespace kelvaro

@@ -1,0 +1,135 @@
+#include "files/frmrename.h"
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "app/skin.h"
+#include "browse/folderbrowser.h"
+#include "browse/imageform.h"
+#include "files/fileoperations.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+#include "storage/failures.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kelvaro {
+namespace {
+
+constexpr int kWidth = 273;
+constexpr int kHeight = 57;
+
+} // namespace
+
+frmrename::frmrename(Module1& module)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_(module) {
+    // Not a child of the main window: disabling that would disable this, too.
+    setObjectName(QStringLiteral("frmrename"));
+    setWindowTitle(QStringLiteral("ZE4: Rename Image"));
+    setFixedSize(kWidth, kHeight);
+
+    Label1 = new Label(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setCaption(QStringLiteral("Rename image to:"));
+    Label1->setGeometry(8, 4, 200, 17);
+    setTag(*Label1, "text");
+
+    txtrename = new QLineEdit(this);
+    txtrename->setObjectName(QStringLiteral("txtrename"));
+    txtrename->setMaxLength(32767);
+    txtrename->setGeometry(8, 24, 209, 21);
+    setTag(*txtrename, "form");
+
+    Command1 = new QPushButton(QStringLiteral("ok"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(false);
+    Command1->setDefault(false);
+    Command1->setGeometry(224, 24, 41, 21);
+    setTag(*Command1, "button");
+    connect(Command1, &QPushButton::clicked, this, &frmrename::Command1_click);
+}
+
+void frmrename::load() {
+    applySkin(m_, *this, QStringLiteral("renameform.bmp"));
+    folder_ = m_.main->currentFolder();
+    oldName_ = m_.main->filelist->text();
+    txtrename->setText(oldName_);
+    if (const auto* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmrename::Command1_click() {
+    const auto newName = txtrename->text();
+    const auto check = checkNewName(newName.toStdString());
+    if (check == NameCheck::blank) {
+        m_.platform.messages->show(this, QStringLiteral("A file name is required."));
+        return;
+    }
+    if (check == NameCheck::invalid) {
+        showRefusal(Failure{failure::badName, {}}, newName);
+        return;
+    }
+    // The name as typed: no blanks trimmed, no ending added or kept.
+    if (newName != oldName_) {
+        const auto renamed =
+            renameNoReplace(toFsPath(folder_ + oldName_), toFsPath(folder_ + newName));
+        if (!renamed) {
+            showRefusal(renamed.failure(), newName);
+            return;
+        }
+    }
+    showRenamed(folder_, newName);
+    close();
+}
+
+void frmrename::showRefusal(const Failure& refusal, const QString& newName) {
+    QString text;
+    switch (refusal.number) {
+    case failure::nameTaken:
+        text = QStringLiteral("There is already a file named \"%1\" in this folder.  "
+                              "Choose another name.")
+                   .arg(newName);
+        break;
+    case failure::badName:
+        text = QStringLiteral("\"%1\" cannot be used as a file name.  A name may not be \".\" "
+                              "or \"..\" and may not contain \"/\".")
+                   .arg(newName);
+        break;
+    case failure::fileNotFound:
+        text = QStringLiteral("The file %1 no longer exists.").arg(folder_ + oldName_);
+        break;
+    default:
+        text = QStringLiteral("The file %1 could not be renamed: %2.")
+                   .arg(folder_ + oldName_, QString::fromStdString(refusal.message));
+        break;
+    }
+    m_.platform.messages->show(this, text);
+}
+
+void frmrename::showRenamed(const QString& folder, const QString& newName) {
+    auto& list = *m_.main->filelist;
+    m_.main->browser().fillFileList(folder);
+    if (list.listCount() == 0) {
+        list.setItems({QStringLiteral("[none]")});
+        return;
+    }
+    // A new name without a listed ending has left the list: show the first entry.
+    if (list.items().contains(newName))
+        list.setText(newName);
+    else
+        list.setListIndex(0);
+}
+
+void frmrename::closeEvent(QCloseEvent* event) {
+    m_.main->setEnabled(true);
+    m_.image->setEnabled(true);
+    event->accept();
+}
+
+} // namespace kelvaro

@@ -1,0 +1,44 @@
+#pragma once
+// The rename dialog: a box holding the selected file's name and an "ok" button.
+// The main and image windows stay disabled while it is open; every way out
+// enables them again. A rename the file system cannot do safely is refused with
+// a message and the dialog stays open.
+
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kelvaro {
+
+class Label;
+struct Failure;
+struct Module1;
+
+class frmrename : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmrename(Module1& module);
+
+    Label* Label1 = nullptr;
+    QLineEdit* txtrename = nullptr;
+    QPushButton* Command1 = nullptr;
+
+    // The dialog's `Load`: the skin, and the selected file's name in the box.
+    void load();
+    void Command1_click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showRefusal(const Failure& refusal, const QString& newName);
+    void showRenamed(const QString& folder, const QString& newName);
+
+    Module1& m_;
+    QString folder_;
+    QString oldName_;
+};
+
+} // namespace kelvaro

@@ -1,0 +1,142 @@
+#include "filesfixture.h"
+
+#include "app/frmcontrols.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+
+#include <QAction>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace kelvaro::testing {
+namespace {
+
+constexpr int kRenderDpi = 144;
+
+class PrintTest : public FilesTest {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        app.doubles.printer->outputFile = pdf();
+    }
+    QString pdf() const { return out.filePath(QStringLiteral("page.pdf")); }
+    // The first page of the printed PDF as pixels, by poppler's renderer.
+    QImage renderedPage() const {
+        const auto prefix = out.filePath(QStringLiteral("page"));
+        const int exitCode = QProcess::execute(QStringLiteral("pdftoppm"),
+                                               {QStringLiteral("-r"), QString::number(kRenderDpi),
+                                                QStringLiteral("-png"),
+                                                QStringLiteral("-singlefile"), pdf(), prefix});
+        EXPECT_EQ(exitCode, 0);
+        return QImage(prefix + QStringLiteral(".png"));
+    }
+    bool busyPointer() const {
+        const auto* cursor = QGuiApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor;
+    }
+    QString info() { return main().txtdata->caption(); }
+
+    QTemporaryDir out;
+};
+
+// The smallest rectangle holding every red pixel of the page.
+QRect redArea(const QImage& page) {
+    QRect area;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            if (pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60)
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
+TEST_F(PrintTest, PrintsThePictureAtItsOnScreenSizeNearTheTopLeft) {
+    picture(pics.path(), QStringLiteral("red.bmp"), 320, 240, Qt::red);
+    showFolder(pics, false);
+    ASSERT_EQ(selected(), QStringLiteral("red.bmp"));
+    QString infoWhilePrinting;
+    bool busyWhilePrinting = false;
+    app.doubles.printer->whilePrinting = [&] {
+        infoWhilePrinting = info();
+        busyWhilePrinting = busyPointer();
+    };
+
+    main().file_print->trigger();
+
+    EXPECT_EQ(infoWhilePrinting, QStringLiteral("printing..."));
+    EXPECT_TRUE(busyWhilePrinting);
+    EXPECT_EQ(info(), QStringLiteral("print complete."));
+    EXPECT_FALSE(busyPointer());
+    EXPECT_EQ(app.doubles.printer->pagesPrinted, 1);
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+
+    const auto page = renderedPage();
+    ASSERT_FALSE(page.isNull());
+    // The printable area starts at the page margins; the picture 100 twips
+    // (100/1440 inch) further in, 1/96 inch a pixel.
+    const auto margins = app.doubles.printer->marginsInch;
+    const double left = (margins.left() + 100.0 / 1440) * kRenderDpi;
+    const double top = (margins.top() + 100.0 / 1440) * kRenderDpi;
+    const QRect red = redArea(page);
+    EXPECT_NEAR(red.left(), left, 2);
+    EXPECT_NEAR(red.top(), top, 2);
+    EXPECT_NEAR(red.width(), 320.0 / 96 * kRenderDpi, 2);
+    EXPECT_NEAR(red.height(), 240.0 / 96 * kRenderDpi, 2);
+}
+
+TEST_F(PrintTest, NoSelectedImagePrintsNothing) {
+    // At start-up the file list is empty; an empty folder lists "[none]".
+    for (const bool emptyFolder : {false, true}) {
+        SCOPED_TRACE(emptyFolder ? "[none]" : "empty list");
+        if (emptyFolder) {
+            showFolder(pics, false);
+            files().setText(QStringLiteral("[none]"));
+            ASSERT_EQ(selected(), QStringLiteral("[none]"));
+        }
+        main().file_print->trigger();
+        EXPECT_EQ(info(), QStringLiteral("You must select an image first."));
+        EXPECT_EQ(app.doubles.printer->pagesPrinted, 0);
+        EXPECT_FALSE(QFile::exists(pdf()));
+    }
+}
+
+TEST_F(PrintTest, PrinterFailureIsReportedAndPrintingEnds) {
+    const struct {
+        const char* what;
+        bool present;
+        QString outputFile; // "" keeps the writable one
+        QString message;
+        QString info;
+    } cases[] = {
+        {"no printer", false, "", "No printer is installed.  Set up a printer and try again.",
+         "keep"},
+        {"printer refuses", true, "/nonexistent-folder/page.pdf",
+         "The picture could not be printed: the printer could not be opened.", "print failed."},
+    };
+    picture(pics.path(), QStringLiteral("red.bmp"), 32, 24, Qt::red);
+    showFolder(pics, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.doubles.printer->present = c.present;
+        if (!c.outputFile.isEmpty())
+            app.doubles.printer->outputFile = c.outputFile;
+        app.doubles.messages->texts.clear();
+        main().txtdata->setCaption(QStringLiteral("keep"));
+
+        main().file_print->trigger();
+
+        EXPECT_EQ(app.doubles.messages->texts, QStringList{c.message});
+        EXPECT_EQ(info(), c.info);
+        EXPECT_FALSE(busyPointer());
+        EXPECT_EQ(app.doubles.printer->pagesPrinted, 0);
+        EXPECT_FALSE(QFile::exists(pdf()));
+    }
+}
+
+} // namespace
+} // namespace kelvaro::testing

@@ -1,0 +1,196 @@
+#include "filesfixture.h"
+
+#include "app/frmcontrols.h"
+#include "browse/imageform.h"
+#include "files/filecommands.h"
+#include "files/frmrename.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kelvaro::testing {
+namespace {
+
+class RenameTest : public FilesTest {
+protected:
+    frmrename* openRename() {
+        main().image_rename->trigger();
+        return main().findChild<FileCommands*>()->renameDialog();
+    }
+    // Renames the selected file by typing `name` and pressing "ok".
+    frmrename* rename(const QString& name) {
+        auto* dialog = openRename();
+        if (dialog) {
+            dialog->txtrename->setText(name);
+            dialog->Command1->click();
+        }
+        return dialog;
+    }
+    bool windowsEnabled() { return main().isEnabled() && app.m().image->isEnabled(); }
+    QByteArray content(const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+};
+
+TEST_F(RenameTest, RenamesTheSelectedFileAndShowsItUnderItsNewName) {
+    for (const bool viaParent : {false, true}) {
+        SCOPED_TRACE(viaParent ? "folder entry selected" : "\".\" selected");
+        const PictureFolder where;
+        const auto folder = pictureFolder(where, viaParent);
+        picture(folder, QStringLiteral("a.jpg"), 40, 30);
+        picture(folder, QStringLiteral("c.gif"), 20, 10);
+        showFolder(where, viaParent);
+        ASSERT_TRUE(
+            app.m().store().write({"a.jpg", main().folderText().toStdString(), "sunset", ""}).ok());
+        files().setText(QStringLiteral("c.gif"));
+        files().setText(QStringLiteral("a.jpg"));
+        ASSERT_EQ(main().txtdata->caption(), QStringLiteral("sunset"));
+
+        auto* dialog = openRename();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ZE4: Rename Image"));
+        EXPECT_EQ(dialog->txtrename->text(), QStringLiteral("a.jpg"));
+        EXPECT_FALSE(main().isEnabled());
+        EXPECT_FALSE(app.m().image->isEnabled());
+        EXPECT_TRUE(dialog->isEnabled());
+
+        dialog->txtrename->setText(QStringLiteral("b.jpg"));
+        dialog->Command1->click();
+
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(windowsEnabled());
+        EXPECT_EQ(listed(), (QStringList{"b.jpg", "c.gif"}));
+        EXPECT_EQ(selected(), QStringLiteral("b.jpg"));
+        EXPECT_EQ(app.m().image->picture().size(), QSize(40, 30));
+        EXPECT_EQ(main().txtdata->caption(), QString()); // the description stays with a.jpg
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("b.jpg")));
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("a.jpg")));
+        EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+    }
+}
+
+TEST_F(RenameTest, NewNameIsTakenAsTyped) {
+    const struct {
+        QStringList others;
+        QString newName;
+        QStringList listed;
+        QString selected;
+    } cases[] = {
+        {{"c.gif"}, "b.JPG", {"b.JPG", "c.gif"}, "b.JPG"},
+        {{"c.gif"}, "  b.jpg", {"  b.jpg", "c.gif"}, "  b.jpg"},
+        {{"c.gif"}, "A.jpg", {"A.jpg", "c.gif"}, "A.jpg"},
+        {{"c.gif"}, "a.jpg", {"a.jpg", "c.gif"}, "a.jpg"},
+        // Without a listed ending the file leaves the list; the first entry is shown.
+        {{"c.gif", "d.bmp"}, "b.txt", {"c.gif", "d.bmp"}, "c.gif"},
+        {{}, "b.txt", {"[none]"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.newName.toStdString());
+        const PictureFolder folder;
+        folder.picture(QStringLiteral("a.jpg"), 40, 30);
+        for (const auto& other : c.others)
+            folder.picture(other, 20, 10);
+        app.walkTo(folder.path());
+        files().setText(QStringLiteral("a.jpg"));
+        ASSERT_EQ(selected(), QStringLiteral("a.jpg"));
+
+        auto* dialog = rename(c.newName);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(windowsEnabled());
+        EXPECT_EQ(listed(), c.listed);
+        EXPECT_EQ(selected(), c.selected);
+        EXPECT_TRUE(QFile::exists(folder.file(c.newName)));
+        EXPECT_EQ(QFile::exists(folder.file(QStringLiteral("a.jpg"))),
+                  c.newName == QLatin1String("a.jpg"));
+        EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+    }
+}
+
+TEST_F(RenameTest, RefusedRenameKeepsEveryFileAndTheDialogOpen) {
+    const struct {
+        QString newName;
+        bool removeFirst; // the selected file vanishes while the dialog is open
+        QString message;
+    } cases[] = {
+        {"   ", false, "A file name is required."},
+        {"", false, "A file name is required."},
+        {"c.gif", false,
+         "There is already a file named \"c.gif\" in this folder.  Choose another name."},
+        {"C.GIF", false,
+         "There is already a file named \"C.GIF\" in this folder.  Choose another name."},
+        {"sub/b.jpg", false,
+         "\"sub/b.jpg\" cannot be used as a file name.  A name may not be \".\" or \"..\" and "
+         "may not contain \"/\"."},
+        {"..", false,
+         "\"..\" cannot be used as a file name.  A name may not be \".\" or \"..\" and may not "
+         "contain \"/\"."},
+        {"b.jpg", true, "The file %1a.jpg no longer exists."},
+    };
+    const auto folder = pics.path();
+    pics.folder(QStringLiteral("sub"));
+    picture(folder, QStringLiteral("c.gif"), 20, 10, Qt::blue);
+    picture(folder, QStringLiteral("C.GIF"), 20, 10, Qt::green);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.newName.toStdString());
+        picture(folder, QStringLiteral("a.jpg"), 40, 30);
+        showFolder(pics, false);
+        files().setText(QStringLiteral("a.jpg"));
+        const auto listBefore = listed();
+        const auto others = QStringList{"c.gif", "C.GIF"};
+        QList<QByteArray> contents;
+        for (const auto& name : others)
+            contents.append(content(folder + name));
+        app.doubles.messages->texts.clear();
+
+        auto* dialog = openRename();
+        ASSERT_NE(dialog, nullptr);
+        if (c.removeFirst)
+            QFile::remove(folder + QStringLiteral("a.jpg"));
+        dialog->txtrename->setText(c.newName);
+        dialog->Command1->click();
+
+        const auto message = c.removeFirst ? c.message.arg(folder) : c.message;
+        EXPECT_EQ(app.doubles.messages->texts, QStringList{message});
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(main().isEnabled());
+        EXPECT_EQ(QFile::exists(folder + QStringLiteral("a.jpg")), !c.removeFirst);
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("b.jpg")));
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("sub/b.jpg")));
+        for (int i = 0; i < others.size(); ++i)
+            EXPECT_EQ(content(folder + others[i]), contents[i]) << others[i].toStdString();
+        EXPECT_EQ(listed(), listBefore);
+
+        dialog->close();
+        EXPECT_TRUE(windowsEnabled());
+    }
+}
+
+TEST_F(RenameTest, CloseBoxRenamesNothing) {
+    picture(pics.path(), QStringLiteral("a.jpg"), 40, 30);
+    showFolder(pics, false);
+    auto* dialog = openRename();
+    ASSERT_NE(dialog, nullptr);
+    dialog->txtrename->setText(QStringLiteral("b.jpg"));
+    dialog->close();
+    EXPECT_TRUE(windowsEnabled());
+    EXPECT_TRUE(QFile::exists(pics.file(QStringLiteral("a.jpg"))));
+    EXPECT_FALSE(QFile::exists(pics.file(QStringLiteral("b.jpg"))));
+    EXPECT_EQ(listed(), QStringList{"a.jpg"});
+    EXPECT_EQ(selected(), QStringLiteral("a.jpg"));
+}
+
+TEST_F(RenameTest, NothingSelectedOpensNoDialog) {
+    ASSERT_EQ(selected(), QString());
+    EXPECT_EQ(openRename(), nullptr);
+    EXPECT_TRUE(windowsEnabled());
+}
+
+} // namespace
+} // namespace kelvaro::testing
