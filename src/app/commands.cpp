@@ -4,6 +4,7 @@
 #include "package/frmkvfsave.h"
 #include "package/packageviewing.h"
 #include "describe/describecommands.h"
+#include "options/optionscommands.h"
 #include "files/filecommands.h"
 
 namespace kelvaro {
@@ -13,6 +14,7 @@ void connectCommands(Module1& module) {
     connectPackageViewing(module);
     connectDescribeCommands(module);
     connectPackageCreation(module);
+    connectOptionsCommands(module);
     connectFileCommands(module);
 }
 

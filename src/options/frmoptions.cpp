@@ -1,0 +1,234 @@
+#include "options/frmoptions.h"
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "app/skin.h"
+#include "options/optionsrules.h"
+#include "platform/busycursor.h"
+#include "platform/paths.h"
+#include "storage/settings.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kelvaro {
+namespace {
+
+constexpr int kClientWidth = 440;
+constexpr int kClientHeight = 232;
+
+// The browse dialog offers programs; Linux programs have no common ending.
+constexpr const char* kProgramFilter = "Programs|*";
+
+template <class W>
+W* placed(W* control, const char* name, const char* tag, int left, int top, int width, int height) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(left, top, width, height);
+    setTag(*control, tag);
+    return control;
+}
+
+QLabel* label(QWidget* client, const char* name, const char* text, int left, int top, int width,
+              int height) {
+    // A label draws no background of its own, so the window's picture shows through.
+    return placed(new QLabel(QString::fromLatin1(text), client), name, "text", left, top, width,
+                  height);
+}
+
+} // namespace
+
+frmoptions::frmoptions(Module1& module)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                               Qt::MSWindowsFixedSizeDialogHint),
+      m_(module) {
+    setObjectName(QStringLiteral("frmoptions"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromLatin1(kCaption));
+    createControls();
+    createMenu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmoptions::createControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    Label1 = label(client, "Label1", "Wait seconds between images:", 8, 12, 160, 17);
+    saverseconds = placed(new QLineEdit(client), "saverseconds", "form", 170, 9, 33, 22);
+    saverseconds->setMaxLength(2);
+
+    chkfirstimage = placed(new QCheckBox(client), "chkfirstimage", "form", 8, 42, 17, 17);
+    Label7 = label(client, "Label7", "Start at 1st image in set", 28, 42, 170, 17);
+    // The box is narrower than its own caption; Label8 shows the text.
+    chkloop = placed(new QCheckBox(QStringLiteral("Loop Screen Saver"), client), "chkloop", "form",
+                     8, 66, 17, 17);
+    Label8 = label(client, "Label8", "Loop Screen Saver", 28, 66, 170, 17);
+
+    Label2 = label(client, "Label2", "Password:", 220, 12, 95, 17);
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtpass1 = placed(new QLineEdit(client), "txtpass1", "form", 320, 9, 112, 22);
+    txtpass1->setEchoMode(QLineEdit::Password);
+    txtpass1->setMaxLength(10);
+    Label3 = label(client, "Label3", "Password again:", 220, 38, 95, 17);
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtpass2 = placed(new QLineEdit(client), "txtpass2", "form", 320, 35, 112, 22);
+    txtpass2->setEchoMode(QLineEdit::Password);
+    Label4 = label(client, "Label4",
+                   "Please note: You will need this password to get back into options as well.  "
+                   "This only protects .KVF files that have been marked for Mature Content. To "
+                   "disable, blank out password fields.",
+                   220, 62, 212, 72);
+    Label4->setWordWrap(true);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Label5 = label(client, "Label5", "Default Web Browser:", 8, 140, 200, 17);
+    txtbrowser = placed(new QLineEdit(client), "txtbrowser", "form", 8, 158, 344, 22);
+    Command1 = placed(new QPushButton(QStringLiteral("browse"), client), "Command1", "button", 360,
+                      157, 72, 24);
+    Label6 = label(client, "Label6", "Default Image Editor:", 8, 186, 200, 17);
+    txteditor = placed(new QLineEdit(client), "txteditor", "form", 8, 204, 344, 22);
+    Command2 = placed(new QPushButton(QStringLiteral("browse"), client), "Command2", "button", 360,
+                      203, 72, 24);
+
+    for (auto* box : {txtbrowser, txteditor, txtpass1, txtpass2})
+        connect(box, &QLineEdit::textChanged, this, &frmoptions::changed);
+    connect(saverseconds, &QLineEdit::textChanged, this, &frmoptions::saverseconds_change);
+    saverseconds->installEventFilter(this);
+    for (auto* check : {chkfirstimage, chkloop})
+        connect(check, &QCheckBox::toggled, this, &frmoptions::changed);
+    connect(Command1, &QPushButton::clicked, this, [this] { browse(*txtbrowser); });
+    connect(Command2, &QPushButton::clicked, this, [this] { browse(*txteditor); });
+}
+
+void frmoptions::createMenu() {
+    file_menu = menuBar()->addMenu(QStringLiteral("&file"));
+    file_menu->setObjectName(QStringLiteral("file_menu"));
+    const auto item = [this](const char* name, const char* caption, QKeyCombination shortcut) {
+        auto* action = file_menu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(QKeySequence(shortcut));
+        action->setShortcutContext(Qt::WindowShortcut);
+        return action;
+    };
+    file_save = item("file_save", "&Save Settings", Qt::CTRL | Qt::Key_S);
+    file_close = item("file_close", "&Close", Qt::CTRL | Qt::Key_Q);
+    connect(file_save, &QAction::triggered, this, &frmoptions::file_save_click);
+    connect(file_close, &QAction::triggered, this, &QWidget::close);
+}
+
+void frmoptions::load() {
+    applySkin(m_, *this, QStringLiteral("formoptions.bmp"));
+    m_.main->setEnabled(false);
+    saverseconds->setText(m_.opt_seconds);
+    chkfirstimage->setChecked(isTicked(m_.opt_firstimage));
+    chkloop->setChecked(isTicked(m_.opt_loop));
+    txtpass1->setText(shownPassword(m_.opt_password));
+    txtpass2->setText(shownPassword(m_.opt_password));
+    txtbrowser->setText(m_.opt_browser);
+    txteditor->setText(m_.opt_editor);
+    setWindowTitle(QString::fromLatin1(kCaption));
+    if (const auto* screen = this->screen()) {
+        adjustSize();
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+void frmoptions::changed() {
+    setWindowTitle(QString::fromLatin1(kChangedCaption));
+}
+
+void frmoptions::saverseconds_change() {
+    const auto text = saverseconds->text();
+    if (!text.isEmpty() && !isSecondsText(text))
+        saverseconds->clear();
+    changed();
+}
+
+void frmoptions::saverseconds_lostfocus() {
+    const auto settled = settledSeconds(saverseconds->text());
+    if (settled != saverseconds->text())
+        saverseconds->setText(settled);
+}
+
+bool frmoptions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == saverseconds && event->type() == QEvent::FocusOut)
+        saverseconds_lostfocus();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmoptions::browse(QLineEdit& box) {
+    // A cancelled dialog keeps the name chosen last with either button; with
+    // none chosen yet the box keeps its own text.
+    if (auto chosen = m_.platform.fileDialogs->open(this, dialogFileName_,
+                                                    QString::fromLatin1(kProgramFilter)))
+        dialogFileName_ = std::move(*chosen);
+    if (!dialogFileName_.isEmpty())
+        box.setText(dialogFileName_.trimmed());
+}
+
+frmoptions::SaveResult frmoptions::file_save_click() {
+    const BusyCursor busy;
+    switch (checkPasswordEntry(txtpass1->text(), txtpass2->text())) {
+    case PasswordEntry::tooShort:
+        m_.platform.messages->show(
+            this, QStringLiteral("password must be more than 3 characters in length."));
+        return SaveResult::refused;
+    case PasswordEntry::mismatch:
+        m_.platform.messages->show(
+            this, QStringLiteral("The passwords do not match.  Please retype them."));
+        return SaveResult::refused;
+    case PasswordEntry::accepted:
+        break;
+    }
+    // A save from the menu can come before the seconds box has lost the focus.
+    saverseconds_lostfocus();
+
+    const Settings settings{
+        saverseconds->text().toStdString(),
+        tickSetting(chkfirstimage->isChecked()).toStdString(),
+        tickSetting(chkloop->isChecked()).toStdString(),
+        passwordToStore(txtpass1->text(), txtpass2->text(), m_.opt_password).toStdString(),
+        txtbrowser->text().toStdString(),
+        txteditor->text().toStdString(),
+    };
+    const auto file = m_.programFile(QString::fromLatin1(kSettingsFileName));
+    if (!savesettings(toFsPath(file), settings)) {
+        m_.platform.messages->show(
+            this, QStringLiteral("The settings could not be saved to %1.  The settings in use "
+                                 "have not changed.")
+                      .arg(QDir::toNativeSeparators(file)));
+        return SaveResult::notWritten;
+    }
+    setWindowTitle(QString::fromLatin1(kCaption));
+    m_.loadsettings();
+    return SaveResult::saved;
+}
+
+void frmoptions::closeEvent(QCloseEvent* event) {
+    if (windowTitle() == QLatin1String(kChangedCaption)) {
+        const auto answer = m_.platform.messages->show(
+            this, QStringLiteral("Changes have not been saved, do you want to save them now?"),
+            Buttons::yesNoCancel);
+        // A refused entry closes without saving; a file that cannot be written
+        // keeps the dialog, so its changes are not lost.
+        if (answer == Answer::cancel ||
+            (answer == Answer::yes && file_save_click() == SaveResult::notWritten)) {
+            event->ignore();
+            return;
+        }
+    }
+    m_.main->setEnabled(true);
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace kelvaro

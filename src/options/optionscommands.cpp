@@ -1,0 +1,74 @@
+#include "options/optionscommands.h"
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "options/frmoptions.h"
+#include "options/passwordhash.h"
+#include "package/frmpassword.h"
+
+#include <QAction>
+#include <QPointer>
+
+namespace kelvaro {
+namespace {
+
+// Keeps the open dialogs. They are windows of their own (disabling the main
+// window must not disable them), so this child of the main window ends them
+// when the main window goes.
+class OptionsWindows final : public QObject {
+public:
+    explicit OptionsWindows(Module1& module) : QObject(module.main), m_(module) {}
+    ~OptionsWindows() override {
+        m_.hooks.showPasswordPrompt = nullptr;
+        delete options_.data();
+        delete prompt_.data();
+    }
+
+    // File > Options: through the prompt while a password is set.
+    void file_options_click() {
+        if (isPasswordSet(m_.opt_password)) {
+            m_.password_for_options = true;
+            showPrompt(PasswordMode::options);
+        } else {
+            showOptions();
+        }
+    }
+
+    void showOptions() {
+        if (options_) {
+            options_->raise();
+        } else {
+            options_ = new frmoptions(m_);
+            options_->load();
+            options_->show();
+        }
+        options_->activateWindow();
+    }
+
+    // One prompt at a time: a new request replaces an open prompt.
+    void showPrompt(PasswordMode mode) {
+        if (prompt_)
+            prompt_->close();
+        prompt_ = new frmpassword(m_, mode);
+        connect(prompt_, &frmpassword::optionsGranted, this, &OptionsWindows::showOptions);
+        prompt_->load();
+        prompt_->show();
+        prompt_->activateWindow();
+    }
+
+private:
+    Module1& m_;
+    QPointer<frmoptions> options_;
+    QPointer<frmpassword> prompt_;
+};
+
+} // namespace
+
+void connectOptionsCommands(Module1& module) {
+    auto* windows = new OptionsWindows(module);
+    QObject::connect(module.main->file_options, &QAction::triggered, windows,
+                     &OptionsWindows::file_options_click);
+    module.hooks.showPasswordPrompt = [windows] { windows->showPrompt(PasswordMode::mature); };
+}
+
+} // namespace kelvaro

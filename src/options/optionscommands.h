@@ -1,0 +1,11 @@
+#pragma once
+// Wires the options dialog and the password prompt into the program: the main
+// window's Options item and the package viewer's hook for mature pictures.
+
+namespace kelvaro {
+
+struct Module1;
+
+void connectOptionsCommands(Module1& module);
+
+} // namespace kelvaro

@@ -1,0 +1,48 @@
+#include "options/optionsrules.h"
+
+#include "options/passwordhash.h"
+
+#include <algorithm>
+
+namespace kelvaro {
+
+bool isSecondsText(const QString& text) {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString settledSeconds(const QString& text) {
+    if (!isSecondsText(text) || text.toInt() == 0)
+        return QStringLiteral("1");
+    return text;
+}
+
+bool isTicked(const QString& setting) {
+    bool whole = false;
+    return setting.trimmed().toInt(&whole) == 1 && whole;
+}
+
+QString tickSetting(bool ticked) {
+    return ticked ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+PasswordEntry checkPasswordEntry(const QString& first, const QString& second) {
+    const auto trimmed = trimBlanks(first);
+    if (!trimmed.isEmpty() && trimmed.size() < 4)
+        return PasswordEntry::tooShort;
+    if (first != second)
+        return PasswordEntry::mismatch;
+    return PasswordEntry::accepted;
+}
+
+QString shownPassword(const QString& stored) {
+    return isPasswordSet(stored) ? kPasswordPlaceholder : QString();
+}
+
+QString passwordToStore(const QString& first, const QString& second, const QString& stored) {
+    if (first == kPasswordPlaceholder && second == kPasswordPlaceholder)
+        return upgradedPassword(stored);
+    return hashPassword(first);
+}
+
+} // namespace kelvaro

@@ -1,0 +1,95 @@
+#include "package/frmpassword.h"
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "app/skin.h"
+#include "options/passwordhash.h"
+#include "platform/busycursor.h"
+#include "platform/listbox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kelvaro {
+namespace {
+
+constexpr int kClientWidth = 260;
+constexpr int kClientHeight = 104;
+
+template <class W> W* placed(W* control, const char* name, const char* tag, QRect geometry) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    setTag(*control, tag);
+    return control;
+}
+
+} // namespace
+
+frmpassword::frmpassword(Module1& module, PasswordMode mode)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_(module), mode_(mode) {
+    setObjectName(QStringLiteral("frmpassword"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setFixedSize(kClientWidth, kClientHeight);
+
+    passdescription = placed(new QLabel(this), "passdescription", "text", QRect(8, 6, 244, 34));
+    passdescription->setWordWrap(true);
+    passdescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1 = placed(new QLabel(QStringLiteral("Password:"), this), "Label1", "text",
+                    QRect(8, 48, 64, 17));
+    txtpassword = placed(new QLineEdit(this), "txtpassword", "form", QRect(76, 45, 176, 22));
+    txtpassword->setEchoMode(QLineEdit::Password);
+    Command1 = placed(new QPushButton(QStringLiteral("go"), this), "Command1", "button",
+                      QRect(180, 74, 72, 24));
+    Command1->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, &frmpassword::Command1_click);
+}
+
+void frmpassword::load() {
+    applySkin(m_, *this, QStringLiteral("passwordform.bmp"));
+    passdescription->setText(
+        mode_ == PasswordMode::options
+            ? QStringLiteral("A password is required to view the options.")
+            : QStringLiteral(
+                  "This image has been marked for mature audiences. Please enter a password."));
+    if (const auto* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmpassword::Command1_click() {
+    // The stored form is slow to check on purpose.
+    const auto checked = [&] {
+        const BusyCursor busy;
+        return verifyPassword(txtpassword->text(), m_.opt_password);
+    }();
+    if (!checked) {
+        m_.platform.messages->show(this,
+                                   QStringLiteral("The password is incorrect. Please try again."));
+        return;
+    }
+    if (mode_ == PasswordMode::options) {
+        emit optionsGranted();
+        m_.password_for_options = false;
+        close();
+        return;
+    }
+    m_.mature_ok = true;
+    // The prompt closes before the fetch: the fetch waits in an event loop of
+    // its own, and the prompt must not be deleted under it.
+    Module1& module = m_;
+    close();
+    if (!module.hooks.loadkvf)
+        return;
+    const auto fetched =
+        module.hooks.loadkvf(module.main->folderText() + module.main->filelist->text());
+    if (!fetched)
+        module.platform.messages->show(
+            module.messageParent(),
+            QStringLiteral("error %1 in loadkvf").arg(fetched.failure().number));
+}
+
+} // namespace kelvaro

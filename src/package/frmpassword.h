@@ -1,0 +1,50 @@
+#pragma once
+// The password prompt: asks for the user's password before the options dialog
+// opens, or before a package picture marked for mature viewers is fetched.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kelvaro {
+
+struct Module1;
+
+enum class PasswordMode {
+    options, // guards the options dialog
+    mature,  // guards a mature picture of the open package
+};
+
+class frmpassword : public QDialog {
+    Q_OBJECT
+public:
+    // The mode is the opener's: a prompt opened for a package picture never
+    // turns into one for the options.
+    frmpassword(Module1& module, PasswordMode mode);
+
+    static constexpr const char* kCaption = "ZE4: Enter Password";
+
+    QLabel* passdescription = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtpassword = nullptr;
+    QPushButton* Command1 = nullptr;
+
+    PasswordMode mode() const { return mode_; }
+
+    // `Load`: skin, description by mode, centred on the screen.
+    void load();
+    // "go": checks the typed password and opens what it guards.
+    void Command1_click();
+
+signals:
+    // The right password was given in the options mode.
+    void optionsGranted();
+
+private:
+    Module1& m_;
+    const PasswordMode mode_;
+};
+
+} // namespace kelvaro

@@ -1,0 +1,278 @@
+#include "optionswindows.h"
+
+#include "app/module1.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace kelvaro::testing {
+namespace {
+
+const QString kCaption = QStringLiteral("ZE4: Options");
+const QString kChanged = QStringLiteral("ZE4: Options [changed]");
+const QString kTooShort = QStringLiteral("password must be more than 3 characters in length.");
+const QString kMismatch = QStringLiteral("The passwords do not match.  Please retype them.");
+const QString kSaveQuestion =
+    QStringLiteral("Changes have not been saved, do you want to save them now?");
+
+Settings sample() {
+    return Settings{"7", "1", "0", "", "/opt/web/browser", "/opt/paint/editor"};
+}
+
+frmoptions* openOptions(RunningApp& app) {
+    app.main().file_options->trigger();
+    return openWindow<frmoptions>();
+}
+
+void loseFocus(QWidget& box) {
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&box, &focusOut);
+}
+
+class OptionsDialog : public ::testing::Test {
+protected:
+    void SetUp() override { app.finishStartup(); }
+    void TearDown() override {
+        if (auto* open = openWindow<frmoptions>()) {
+            open->setWindowTitle(kCaption);
+            open->close();
+        }
+        settle();
+    }
+    RunningApp app{QString(), sample()};
+};
+
+TEST_F(OptionsDialog, OpensWithTheSettingsInForceAndDisablesTheMainWindow) {
+    auto* dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(openWindow<frmpassword>(), nullptr) << "no password is set";
+    EXPECT_EQ(dialog->windowTitle(), kCaption);
+    EXPECT_FALSE(app.main().isEnabled());
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_EQ(dialog->saverseconds->text(), QStringLiteral("7"));
+    EXPECT_TRUE(dialog->chkfirstimage->isChecked());
+    EXPECT_FALSE(dialog->chkloop->isChecked());
+    EXPECT_EQ(dialog->txtpass1->text(), QString());
+    EXPECT_EQ(dialog->txtpass2->text(), QString());
+    EXPECT_EQ(dialog->txtbrowser->text(), QStringLiteral("/opt/web/browser"));
+    EXPECT_EQ(dialog->txteditor->text(), QStringLiteral("/opt/paint/editor"));
+    EXPECT_EQ(dialog->txtpass1->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog->txtpass1->maxLength(), 10);
+    EXPECT_EQ(dialog->saverseconds->maxLength(), 2);
+    EXPECT_EQ(dialog->file_save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(dialog->file_close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    struct Control {
+        const char* name;
+        const char* tag;
+    };
+    const Control controls[] = {
+        {"Label1", "text"},     {"saverseconds", "form"}, {"chkfirstimage", "form"},
+        {"Label7", "text"},     {"chkloop", "form"},      {"Label8", "text"},
+        {"Label2", "text"},     {"txtpass1", "form"},     {"Label3", "text"},
+        {"txtpass2", "form"},   {"Label4", "text"},       {"Label5", "text"},
+        {"txtbrowser", "form"}, {"Command1", "button"},   {"Label6", "text"},
+        {"txteditor", "form"},  {"Command2", "button"},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        const auto* control = dialog->findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->property("Tag").toString(), QString::fromLatin1(c.tag));
+    }
+}
+
+TEST_F(OptionsDialog, EveryEditMarksTheCaptionAndAnUntouchedCloseAsksNothing) {
+    using Edit = std::function<void(frmoptions&)>;
+    const std::pair<const char*, Edit> edits[] = {
+        {"seconds", [](frmoptions& d) { QTest::keyClicks(d.saverseconds, "9"); }},
+        {"first image", [](frmoptions& d) { d.chkfirstimage->click(); }},
+        {"loop", [](frmoptions& d) { d.chkloop->click(); }},
+        {"password", [](frmoptions& d) { QTest::keyClicks(d.txtpass1, "x"); }},
+        {"password again", [](frmoptions& d) { QTest::keyClicks(d.txtpass2, "x"); }},
+        {"browser", [](frmoptions& d) { QTest::keyClicks(d.txtbrowser, "x"); }},
+        {"editor", [](frmoptions& d) { QTest::keyClicks(d.txteditor, "x"); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        auto* dialog = openOptions(app);
+        ASSERT_NE(dialog, nullptr);
+        edit(*dialog);
+        EXPECT_EQ(dialog->windowTitle(), kChanged);
+        app.doubles.messages->answers = {Answer::no};
+        dialog->file_close->trigger();
+        EXPECT_FALSE(dialog->isVisible());
+        settle();
+    }
+    EXPECT_EQ(app.doubles.messages->texts.size(), qsizetype(std::size(edits)));
+
+    auto* dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    dialog->file_close->trigger();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(app.main().isEnabled());
+    EXPECT_EQ(app.doubles.messages->texts.size(), qsizetype(std::size(edits)));
+}
+
+TEST_F(OptionsDialog, SecondsBoxStaysNumeric) {
+    struct Case {
+        const char* typed;
+        const char* afterTyping;
+        const char* afterLeaving;
+    };
+    const Case cases[] = {
+        {"a", "", "1"},     {"0", "0", "1"}, {"00", "00", "1"},
+        {"12", "12", "12"}, {"-", "", "1"},  {"4x", "", "1"},
+    };
+    auto* dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog->saverseconds->clear();
+        QTest::keyClicks(dialog->saverseconds, QString::fromLatin1(c.typed));
+        EXPECT_EQ(dialog->saverseconds->text(), QString::fromLatin1(c.afterTyping));
+        loseFocus(*dialog->saverseconds);
+        EXPECT_EQ(dialog->saverseconds->text(), QString::fromLatin1(c.afterLeaving));
+    }
+}
+
+TEST_F(OptionsDialog, SaveWritesTheSixSettingsAndPutsThemInForce) {
+    auto* dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    dialog->saverseconds->setText(QStringLiteral("3"));
+    dialog->chkfirstimage->click();
+    dialog->chkloop->click();
+    dialog->txtbrowser->setText(QStringLiteral("/usr/bin/other-browser"));
+    dialog->txteditor->setText(QStringLiteral("/usr/bin/other-editor"));
+    dialog->file_save->trigger();
+
+    EXPECT_EQ(dialog->windowTitle(), kCaption);
+    EXPECT_TRUE(dialog->isVisible()) << "saving keeps the dialog open";
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+    const auto disk = settingsOnDisk(app);
+    EXPECT_EQ(disk.seconds, "3");
+    EXPECT_EQ(disk.firstimage, "0");
+    EXPECT_EQ(disk.loop, "1");
+    EXPECT_EQ(disk.password, "");
+    EXPECT_EQ(disk.browser, "/usr/bin/other-browser");
+    EXPECT_EQ(disk.editor, "/usr/bin/other-editor");
+    auto& m = app.m();
+    EXPECT_EQ(m.opt_seconds, QStringLiteral("3"));
+    EXPECT_EQ(m.opt_firstimage, QStringLiteral("0"));
+    EXPECT_EQ(m.opt_loop, QStringLiteral("1"));
+    EXPECT_EQ(m.opt_browser, QStringLiteral("/usr/bin/other-browser"));
+    EXPECT_EQ(m.opt_editor, QStringLiteral("/usr/bin/other-editor"));
+}
+
+TEST_F(OptionsDialog, EmptyOrZeroSecondsSavedFromTheMenuBecomeOne) {
+    for (const char* seconds : {"", "0", "00"}) {
+        SCOPED_TRACE(seconds);
+        auto* dialog = openOptions(app);
+        ASSERT_NE(dialog, nullptr);
+        dialog->saverseconds->setText(QString::fromLatin1(seconds));
+        dialog->file_save->trigger();
+        EXPECT_EQ(dialog->saverseconds->text(), QStringLiteral("1"));
+        EXPECT_EQ(settingsOnDisk(app).seconds, "1");
+        EXPECT_EQ(app.m().opt_seconds, QStringLiteral("1"));
+        dialog->file_close->trigger();
+        settle();
+    }
+}
+
+TEST_F(OptionsDialog, CloseQuestionAnswers) {
+    struct Case {
+        Answer answer;
+        bool staysOpen;
+        const char* loopSaved;
+    };
+    for (const auto& c : {Case{Answer::cancel, true, "0"}, Case{Answer::no, false, "0"},
+                          Case{Answer::yes, false, "1"}}) {
+        SCOPED_TRACE(int(c.answer));
+        auto* dialog = openOptions(app);
+        ASSERT_NE(dialog, nullptr);
+        dialog->chkloop->setChecked(true);
+        app.doubles.messages->texts.clear();
+        app.doubles.messages->answers = {c.answer};
+        dialog->close();
+
+        EXPECT_EQ(app.doubles.messages->texts, QStringList{kSaveQuestion});
+        EXPECT_EQ(app.doubles.messages->buttonSets.back(), Buttons::yesNoCancel);
+        EXPECT_EQ(dialog->isVisible(), c.staysOpen);
+        EXPECT_EQ(app.main().isEnabled(), !c.staysOpen);
+        EXPECT_EQ(settingsOnDisk(app).loop, c.loopSaved);
+        EXPECT_EQ(app.m().opt_loop, QString::fromLatin1(c.loopSaved));
+        if (c.staysOpen) {
+            EXPECT_EQ(dialog->windowTitle(), kChanged);
+            EXPECT_TRUE(dialog->chkloop->isChecked());
+            app.doubles.messages->answers = {Answer::no};
+            dialog->close();
+        }
+        settle();
+    }
+}
+
+TEST_F(OptionsDialog, BrowseButtonsShareTheNameChosenLast) {
+    auto* dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    auto& dialogs = *app.doubles.fileDialogs;
+
+    // Cancelled before anything was chosen: the box keeps its text.
+    dialog->Command2->click();
+    EXPECT_EQ(dialog->txteditor->text(), QStringLiteral("/opt/paint/editor"));
+
+    dialogs.answers = {QStringLiteral(" /usr/bin/firefox ")};
+    dialog->Command1->click();
+    EXPECT_EQ(dialog->txtbrowser->text(), QStringLiteral("/usr/bin/firefox"));
+    EXPECT_EQ(dialog->windowTitle(), kChanged);
+
+    dialog->Command2->click(); // cancelled
+    EXPECT_EQ(dialog->txteditor->text(), QStringLiteral("/usr/bin/firefox"));
+
+    ASSERT_EQ(dialogs.requests.size(), 3u);
+    for (const auto& request : dialogs.requests) {
+        EXPECT_FALSE(request.save);
+        EXPECT_EQ(request.filter, QStringLiteral("Programs|*"));
+    }
+    EXPECT_EQ(dialogs.requests[2].fileName, QStringLiteral(" /usr/bin/firefox "));
+}
+
+TEST_F(OptionsDialog, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges) {
+    auto* dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    // A folder in the settings file's place cannot be written as a file.
+    const auto file = app.folder.file(QString::fromLatin1(kSettingsFileName));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));
+    dialog->saverseconds->setText(QStringLiteral("42"));
+
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "close, yes" : "save");
+        app.doubles.messages->texts.clear();
+        if (closing) {
+            app.doubles.messages->answers = {Answer::yes};
+            dialog->close();
+        } else {
+            dialog->file_save->trigger();
+        }
+        ASSERT_FALSE(app.doubles.messages->texts.isEmpty());
+        EXPECT_TRUE(app.doubles.messages->texts.back().startsWith(
+            QStringLiteral("The settings could not be saved to ")));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->windowTitle(), kChanged);
+        EXPECT_EQ(dialog->saverseconds->text(), QStringLiteral("42"));
+        EXPECT_EQ(app.m().opt_seconds, QStringLiteral("7"));
+        EXPECT_FALSE(app.main().isEnabled());
+    }
+    app.doubles.messages->answers = {Answer::no};
+    dialog->close();
+    EXPECT_TRUE(app.main().isEnabled());
+}
+
+} // namespace
+} // namespace kelvaro::testing

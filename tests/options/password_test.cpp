@@ -1,0 +1,287 @@
+#include "optionswindows.h"
+
+#include "app/module1.h"
+#include "platform/listbox.h"
+#include "storage/failures.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace kelvaro::testing {
+namespace {
+
+const QString kIncorrect = QStringLiteral("The password is incorrect. Please try again.");
+const QString kForOptions = QStringLiteral("A password is required to view the options.");
+const QString kForMature =
+    QStringLiteral("This image has been marked for mature audiences. Please enter a password.");
+
+frmoptions* openOptions(RunningApp& app) {
+    app.main().file_options->trigger();
+    return openWindow<frmoptions>();
+}
+
+// Types into the prompt and presses "go".
+void answer(frmpassword& prompt, const QString& typed) {
+    prompt.txtpassword->clear();
+    QTest::keyClicks(prompt.txtpassword, typed);
+    prompt.Command1->click();
+}
+
+void typeBoth(frmoptions& dialog, const QString& first, const QString& second) {
+    for (auto* box : {dialog.txtpass1, dialog.txtpass2})
+        box->clear();
+    QTest::keyClicks(dialog.txtpass1, first);
+    QTest::keyClicks(dialog.txtpass2, second);
+}
+
+void closeAll() {
+    if (auto* options = openWindow<frmoptions>()) {
+        options->setWindowTitle(QString::fromLatin1(frmoptions::kCaption));
+        options->close();
+    }
+    if (auto* prompt = openWindow<frmpassword>())
+        prompt->close();
+    settle();
+}
+
+class Password : public ::testing::Test {
+protected:
+    void TearDown() override { closeAll(); }
+};
+
+TEST_F(Password, EntryIsCheckedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* message; // nothing when saved
+    };
+    const Case cases[] = {
+        {"abc", "abc", "password must be more than 3 characters in length."},
+        {"  ab  ", "  ab  ", "password must be more than 3 characters in length."},
+        {"abcd", "abce", "The passwords do not match.  Please retype them."},
+        {"abcd", "ABCD", "The passwords do not match.  Please retype them."},
+        {"abcd", "abcd", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        RunningApp app;
+        app.finishStartup();
+        auto* dialog = openOptions(app);
+        ASSERT_NE(dialog, nullptr);
+        typeBoth(*dialog, QString::fromLatin1(c.first), QString::fromLatin1(c.second));
+        dialog->file_save->trigger();
+
+        const auto stored = QString::fromStdString(settingsOnDisk(app).password);
+        if (c.message) {
+            EXPECT_EQ(app.doubles.messages->texts, QStringList{QString::fromLatin1(c.message)});
+            EXPECT_EQ(dialog->windowTitle(), QString::fromLatin1(frmoptions::kChangedCaption));
+            EXPECT_EQ(stored, QString());
+        } else {
+            EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+            EXPECT_TRUE(isHashedPassword(stored)) << stored.toStdString();
+            EXPECT_FALSE(stored.contains(QString::fromLatin1(c.first)));
+            EXPECT_TRUE(verifyPassword(QString::fromLatin1(c.first), stored));
+            EXPECT_EQ(app.m().opt_password, stored);
+        }
+        EXPECT_TRUE(dialog->isVisible());
+        closeAll();
+    }
+}
+
+TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
+    RunningApp app;
+    app.finishStartup();
+    auto* dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    typeBoth(*dialog, QStringLiteral("Open Sesame"), QStringLiteral("Open Sesame"));
+    // Too long for the first box: it keeps its first ten characters.
+    EXPECT_EQ(dialog->txtpass1->text(), QStringLiteral("Open Sesam"));
+    typeBoth(*dialog, QStringLiteral("Sesame 1"), QStringLiteral("Sesame 1"));
+    dialog->file_save->trigger();
+    dialog->file_close->trigger();
+    settle();
+
+    EXPECT_EQ(openOptions(app), nullptr);
+    auto* prompt = openWindow<frmpassword>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(app.m().password_for_options);
+    EXPECT_TRUE(app.main().isEnabled()) << "the prompt blocks nothing";
+    answer(*prompt, QStringLiteral("Sesame 1"));
+    settle();
+    dialog = openWindow<frmoptions>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(openWindow<frmpassword>(), nullptr);
+
+    // The boxes stand for the stored password; blanking both removes it.
+    EXPECT_FALSE(dialog->txtpass1->text().isEmpty());
+    EXPECT_EQ(dialog->txtpass1->text(), dialog->txtpass2->text());
+    EXPECT_FALSE(dialog->txtpass1->text().contains(QLatin1String("Sesame")));
+    typeBoth(*dialog, QString(), QString());
+    dialog->file_save->trigger();
+    EXPECT_EQ(settingsOnDisk(app).password, "");
+    dialog->file_close->trigger();
+    settle();
+
+    dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(openWindow<frmpassword>(), nullptr);
+    EXPECT_EQ(dialog->txtpass1->text(), QString());
+}
+
+TEST_F(Password, UntouchedBoxesKeepTheStoredHash) {
+    const auto stored = hashPassword(QStringLiteral("kept pass"));
+    RunningApp app(QString(), withPassword(stored));
+    app.finishStartup();
+    app.main().file_options->trigger();
+    auto* prompt = openWindow<frmpassword>();
+    ASSERT_NE(prompt, nullptr);
+    answer(*prompt, QStringLiteral("kept pass"));
+    auto* dialog = openWindow<frmoptions>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->saverseconds->setText(QStringLiteral("9"));
+    dialog->file_save->trigger();
+    const auto disk = settingsOnDisk(app);
+    EXPECT_EQ(disk.seconds, "9");
+    EXPECT_EQ(QString::fromStdString(disk.password), stored);
+
+    // One box changed alone is a mismatch, never a new password.
+    QTest::keyClicks(dialog->txtpass2, QStringLiteral("x"));
+    dialog->file_save->trigger();
+    EXPECT_EQ(app.doubles.messages->texts.back(),
+              QStringLiteral("The passwords do not match.  Please retype them."));
+    EXPECT_EQ(QString::fromStdString(settingsOnDisk(app).password), stored);
+}
+
+TEST_F(Password, OldClearTextFileStillOpensAndIsRewrittenHashed) {
+    RunningApp app(QString(), withPassword(QStringLiteral(" secret ")));
+    app.finishStartup();
+    app.main().file_options->trigger();
+    auto* prompt = openWindow<frmpassword>();
+    ASSERT_NE(prompt, nullptr);
+    answer(*prompt, QStringLiteral("secret"));
+    auto* dialog = openWindow<frmoptions>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->txtpass1->text().contains(QLatin1String("secret")));
+    dialog->file_save->trigger();
+
+    const auto stored = QString::fromStdString(settingsOnDisk(app).password);
+    EXPECT_TRUE(isHashedPassword(stored)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QLatin1String("secret")));
+    EXPECT_TRUE(verifyPassword(QStringLiteral("secret"), stored));
+    EXPECT_EQ(app.m().opt_password, stored);
+}
+
+TEST_F(Password, BlankOnlyPasswordCountsAsNone) {
+    RunningApp app(QString(), withPassword(QStringLiteral("    ")));
+    app.finishStartup();
+    auto* dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->txtpass1->text(), QString());
+    dialog->saverseconds->setText(QStringLiteral("4"));
+    dialog->file_save->trigger();
+    EXPECT_EQ(settingsOnDisk(app).password, "");
+}
+
+TEST_F(Password, PromptComparesTrimmedTextWithLetterCase) {
+    RunningApp app(QString(), withPassword(hashPassword(QStringLiteral(" Open Sesame "))));
+    app.finishStartup();
+    app.main().file_options->trigger();
+    auto* prompt = openWindow<frmpassword>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->windowTitle(), QStringLiteral("ZE4: Enter Password"));
+    EXPECT_EQ(prompt->passdescription->text(), kForOptions);
+    EXPECT_EQ(prompt->Label1->text(), QStringLiteral("Password:"));
+    EXPECT_EQ(prompt->txtpassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(prompt->Command1->isDefault());
+
+    for (const char* wrong : {"open sesame", "OpenSesame", "Open Sesame!", ""}) {
+        SCOPED_TRACE(wrong);
+        app.doubles.messages->texts.clear();
+        answer(*prompt, QString::fromLatin1(wrong));
+        EXPECT_EQ(app.doubles.messages->texts, QStringList{kIncorrect});
+        EXPECT_TRUE(prompt->isVisible());
+        EXPECT_EQ(prompt->txtpassword->text(), QString::fromLatin1(wrong));
+        EXPECT_EQ(openWindow<frmoptions>(), nullptr);
+        EXPECT_TRUE(app.m().password_for_options);
+    }
+    answer(*prompt, QStringLiteral("   Open Sesame  "));
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_NE(openWindow<frmoptions>(), nullptr);
+    EXPECT_FALSE(app.m().password_for_options);
+}
+
+TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
+    PictureFolder pictures;
+    pictures.text(QStringLiteral("pack.kvf"));
+    RunningApp app(QString(), withPassword(hashPassword(QStringLiteral("grown up"))));
+    app.finishStartup();
+    std::vector<QString> fetched;
+    Status result = succeeded();
+    app.m().hooks.loadkvf = [&](const QString& path) {
+        fetched.push_back(path);
+        return result;
+    };
+    app.walkTo(pictures.path());
+    ASSERT_EQ(app.main().filelist->text(), QStringLiteral("pack.kvf"));
+    fetched.clear();
+
+    // An options prompt given up leaves the flag set; the package's prompt
+    // still guards the package.
+    app.main().file_options->trigger();
+    openWindow<frmpassword>()->close();
+    settle();
+    EXPECT_TRUE(app.m().password_for_options);
+
+    app.m().hooks.showPasswordPrompt();
+    auto* prompt = openWindow<frmpassword>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->passdescription->text(), kForMature);
+    EXPECT_EQ(prompt->txtpassword->text(), QString()) << "each showing starts empty";
+    answer(*prompt, QStringLiteral("grown"));
+    EXPECT_EQ(app.doubles.messages->texts, QStringList{kIncorrect});
+    EXPECT_FALSE(app.m().mature_ok);
+    EXPECT_TRUE(fetched.empty());
+
+    answer(*prompt, QStringLiteral("grown up "));
+    EXPECT_TRUE(app.m().mature_ok);
+    EXPECT_EQ(fetched, std::vector<QString>{pictures.path() + QStringLiteral("./pack.kvf")});
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_EQ(openWindow<frmoptions>(), nullptr);
+    EXPECT_TRUE(app.m().password_for_options) << "left as it was found";
+
+    // A failed fetch is reported by its number.
+    result = Failure{failure::transferFailed, "down"};
+    app.m().mature_ok = false;
+    app.m().hooks.showPasswordPrompt();
+    answer(*openWindow<frmpassword>(), QStringLiteral("grown up"));
+    EXPECT_EQ(app.doubles.messages->texts.back(),
+              QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed));
+}
+
+TEST_F(Password, ClosingThePromptOpensNothing) {
+    RunningApp app(QString(), withPassword(hashPassword(QStringLiteral("abcd"))));
+    app.finishStartup();
+    bool fetched = false;
+    app.m().hooks.loadkvf = [&](const QString&) {
+        fetched = true;
+        return succeeded();
+    };
+    app.m().hooks.showPasswordPrompt();
+    auto* prompt = openWindow<frmpassword>();
+    ASSERT_NE(prompt, nullptr);
+    QTest::keyClicks(prompt->txtpassword, QStringLiteral("abcd"));
+    prompt->close();
+    settle();
+    EXPECT_EQ(openWindow<frmpassword>(), nullptr);
+    EXPECT_FALSE(app.m().mature_ok);
+    EXPECT_FALSE(fetched);
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+
+    app.m().hooks.showPasswordPrompt();
+    EXPECT_EQ(openWindow<frmpassword>()->txtpassword->text(), QString());
+}
+
+} // namespace
+} // namespace kelvaro::testing
