@@ -1,0 +1,198 @@
+#include "app/frmcontrols.h"
+#include "browse/imageform.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "showtrace.h"
+#include "slideshow/frmfullscreen.h"
+#include "support/fixtures.h"
+
+#include <QAction>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kelvaro::testing {
+namespace {
+
+const QString kPackageMessage = QStringLiteral("b.kvf not supported in slide show.");
+const QString kBadPicture =
+    QStringLiteral("There was an error with this image. It will not be displayed.");
+
+struct FileSpec {
+    const char* name;
+    int width = 0; // 0: a file that holds no picture
+    int height = 0;
+};
+
+Settings showSettings(const char* firstimage, const char* loop) {
+    auto settings = ProgramFolder::defaultSettings();
+    settings.seconds = "0.1";
+    settings.firstimage = firstimage;
+    settings.loop = loop;
+    return settings;
+}
+
+void expectIdle(RunningApp& app) {
+    const auto& m = app.m();
+    EXPECT_FALSE(m.slideshow_on);
+    EXPECT_FALSE(m.fullscreen_on);
+    EXPECT_FALSE(app.main().ss_timer->isActive());
+    EXPECT_FALSE(m.fullscreen->isVisible());
+    EXPECT_TRUE(app.main().isEnabled());
+    EXPECT_TRUE(m.image->isEnabled());
+}
+
+TEST(FolderShow, PlaysTheFileListByItsSettings) {
+    const std::vector<FileSpec> example{{"a.jpg", 30, 20}, {"b.kvf"}, {"c.gif", 40, 30}};
+    const QString a = QStringLiteral("30x20 | ");
+    const QString b = QStringLiteral("30x20 + ") + kPackageMessage + " | " + kPackageMessage;
+    const QString c = QStringLiteral("40x30 | ");
+    const QString finished = QStringLiteral("closed | Slide show finished.");
+    // Started on the selected entry, nothing is selected anew at the start.
+    const QString cStarted = QStringLiteral("40x30 | slide show started.");
+    const struct {
+        const char* name;
+        std::vector<FileSpec> files;
+        const char* firstimage;
+        const char* loop;
+        const char* selected;
+        int clickAfter; // lines recorded before the full-screen window is clicked; 0: none
+        QStringList lines;
+    } cases[] = {
+        {"from the first entry", example, "1", "0", "c.gif", 0, {a, b, c, finished}},
+        {"looping until clicked", example, "1", "1", "b.kvf", 7, {a, b, c, a, b, c, a}},
+        {"from the selected entry", example, "0", "0", "c.gif", 0, {cStarted, finished}},
+        {"one picture looping", {{"a.jpg", 30, 20}}, "1", "1", "a.jpg", 3, {a, a, a}},
+        {"a picture that cannot be read",
+         {{"a.jpg", 30, 20}, {"bad.jpg"}, {"c.gif", 40, 30}},
+         "1",
+         "0",
+         "a.jpg",
+         0,
+         {a, "30x20 | " + kBadPicture, c, finished}},
+        {"settings that are no numbers", example, "yes", "", "c.gif", 0, {cStarted, finished}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureFolder pictures;
+        for (const auto& file : c.files) {
+            if (file.width > 0)
+                pictures.picture(file.name, file.width, file.height);
+            else
+                pictures.text(file.name);
+        }
+        RunningApp app(QString(), showSettings(c.firstimage, c.loop));
+        app.finishStartup();
+        QStringList packagesOpened;
+        app.m().hooks.loadkvf = [&](const QString& path) {
+            packagesOpened.append(path);
+            return succeeded();
+        };
+        app.walkTo(pictures.path());
+        app.main().filelist->setText(c.selected);
+        packagesOpened.clear();
+
+        app.main().image_slideshow->trigger();
+        ShowTrace trace(app.m(), *app.main().ss_timer, *app.main().txtdata);
+        EXPECT_TRUE(app.m().slideshow_on);
+        EXPECT_EQ(app.main().ss_timer->interval(), 100);
+        EXPECT_FALSE(app.main().isEnabled());
+        EXPECT_FALSE(app.m().image->isEnabled());
+
+        if (c.clickAfter > 0) {
+            ASSERT_TRUE(trace.waitForLines(c.clickAfter));
+            QTest::mouseClick(app.m().fullscreen, Qt::LeftButton);
+            EXPECT_EQ(app.main().txtdata->caption(), QStringLiteral("slide show stopped."));
+            EXPECT_EQ(trace.lines.mid(0, c.clickAfter), c.lines);
+        } else {
+            ASSERT_TRUE(trace.waitForEnd());
+            EXPECT_EQ(trace.lines, c.lines);
+        }
+        expectIdle(app);
+        EXPECT_TRUE(packagesOpened.isEmpty());
+        EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+    }
+}
+
+TEST(FolderShow, RefusedWithoutPictures) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"));
+    const auto empty = pictures.folder(QStringLiteral("empty"));
+    const struct {
+        const char* name;
+        std::function<void(RunningApp&)> walk;
+    } cases[] = {
+        {"empty folder", [&](RunningApp& app) { app.walkTo(empty); }},
+        {"parent entry",
+         [&](RunningApp& app) {
+             app.walkTo(pictures.path());
+             app.main().dirlist->setText(QStringLiteral(".."));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningApp app(QString(), showSettings("1", "1"));
+        app.finishStartup();
+        c.walk(app);
+        ASSERT_EQ(app.main().filelist->items(), QStringList{"[none]"});
+        app.main().image_slideshow->trigger();
+        EXPECT_EQ(app.main().txtdata->caption(),
+                  QStringLiteral("select a directory with images to run slide show."));
+        expectIdle(app);
+    }
+}
+
+TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
+    const struct {
+        const char* name;
+        QSize picture;
+        bool onPicture; // closed by a click on the picture, else on the background
+    } cases[] = {
+        {"small picture, background click", {30, 20}, false},
+        {"picture larger than the screen, picture click", {2500, 1800}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureFolder pictures;
+        pictures.picture(QStringLiteral("a.jpg"), c.picture.width(), c.picture.height());
+        RunningApp app;
+        app.finishStartup();
+        app.walkTo(pictures.path());
+        auto& screen = *app.m().fullscreen;
+        const auto info = app.main().txtdata->caption();
+
+        QTest::mouseClick(app.m().image->imgwindow, Qt::LeftButton);
+        ASSERT_TRUE(screen.isVisible());
+        EXPECT_TRUE(app.m().fullscreen_on);
+        EXPECT_FALSE(app.main().isEnabled());
+        EXPECT_FALSE(app.m().image->isEnabled());
+        EXPECT_FALSE(app.main().ss_timer->isActive());
+        // The same picture, not a copy, at its natural size, centred.
+        EXPECT_EQ(screen.imgwindow->pixmap().cacheKey(), app.m().image->picture().cacheKey());
+        EXPECT_EQ(screen.imgwindow->size(), c.picture);
+        const auto offset = screen.imgwindow->geometry().center() - screen.rect().center();
+        EXPECT_LE(offset.manhattanLength(), 2);
+        EXPECT_FALSE(screen.txtdata->isVisibleTo(&screen));
+
+        if (c.onPicture)
+            QTest::mouseClick(screen.imgwindow, Qt::LeftButton, {}, QPoint(4, 4));
+        else
+            QTest::mouseClick(&screen, Qt::LeftButton, {}, QPoint(2, 2));
+        expectIdle(app);
+        EXPECT_EQ(app.main().txtdata->caption(), info);
+    }
+}
+
+TEST(FullScreenView, LabelMirrorsTheInfoLabelReadably) {
+    RunningApp app;
+    auto& label = *app.m().fullscreen->txtdata;
+    app.main().txtdata->setCaption(QStringLiteral("a longer text than Comments"));
+    EXPECT_EQ(label.caption(), QStringLiteral("a longer text than Comments"));
+    EXPECT_EQ(label.size(), label.sizeHint());
+    EXPECT_EQ(label.pos(), QPoint(8, 8));
+    EXPECT_TRUE(label.font().bold());
+    EXPECT_TRUE(label.autoFillBackground());
+    EXPECT_NE(label.palette().color(QPalette::Window), label.palette().color(QPalette::WindowText));
+}
+
+} // namespace
+} // namespace kelvaro::testing

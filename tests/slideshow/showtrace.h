@@ -1,0 +1,60 @@
+#pragma once
+// What a running show puts on the screen, one line per tick: the size of the
+// full-screen picture (or "closed"), the full-screen label when it is seen, and
+// the info label of the window the show reports to.
+
+#include "platform/label.h"
+#include "slideshow/frmfullscreen.h"
+#include "support/fixtures.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <ostream>
+
+// Failures print texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace kelvaro::testing {
+
+class ShowTrace {
+public:
+    // Made right after the show has started: the first line is the start.
+    ShowTrace(Module1& module, QTimer& timer, Label& info) : m_(module), info_(info) {
+        record();
+        // Connected after the show's own step, so each line follows a step.
+        QObject::connect(&timer, &QTimer::timeout, &guard_, [this] { record(); });
+    }
+
+    void record() {
+        const auto& screen = *m_.fullscreen;
+        QString line = QStringLiteral("closed");
+        if (screen.isVisible()) {
+            const auto size = screen.imgwindow->size();
+            line = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            if (screen.txtdata->isVisibleTo(&screen))
+                line += QStringLiteral(" + ") + screen.txtdata->caption();
+        }
+        lines.append(line + QStringLiteral(" | ") + info_.caption());
+    }
+
+    bool waitForLines(qsizetype count) {
+        return QTest::qWaitFor([&] { return lines.size() >= count; }, 10000);
+    }
+    bool waitForEnd() {
+        return QTest::qWaitFor([&] { return lines.last().startsWith(QLatin1String("closed")); },
+                               10000);
+    }
+
+    QStringList lines;
+
+private:
+    Module1& m_;
+    Label& info_;
+    QObject guard_;
+};
+
+} // namespace kelvaro::testing
