@@ -6,6 +6,7 @@
 #include "describe/describecommands.h"
 #include "options/optionscommands.h"
 #include "files/filecommands.h"
+#include "slideshow/slideshowcommands.h"
 
 namespace kelvaro {
 
@@ -16,6 +17,7 @@ void connectCommands(Module1& module) {
     connectPackageCreation(module);
     connectOptionsCommands(module);
     connectFileCommands(module);
+    connectSlideShowCommands(module);
 }
 
 } // namespace kelvaro
