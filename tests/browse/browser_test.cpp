@@ -1,0 +1,224 @@
+#include "app/frmcontrols.h"
+#include "browse/folderbrowser.h"
+#include "browse/imageform.h"
+#include "fixtures.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kelvaro::testing {
+namespace {
+
+TEST(Browser, PathChangeCascadesToTheFirstPicture) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("b.jpg"), 30, 20);
+    pictures.picture(QStringLiteral("A.gif"), 50, 40);
+    pictures.text(QStringLiteral("notes.txt"));
+    pictures.folder(QStringLiteral("trips"));
+    pictures.folder(QStringLiteral(".hidden"));
+    RunningApp app;
+    app.walkTo(pictures.path());
+
+    auto& main = app.main();
+    EXPECT_EQ(main.dirlist->items(), (QStringList{".", "..", "trips"}));
+    EXPECT_EQ(main.dirlist->text(), QStringLiteral("."));
+    EXPECT_EQ(main.filelist->items(), (QStringList{"A.gif", "b.jpg"}));
+    EXPECT_EQ(main.filelist->text(), QStringLiteral("A.gif"));
+    EXPECT_EQ(main.folderText(), pictures.path() + QStringLiteral("./"));
+    EXPECT_EQ(app.m().image->imgwindow->size(), QSize(52, 42));
+}
+
+TEST(Browser, ListsOnlyVisiblePicturesAndPackages) {
+    PictureFolder pictures;
+    for (const auto* name :
+         {"photo.JPG", "a.xgif", "photo.jpeg", "photo.tif", ".secret.jpg", "p.kvf"})
+        pictures.text(QString::fromLatin1(name));
+    RunningApp app;
+    app.m().hooks.loadkvf = [](const QString&) { return succeeded(); };
+    app.walkTo(pictures.path());
+    EXPECT_EQ(app.main().filelist->items(), (QStringList{"a.xgif", "p.kvf", "photo.JPG"}));
+}
+
+TEST(Browser, FitRuleMakesTheClientAreaThePictureControl) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("vga.jpg"), 640, 480);
+    RunningApp app;
+    app.walkTo(pictures.path());
+    const auto& image = *app.m().image;
+    EXPECT_EQ(image.imgwindow->size(), QSize(642, 482));
+    EXPECT_EQ(image.size(), QSize(642, 482));
+    EXPECT_EQ(image.imgwindow->pos(), QPoint(0, 0));
+}
+
+TEST(Browser, EmptyFolderShowsNoneAndKeepsThePicture) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"), 30, 20);
+    const auto empty = pictures.folder(QStringLiteral("empty"));
+    RunningApp app;
+    app.walkTo(pictures.path());
+    const auto shown = app.m().image->imgwindow->size();
+
+    app.walkTo(empty);
+    EXPECT_EQ(app.main().filelist->items(), QStringList{"[none]"});
+    EXPECT_EQ(app.m().image->imgwindow->size(), shown);
+    EXPECT_EQ(app.main().txtdata->caption(), QString());
+}
+
+TEST(Browser, ParentEntryClearsTheFileListUntilDotIsPickedAgain) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"));
+    RunningApp app;
+    app.walkTo(pictures.path());
+    auto& main = app.main();
+
+    main.dirlist->setText(QStringLiteral(".."));
+    EXPECT_EQ(main.filelist->items(), QStringList{"[none]"});
+    main.dirlist->setText(QStringLiteral("."));
+    EXPECT_EQ(main.filelist->items(), QStringList{"a.jpg"});
+    EXPECT_EQ(main.filelist->text(), QStringLiteral("a.jpg"));
+}
+
+TEST(Browser, SecondClickOnThePreviewedFolderKeepsTheSelection) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"));
+    pictures.picture(QStringLiteral("b.jpg"));
+    RunningApp app;
+    app.walkTo(pictures.path());
+    auto& main = app.main();
+    main.filelist->setText(QStringLiteral("b.jpg"));
+    main.dirlist->setText(QStringLiteral("."));
+    EXPECT_EQ(main.filelist->text(), QStringLiteral("b.jpg"));
+}
+
+TEST(Browser, DoubleClicksWalkDownAndUp) {
+    PictureFolder pictures;
+    const auto trips = pictures.folder(QStringLiteral("trips"));
+    QImage(8, 8, QImage::Format_RGB32).save(trips + QStringLiteral("sea.jpg"));
+    RunningApp app;
+    app.walkTo(pictures.path());
+    auto& main = app.main();
+
+    main.dirlist->setText(QStringLiteral("trips"));
+    emit main.dirlist->dblClick();
+    EXPECT_EQ(main.filepath->caption(), trips);
+    EXPECT_EQ(main.dirlist->text(), QStringLiteral("."));
+    EXPECT_EQ(main.filelist->items(), QStringList{"sea.jpg"});
+
+    main.dirlist->setText(QStringLiteral(".."));
+    emit main.dirlist->dblClick();
+    EXPECT_EQ(main.filepath->caption(), pictures.path());
+
+    app.walkTo(QStringLiteral("/"));
+    EXPECT_FALSE(main.dirlist->items().contains(QStringLiteral("..")));
+}
+
+TEST(Browser, FailureMessages) {
+    PictureFolder pictures;
+    pictures.text(QStringLiteral("fake.jpg"));
+    pictures.picture(QStringLiteral("real.jpg"), 20, 10);
+    RunningApp app;
+    app.walkTo(pictures.path());
+    const auto& texts = app.doubles.messages->texts;
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.at(0),
+              QStringLiteral("There was an error with this image. It will not be displayed."));
+
+    app.main().filelist->setText(QStringLiteral("real.jpg"));
+    const auto shown = app.m().image->imgwindow->size();
+    app.main().filelist->setText(QStringLiteral("fake.jpg"));
+    EXPECT_EQ(app.m().image->imgwindow->size(), shown);
+    EXPECT_EQ(app.main().txtdata->caption(), QString());
+
+    QFile::remove(pictures.file(QStringLiteral("real.jpg")));
+    app.main().filelist->setText(QStringLiteral("real.jpg"));
+    EXPECT_EQ(texts.last(), QStringLiteral("Error: 53 at filelist_click"));
+
+    app.walkTo(pictures.path() + QStringLiteral("no such folder/"));
+    EXPECT_EQ(texts.last(),
+              QStringLiteral("There was a problem processing this image, folder or drive."));
+    EXPECT_EQ(app.main().dirlist->items(), (QStringList{".", ".."}));
+    EXPECT_EQ(app.main().dirlist->text(), QString());
+}
+
+TEST(Browser, SelectionShowsTheStoredDescription) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("sunset.jpg"));
+    RunningApp app;
+    const auto folderText = (pictures.path() + QStringLiteral("./")).toStdString();
+    ASSERT_TRUE(app.m().store().write({"sunset.jpg", folderText, "Evening at the lake", "lake"}));
+    app.walkTo(pictures.path());
+    EXPECT_EQ(app.main().txtdata->caption(), QStringLiteral("Evening at the lake"));
+}
+
+TEST(Browser, NewSelectionResetsThePackageState) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"));
+    pictures.text(QStringLiteral("b.KVF"));
+    RunningApp app;
+    QStringList opened;
+    app.m().hooks.loadkvf = [&](const QString& path) {
+        opened.append(path);
+        app.main().kvflist->show();
+        app.main().image_slideshow->setEnabled(false);
+        app.main().image_edit->setEnabled(false);
+        app.m().kvf_mode = true;
+        return succeeded();
+    };
+    app.walkTo(pictures.path());
+    auto& main = app.main();
+    main.filelist->setText(QStringLiteral("b.KVF"));
+    EXPECT_EQ(opened, QStringList{pictures.path() + QStringLiteral("./b.KVF")});
+    app.m().mature_ok = true;
+    app.m().kvf_login = QStringLiteral("given");
+
+    main.filelist->setText(QStringLiteral("a.jpg"));
+    EXPECT_TRUE(main.kvflist->isHidden());
+    EXPECT_TRUE(main.image_slideshow->isEnabled());
+    EXPECT_TRUE(main.image_edit->isEnabled());
+    EXPECT_FALSE(app.m().kvf_mode);
+    EXPECT_FALSE(app.m().mature_ok);
+    EXPECT_TRUE(app.m().kvf_login.isEmpty());
+}
+
+TEST(Browser, UnreadablePackageGoesToTheFailurePath) {
+    PictureFolder pictures;
+    pictures.text(QStringLiteral("p.kvf"));
+    RunningApp app;
+    app.m().hooks.loadkvf = [](const QString&) -> Status { return Failure{10001, "cannot open"}; };
+    app.walkTo(pictures.path());
+    EXPECT_EQ(app.doubles.messages->texts, QStringList{"Error: 10001 at filelist_click"});
+}
+
+TEST(Browser, CommandLineOpensThePictureKeepingItsCase) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("Sea.JPG"), 33, 22);
+    pictures.picture(QStringLiteral("another.jpg"), 10, 10);
+    RunningApp app(pictures.file(QStringLiteral("Sea.JPG")));
+    EXPECT_EQ(app.main().filepath->caption(), pictures.path());
+    EXPECT_EQ(app.main().dirlist->text(), QStringLiteral("."));
+    EXPECT_EQ(app.main().filelist->text(), QStringLiteral("Sea.JPG"));
+    EXPECT_EQ(app.m().image->imgwindow->size(), QSize(35, 24));
+}
+
+TEST(Browser, CommandLineNamingNoPictureIsIgnored) {
+    PictureFolder pictures;
+    pictures.text(QStringLiteral("readme.txt"));
+    RunningApp app(pictures.file(QStringLiteral("readme.txt")));
+    EXPECT_TRUE(app.started);
+    EXPECT_EQ(app.main().filepath->caption(), app.main().Drive1->currentText());
+    EXPECT_EQ(app.main().filelist->listCount(), 0);
+}
+
+TEST(Browser, InfoLabelClickWithoutAPicture) {
+    RunningApp app;
+    emit app.main().txtdata->click();
+    EXPECT_EQ(app.main().txtdata->caption(), QStringLiteral("you must choose an image first."));
+}
+
+} // namespace
+} // namespace kelvaro::testing

@@ -1,0 +1,78 @@
+#include "platform/pictureloader.h"
+
+#include "storage/failures.h"
+
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kelvaro {
+namespace {
+
+TEST(PictureLoader, FailureNumbersTellTheCasesApart) {
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    {
+        QFile text(path("notes.jpg"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("<html>not a picture</html>");
+    }
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(path("whole.jpg"), "JPG"));
+    {
+        // A JPEG cut off after its header: the reader knows it, the data is bad.
+        QFile whole(path("whole.jpg"));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile cut(path("cut.jpg"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(20));
+    }
+
+    EXPECT_EQ(loadPicture(path("missing.jpg")).failure().number, failure::fileNotFound);
+    EXPECT_EQ(loadPicture(path("notes.jpg")).failure().number, failure::notAPicture);
+    EXPECT_EQ(loadPicture(path("cut.jpg")).failure().number, failure::loaderFailed);
+    const auto loaded = loadPicture(path("whole.jpg"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->size(), QSize(40, 30));
+}
+
+TEST(PictureLoader, DecompressionBombIsRefusedNotDecoded) {
+    // A BMP header claiming 40000 x 40000 pixels (6.4 GB decoded) with almost no data.
+    QTemporaryDir dir;
+    const auto path = dir.filePath(QStringLiteral("bomb.bmp"));
+    QImage small(4, 4, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    ASSERT_TRUE(small.save(path, "BMP"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    auto bytes = file.readAll();
+    const qint32 side = 40000;
+    memcpy(bytes.data() + 18, &side, 4);
+    memcpy(bytes.data() + 22, &side, 4);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    const auto loaded = loadPicture(path);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.failure().number, failure::loaderFailed);
+}
+
+TEST(PictureLoader, CameraOrientationIsApplied) {
+    // An EXIF block with orientation 6 (rotate 90 degrees) on a 40 x 20 JPEG.
+    QImage wide(40, 20, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QTemporaryDir dir;
+    const auto path = dir.filePath(QStringLiteral("camera.jpg"));
+    QImageWriter writer(path, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(wide));
+    const auto loaded = loadPicture(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->size(), QSize(20, 40));
+}
+
+} // namespace
+} // namespace kelvaro
