@@ -42,7 +42,6 @@ frmrename::frmrename(Module1& module)
 
     txtrename = new QLineEdit(this);
     txtrename->setObjectName(QStringLiteral("txtrename"));
-    txtrename->setMaxLength(32767);
     txtrename->setGeometry(8, 24, 209, 21);
     setTag(*txtrename, "form");
 

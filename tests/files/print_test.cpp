@@ -11,10 +11,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace kelvaro::testing {
 namespace {
 
-constexpr int kRenderDpi = 144;
+constexpr int kRenderDpi = 288;
 
 class PrintTest : public FilesTest {
 protected:
@@ -43,16 +45,21 @@ protected:
 };
 
 // The smallest rectangle holding every red pixel of the page.
-QRect redArea(const QImage& page) {
-    QRect area;
+QRect redArea(const QImage& rendered) {
+    const auto page = rendered.convertToFormat(QImage::Format_RGB32);
+    int left = page.width(), top = page.height(), right = -1, bottom = -1;
     for (int y = 0; y < page.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
         for (int x = 0; x < page.width(); ++x) {
-            const QColor pixel = page.pixelColor(x, y);
-            if (pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60)
-                area |= QRect(x, y, 1, 1);
+            if (qRed(line[x]) > 200 && qGreen(line[x]) < 60 && qBlue(line[x]) < 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
         }
     }
-    return area;
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 TEST_F(PrintTest, PrintsThePictureAtItsOnScreenSizeNearTheTopLeft) {
