@@ -1,12 +1,22 @@
 // Keyword search over a description store of 50,000 described pictures, 10,000
 // of them hits, beside reading and decoding the whole store with nothing else to
-// do. The search should stay within 1.5 times the plain read.
+// do: the core's scan and rule, and the search window's "go" filling its lists.
+// Each search should stay within 1.5 times the plain read; the last lines of the
+// output give the ratios.
 
+#include "app/module1.h"
+#include "describe/frmsearch.h"
 #include "describe/keywordsearch.h"
+#include "platform/listbox.h"
 #include "storage/descriptionstore.h"
 #include "storage/recordfile.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
 
 #include <filesystem>
 #include <fstream>
@@ -55,7 +65,7 @@ public:
     GeneratedStore() {
         folder_ =
             fs::temp_directory_path() / ("kelvaro-search-bench-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
+        fs::create_directories(folder_ / "data");
         std::mt19937 random(4);
         std::vector<std::string> files(kNames);
         for (int i = 0; i < kPictures; ++i) {
@@ -70,7 +80,8 @@ public:
                 static_cast<int>(files[name].size() / kelvaro::kDescriptionRecordLength) + 1);
         }
         for (int name = 0; name < kNames; ++name) {
-            std::ofstream(folder_ / ("img" + std::to_string(name) + ".dat"), std::ios::binary)
+            std::ofstream(folder_ / "data" / ("img" + std::to_string(name) + ".dat"),
+                          std::ios::binary)
                 << files[name];
         }
     }
@@ -78,7 +89,9 @@ public:
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
-    kelvaro::DescriptionStore store() const { return kelvaro::DescriptionStore(folder_); }
+    // The program folder holding the store as data/.
+    QString programFolder() const { return QString::fromStdString(folder_.string()); }
+    kelvaro::DescriptionStore store() const { return kelvaro::DescriptionStore(folder_ / "data"); }
 
 private:
     fs::path folder_;
@@ -123,9 +136,72 @@ void BM_SearchStore(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPictures);
 }
 
+void BM_SearchWindow(benchmark::State& state) {
+    auto platform = kelvaro::Platform::real();
+    kelvaro::Module1 module(generated().programFolder(), platform);
+    kelvaro::frmsearch window(module);
+    window.show();
+    for (auto _ : state) {
+        window.txtsearch1->setText(QStringLiteral("Sunset"));
+        window.Command1_click();
+        if (window.listname->listCount() != kPictures / kHitEvery ||
+            window.listpath->listCount() != kPictures / kHitEvery) {
+            state.SkipWithError("wrong number of hits listed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPictures);
+}
+
 BENCHMARK(BM_ReadWholeStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWindow)->Unit(benchmark::kMillisecond);
+
+// The console report, then each search's time against the plain read.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(::isatty(::fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean") {
+                realMs_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto read = realMs_.find("BM_ReadWholeStore");
+        if (read == realMs_.end() || read->second <= 0) {
+            return;
+        }
+        std::printf("\nread and decode the whole store: %8.1f ms\n", read->second);
+        for (const char* name : {"BM_SearchStore", "BM_SearchWindow"}) {
+            if (const auto search = realMs_.find(name); search != realMs_.end()) {
+                std::printf("%-32s %8.1f ms  = %.2f x the read\n", name, search->second,
+                            search->second / read->second);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> realMs_;
+};
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The search window needs a display; none is asked of a benchmark.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
