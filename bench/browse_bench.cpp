@@ -1,0 +1,164 @@
+// Folder listing and picture showing, each beside its bare lower bound:
+//  - a folder of 20,000 pictures: the file list filled and its first entry selected,
+//    against reading the directory (names and types) and sorting the names once;
+//  - selecting a 24-megapixel JPEG: the picture in the image window, against a bare
+//    QImageReader decode of the same file and against djpeg (libjpeg-turbo alone).
+
+#include "app/application.h"
+#include "app/frmcontrols.h"
+#include "browse/imageform.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+#include "storage/settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+
+namespace {
+
+using namespace kelvaro;
+
+class SilentMessages final : public MessageBoxes {
+public:
+    Answer show(QWidget*, const QString&, Buttons) override { return Answer::ok; }
+};
+
+struct Bench {
+    QTemporaryDir programFolder;
+    QTemporaryDir manyFolder;
+    QTemporaryDir bigFolder;
+    std::unique_ptr<Application> app;
+
+    Bench() {
+        QDir(programFolder.path()).mkdir(QStringLiteral("data"));
+        QDir(programFolder.path()).mkdir(QStringLiteral("custom"));
+        (void)savesettings(toFsPath(programFolder.filePath(QStringLiteral("10000000.dat"))),
+                           Settings{"5", "1", "0", "", "", ""});
+
+        QImage small(64, 48, QImage::Format_RGB32);
+        small.fill(Qt::darkCyan);
+        small.save(manyFolder.filePath(QStringLiteral("00000.jpg")), "JPG");
+        for (int i = 1; i < 20000; ++i) {
+            QFile empty(
+                manyFolder.filePath(QStringLiteral("%1.jpg").arg(i, 5, 10, QLatin1Char('0'))));
+            empty.open(QIODevice::WriteOnly);
+        }
+
+        QImage big(6000, 4000, QImage::Format_RGB32);
+        QPainter painter(&big);
+        QLinearGradient gradient(0, 0, 6000, 4000);
+        gradient.setColorAt(0, Qt::darkBlue);
+        gradient.setColorAt(0.5, Qt::yellow);
+        gradient.setColorAt(1, Qt::darkRed);
+        painter.fillRect(big.rect(), gradient);
+        for (int i = 0; i < 4000; ++i)
+            painter.drawEllipse(QPoint((i * 7919) % 6000, (i * 104729) % 4000), 40, 25);
+        painter.end();
+        big.save(bigPicture(), "JPG", 90);
+
+        Platform platform;
+        platform.messages = std::make_unique<SilentMessages>();
+        platform.fileDialogs = std::make_unique<QtFileDialogs>();
+        platform.programs = std::make_unique<DetachedProgramStarter>();
+        platform.endProgram = [] {};
+        app = std::make_unique<Application>(programFolder.path(), std::move(platform));
+        app->Main(QString());
+    }
+
+    QString bigPicture() const { return bigFolder.filePath(QStringLiteral("big.jpg")); }
+};
+
+Bench& bench() {
+    static Bench instance;
+    return instance;
+}
+
+void FolderListing_Kelvaro(benchmark::State& state) {
+    auto& main = bench().app->mainWindow();
+    const auto folder = bench().manyFolder.path() + QLatin1Char('/');
+    for (auto _ : state) {
+        main.filepath->setCaption(QStringLiteral("/"));
+        main.dirlist->setText(QStringLiteral("..")); // forget the last preview
+        main.filepath->setCaption(folder);
+        benchmark::DoNotOptimize(main.filelist->text());
+    }
+    if (main.filelist->listCount() != 20000 || main.filelist->text() != QStringLiteral("00000.jpg"))
+        state.SkipWithError("the file list was not filled");
+}
+
+void FolderListing_BareReadAndSort(benchmark::State& state) {
+    const auto folder = QFile::encodeName(bench().manyFolder.path());
+    for (auto _ : state) {
+        QStringList names;
+        DIR* dir = opendir(folder.constData());
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_type == DT_REG)
+                names.append(QFile::decodeName(entry->d_name));
+        }
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        benchmark::DoNotOptimize(names);
+    }
+}
+
+void ShowPicture_Kelvaro(benchmark::State& state) {
+    auto& main = bench().app->mainWindow();
+    main.filepath->setCaption(bench().bigFolder.path() + QLatin1Char('/'));
+    for (auto _ : state) {
+        main.filelist->setText(QStringLiteral("big.jpg"));
+        QCoreApplication::processEvents();
+    }
+    if (bench().app->imageWindow().picture().size() != QSize(6000, 4000))
+        state.SkipWithError("the picture was not shown");
+}
+
+void ShowPicture_BareQImageReader(benchmark::State& state) {
+    for (auto _ : state) {
+        QImageReader reader(bench().bigPicture());
+        QImage image = reader.read();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void ShowPicture_Djpeg(benchmark::State& state) {
+    const auto djpeg = QStandardPaths::findExecutable(QStringLiteral("djpeg"));
+    if (djpeg.isEmpty()) {
+        state.SkipWithError("djpeg is not installed (libjpeg-turbo-progs)");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(djpeg, {bench().bigPicture()});
+        process.waitForFinished(-1);
+    }
+}
+
+} // namespace
+
+BENCHMARK(FolderListing_Kelvaro)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(FolderListing_BareReadAndSort)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(ShowPicture_Kelvaro)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(ShowPicture_BareQImageReader)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(ShowPicture_Djpeg)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
