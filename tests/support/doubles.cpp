@@ -31,9 +31,10 @@ Answer ScriptedMessageBoxes::show(QWidget*, const QString& text, Buttons buttons
 std::optional<QString> ScriptedFileDialogs::next() {
     if (answers.empty())
         return std::nullopt;
-    auto answer = answers.front();
+    const bool chosen = answers.front().has_value();
+    const QString path = chosen ? *answers.front() : QString();
     answers.pop_front();
-    return answer;
+    return chosen ? std::optional<QString>(path) : std::nullopt;
 }
 
 std::optional<QString> ScriptedFileDialogs::open(QWidget*, const QString& fileName,
@@ -87,6 +88,8 @@ TestPlatform makeTestPlatform() {
     test.platform.fileDialogs = std::move(dialogs);
     test.platform.programs = std::move(programs);
     test.platform.printer = std::move(printer);
+    // The real transfer: tests fetch from servers they start on 127.0.0.1.
+    test.platform.transfer = std::make_unique<NetworkTransfer>();
     test.platform.intervals.splashTickMs = 10;
     return test;
 }
