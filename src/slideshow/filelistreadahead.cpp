@@ -8,14 +8,14 @@
 namespace kelvaro {
 
 FileListReadAhead::FileListReadAhead(Module1& module, const ListBox& filelist)
-    : m_(module), filelist_(filelist) {}
+    : m_(module), filelist_(filelist) {
+    connect(filelist.model(), &QAbstractItemModel::modelReset, this, [this] {
+        pictures_.clear();
+        lastRow_ = -1;
+    });
+}
 
 void FileListReadAhead::selected(const QString& folder) {
-    if (folder != folder_) {
-        pictures_.clear();
-        folder_ = folder;
-        lastRow_ = -1;
-    }
     const int row = filelist_.listIndex();
     const auto ahead = readAheadSlide(lastRow_, row, filelist_.listCount(), m_.slideshow_on,
                                       settingIsOne(m_.opt_loop.toStdString()));

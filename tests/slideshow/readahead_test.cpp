@@ -1,0 +1,149 @@
+#include "app/frmcontrols.h"
+#include "browse/fileselection.h"
+#include "browse/imageform.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "platform/pictureloader.h"
+#include "slideshow/picturereadahead.h"
+#include "support/fixtures.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kelvaro::testing {
+namespace {
+
+const QString kBadPicture =
+    QStringLiteral("There was an error with this image. It will not be displayed.");
+
+void expectSameOutcome(const Outcome<QImage>& got, const Outcome<QImage>& direct) {
+    ASSERT_EQ(got.ok(), direct.ok());
+    if (direct.ok()) {
+        EXPECT_EQ(got->size(), direct->size());
+        EXPECT_TRUE(*got == *direct);
+    } else {
+        EXPECT_EQ(got.failure().number, direct.failure().number);
+    }
+}
+
+TEST(PictureReadAhead, GivesWhatADirectLoadGives) {
+    PictureFolder files;
+    files.picture(QStringLiteral("a.jpg"), 64, 48, Qt::blue);
+    files.picture(QStringLiteral("b.gif"), 20, 10, Qt::green);
+    files.text(QStringLiteral("bad.jpg"));
+    files.folder(QStringLiteral("folder.jpg"));
+    for (const auto* name : {"a.jpg", "b.gif", "bad.jpg", "folder.jpg", "missing.jpg"}) {
+        SCOPED_TRACE(name);
+        const auto path = files.file(QString::fromLatin1(name));
+        PictureReadAhead ahead;
+        ahead.prefetch(path);
+        ahead.waitForDecodes();
+        EXPECT_TRUE(ahead.isReady(path));
+        expectSameOutcome(ahead.take(path), loadPicture(path));
+        EXPECT_FALSE(ahead.isReady(path));
+    }
+}
+
+TEST(PictureReadAhead, FileChangedSinceIsLoadedAgain) {
+    PictureFolder files;
+    const auto path = files.file(QStringLiteral("a.jpg"));
+    files.picture(QStringLiteral("a.jpg"), 30, 20);
+    PictureReadAhead ahead;
+    ahead.prefetch(path);
+    ahead.waitForDecodes();
+    files.picture(QStringLiteral("a.jpg"), 50, 40);
+    const auto taken = ahead.take(path);
+    ASSERT_TRUE(taken.ok());
+    EXPECT_EQ(taken->size(), QSize(50, 40));
+}
+
+TEST(PictureReadAhead, HoldsNoMoreThanItsBudgetAndDropsOnClear) {
+    PictureFolder files;
+    const qint64 onePicture = QImage(100, 100, QImage::Format_RGB32).sizeInBytes();
+    PictureReadAhead ahead(2 * onePicture);
+    QStringList paths;
+    for (int i = 0; i < 5; ++i) {
+        const auto name = QStringLiteral("p%1.jpg").arg(i);
+        files.picture(name, 100, 100);
+        paths.append(files.file(name));
+        ahead.prefetch(paths.last());
+        ahead.waitForDecodes();
+        EXPECT_LE(ahead.heldBytes(), 2 * onePicture);
+    }
+    EXPECT_TRUE(ahead.isReady(paths.last()));
+    EXPECT_FALSE(ahead.isReady(paths.first()));
+    ahead.clear();
+    EXPECT_EQ(ahead.heldBytes(), 0);
+    EXPECT_FALSE(ahead.isReady(paths.last()));
+}
+
+class FileListReadAheadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pictures.picture(QStringLiteral("a.jpg"), 30, 20, Qt::red);
+        pictures.picture(QStringLiteral("b.jpg"), 40, 30, Qt::green);
+        pictures.picture(QStringLiteral("c.jpg"), 50, 40, Qt::blue);
+        app.finishStartup();
+    }
+    PictureReadAhead& ahead() { return app.main().selection().readAhead().pictures(); }
+    QString path(const char* name) { return app.main().folderText() + QString::fromLatin1(name); }
+
+    PictureFolder pictures;
+    RunningApp app;
+};
+
+TEST_F(FileListReadAheadTest, KeyboardSteppingIsServedAhead) {
+    app.walkTo(pictures.path());
+    auto& list = *app.main().filelist;
+    ASSERT_EQ(list.text(), QStringLiteral("a.jpg"));
+    const struct {
+        Qt::Key key;
+        const char* shown;
+        const char* ahead;
+    } steps[] = {
+        {Qt::Key_Down, "b.jpg", "c.jpg"},
+        {Qt::Key_Down, "c.jpg", nullptr},
+        {Qt::Key_Up, "b.jpg", "a.jpg"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown);
+        ahead().waitForDecodes();
+        QTest::keyClick(&list, step.key);
+        ASSERT_EQ(list.text(), QString::fromLatin1(step.shown));
+        const auto direct = loadPicture(path(step.shown));
+        const auto shown = app.m().image->picture().toImage();
+        EXPECT_TRUE(shown == direct->convertToFormat(shown.format()));
+        EXPECT_EQ(app.m().image->imgwindow->size(), direct->size() + QSize(2, 2));
+        ahead().waitForDecodes();
+        if (step.ahead)
+            EXPECT_TRUE(ahead().isReady(path(step.ahead)));
+        else
+            EXPECT_EQ(ahead().heldBytes(), 0);
+    }
+}
+
+TEST_F(FileListReadAheadTest, BrokenPictureReadAheadFailsAsADirectLoad) {
+    pictures.text(QStringLiteral("b.jpg"), "no longer a picture");
+    app.walkTo(pictures.path());
+    ahead().waitForDecodes();
+    ASSERT_TRUE(ahead().isReady(path("b.jpg")));
+    const auto shown = app.m().image->imgwindow->size();
+
+    app.main().filelist->setText(QStringLiteral("b.jpg"));
+    EXPECT_EQ(app.doubles.messages->texts, QStringList{kBadPicture});
+    EXPECT_EQ(app.m().image->imgwindow->size(), shown);
+}
+
+TEST_F(FileListReadAheadTest, AnotherFolderDropsThePictures) {
+    app.walkTo(pictures.path());
+    ahead().waitForDecodes();
+    const auto next = path("b.jpg");
+    ASSERT_TRUE(ahead().isReady(next));
+    const auto other = pictures.folder(QStringLiteral("other"));
+    app.walkTo(other);
+    EXPECT_FALSE(ahead().isReady(next));
+    EXPECT_EQ(ahead().heldBytes(), 0);
+}
+
+} // namespace
+} // namespace kelvaro::testing
