@@ -70,9 +70,9 @@ bool Application::mainLoad(const QString& commandLine) {
     }
     if (!commandLine.isEmpty())
         main_->browser().openfromcommandline(commandLine);
-    if (QFileInfo::exists(m_.programFile(QStringLiteral("kv_html"))))
+    if (QFileInfo::exists(m_.toolFile(QStringLiteral("kv_html"))))
         main_->file_html->setVisible(true);
-    if (QFileInfo::exists(m_.programFile(QStringLiteral("kv_thumb"))))
+    if (QFileInfo::exists(m_.toolFile(QStringLiteral("kv_thumb"))))
         main_->file_thumbnails->setVisible(true);
     return true;
 }

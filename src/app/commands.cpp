@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/module1.h"
+#include "app/outsidecommands.h"
 #include "package/frmkvfsave.h"
 #include "package/packageviewing.h"
 #include "describe/describecommands.h"
@@ -12,6 +13,7 @@ namespace kelvaro {
 
 void connectCommands(Module1& module) {
     (void)module;
+    connectOutsideCommands(module);
     connectPackageViewing(module);
     connectDescribeCommands(module);
     connectPackageCreation(module);

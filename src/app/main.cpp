@@ -1,6 +1,7 @@
 // Kelvaro 4: a desktop image browser and organiser.
 
 #include "app/application.h"
+#include "app/programfolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,7 +19,9 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Kelvaro"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    kelvaro::Application kelvaro(QCoreApplication::applicationDirPath(), kelvaro::Platform::real());
+    const auto folders = kelvaro::findProgramFolders(QCoreApplication::applicationDirPath());
+    kelvaro::Application kelvaro(folders.programFolder, kelvaro::Platform::real());
+    kelvaro.module().toolFolder = folders.toolFolder;
     const auto arguments = QCoreApplication::arguments();
     if (!kelvaro.Main(arguments.size() > 1 ? arguments.at(1) : QString()))
         return 1;

@@ -8,10 +8,14 @@
 namespace kelvaro {
 
 Module1::Module1(QString folder, Platform& services)
-    : programFolder(std::move(folder)), platform(services) {}
+    : programFolder(std::move(folder)), toolFolder(programFolder), platform(services) {}
 
 QString Module1::programFile(const QString& name) const {
     return programFolder + QLatin1Char('/') + name;
+}
+
+QString Module1::toolFile(const QString& name) const {
+    return toolFolder + QLatin1Char('/') + name;
 }
 
 DescriptionStore Module1::store() const {

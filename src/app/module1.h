@@ -61,6 +61,11 @@ struct Module1 {
     // The folder holding the program and its own files (no trailing "/").
     QString programFolder;
     QString programFile(const QString& name) const;
+    // The folder holding the program itself, its companion tools and its manual.
+    // The same as programFolder unless the program keeps its own files in the
+    // user's data folder because it cannot write beside itself.
+    QString toolFolder;
+    QString toolFile(const QString& name) const;
     DescriptionStore store() const;
 
     Platform& platform;

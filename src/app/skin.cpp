@@ -2,18 +2,25 @@
 
 #include "app/module1.h"
 #include "app/skinfile.h"
+#include "platform/pictureloader.h"
+#include "storage/cp1252.h"
 
 #include <QFile>
 #include <QPalette>
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
 
 namespace kelvaro {
 namespace {
 
-QColor toColour(const QString& value) {
+// The toolkit's colour value: red in the lowest byte, blue in the third. A value
+// that is no colour leaves the control's design colour.
+std::optional<QColor> toColour(const QString& value) {
     const auto bgr = colourValue(value.toStdString());
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    if (!bgr)
+        return std::nullopt;
+    return QColor(int(*bgr & 0xFF), int((*bgr >> 8) & 0xFF), int((*bgr >> 16) & 0xFF));
 }
 
 void colour(QWidget& control, QPalette::ColorRole role, const QColor& value) {
@@ -43,7 +50,7 @@ void loadcustom(Module1& module) {
         return;
     SkinColours colours{module.skin_text.toStdString(), module.skin_formback.toStdString(),
                         module.skin_formtext.toStdString(), module.skin_button.toStdString()};
-    parseSkin(file.readAll().toStdString(), colours);
+    parseSkin(fromCp1252(file.readAll().toStdString()), colours);
     module.skin_text = QString::fromStdString(colours.text);
     module.skin_formback = QString::fromStdString(colours.formback);
     module.skin_formtext = QString::fromStdString(colours.formtext);
@@ -64,27 +71,29 @@ void setBackgroundPicture(QWidget& window, const QPixmap& picture) {
 void applySkin(const Module1& module, QWidget& window, const QString& pictureFile,
                bool colourButtons) {
     const auto controls = window.findChildren<QWidget*>();
-    const auto tagged = [&](const char* tag, auto apply) {
+    const auto tagged = [&](const char* tag, const QString& value, auto apply) {
+        if (value.isEmpty())
+            return;
+        const auto colour = toColour(value);
+        if (!colour)
+            return;
         for (auto* control : controls) {
             if (control->property("Tag").toString() == QLatin1String(tag))
-                apply(*control);
+                apply(*control, *colour);
         }
     };
-    if (!module.skin_text.isEmpty())
-        tagged("text", [&](QWidget& c) { setForeColour(c, toColour(module.skin_text)); });
-    if (!module.skin_formback.isEmpty())
-        tagged("form", [&](QWidget& c) { setBackColour(c, toColour(module.skin_formback)); });
-    if (!module.skin_formtext.isEmpty())
-        tagged("form", [&](QWidget& c) { setForeColour(c, toColour(module.skin_formtext)); });
-    if (colourButtons && !module.skin_button.isEmpty())
-        tagged("button", [&](QWidget& c) { setBackColour(c, toColour(module.skin_button)); });
+    tagged("text", module.skin_text, setForeColour);
+    tagged("form", module.skin_formback, setBackColour);
+    tagged("form", module.skin_formtext, setForeColour);
+    if (colourButtons)
+        tagged("button", module.skin_button, setBackColour);
 
     const auto path = module.programFile(QStringLiteral("custom/") + pictureFile);
     if (QFile::exists(path)) {
         // A picture that cannot be read keeps the built-in background.
-        const QPixmap picture(path);
-        if (!picture.isNull())
-            setBackgroundPicture(window, picture);
+        const auto picture = loadPicture(path);
+        if (picture.ok())
+            setBackgroundPicture(window, QPixmap::fromImage(picture.value()));
     }
 }
 

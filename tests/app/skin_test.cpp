@@ -1,0 +1,165 @@
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "app/skin.h"
+#include "fixtures.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace kelvaro::testing {
+namespace {
+
+QColor bgr(std::uint32_t value) {
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+// A window as the dialogs are built: labels, lists, check boxes and buttons with
+// their tags, and controls the skin must not reach.
+struct SkinnedWindow {
+    QWidget window;
+    QLabel* label = new QLabel(QStringLiteral("label"), &window);
+    QListWidget* list = new QListWidget(&window);
+    QCheckBox* check = new QCheckBox(QStringLiteral("check"), &window);
+    QPushButton* button = new QPushButton(QStringLiteral("OK"), &window);
+    QLabel* capitalTag = new QLabel(QStringLiteral("capital"), &window);
+    QLabel* untagged = new QLabel(QStringLiteral("plain"), &window);
+
+    SkinnedWindow() {
+        setTag(*label, "text");
+        setTag(*list, "form");
+        setTag(*check, "form");
+        setTag(*button, "button");
+        capitalTag->setProperty("Tag", QStringLiteral("Text"));
+    }
+};
+
+struct Palettes {
+    QColor labelFore, listBack, listFore, checkFore, buttonBack, capitalFore, untaggedFore;
+    explicit Palettes(const SkinnedWindow& w)
+        : labelFore(w.label->palette().color(QPalette::WindowText)),
+          listBack(w.list->palette().color(QPalette::Base)),
+          listFore(w.list->palette().color(QPalette::Text)),
+          checkFore(w.check->palette().color(QPalette::WindowText)),
+          buttonBack(w.button->palette().color(QPalette::Button)),
+          capitalFore(w.capitalTag->palette().color(QPalette::WindowText)),
+          untaggedFore(w.untagged->palette().color(QPalette::WindowText)) {}
+};
+
+class Skin : public ::testing::Test {
+protected:
+    ProgramFolder folder;
+    TestPlatform doubles = makeTestPlatform();
+    Module1 m{folder.path(), doubles.platform};
+
+    void writeSkin(const QByteArray& content) {
+        QFile file(folder.file(QStringLiteral("custom/custom.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+};
+
+TEST_F(Skin, ColoursGoToControlsByTheirTagOnly) {
+    const SkinnedWindow designed;
+    const Palettes design(designed);
+    const struct {
+        const char* skin;
+        bool buttons;
+        std::optional<QColor> text, formback, formtext, button;
+    } cases[] = {
+        {"text: &HFF0000", true, bgr(0xFF0000), {}, {}, {}},
+        {"button: &H808080", true, {}, {}, {}, bgr(0x808080)},
+        {"button: &H808080", false, {}, {}, {}, {}},
+        {"text: red", true, bgr(0), {}, {}, {}},
+        {"text: 255, 0, 0", true, bgr(255), {}, {}, {}},
+        {"text: &H1000000", true, {}, {}, {}, {}},
+        {"; dark skin\ntext: &H00FFFF\nformback: &H404040\nformtext: &HFFFFFF\n"
+         "button: &H808080\n",
+         true, bgr(0x00FFFF), bgr(0x404040), bgr(0xFFFFFF), bgr(0x808080)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skin);
+        m.skin_text = m.skin_formback = m.skin_formtext = m.skin_button = QString();
+        writeSkin(c.skin);
+        loadcustom(m);
+        SkinnedWindow w;
+        applySkin(m, w.window, QStringLiteral("none.bmp"), c.buttons);
+        const Palettes now(w);
+        EXPECT_EQ(now.labelFore, c.text.value_or(design.labelFore));
+        EXPECT_EQ(now.listBack, c.formback.value_or(design.listBack));
+        EXPECT_EQ(now.listFore, c.formtext.value_or(design.listFore));
+        EXPECT_EQ(now.checkFore, c.formtext.value_or(design.checkFore));
+        EXPECT_EQ(now.buttonBack, c.button.value_or(design.buttonBack));
+        EXPECT_EQ(now.capitalFore, design.capitalFore);
+        EXPECT_EQ(now.untaggedFore, design.untaggedFore);
+    }
+}
+
+TEST_F(Skin, WithoutASkinFileNoColourIsSet) {
+    m.skin_text = QStringLiteral("&HFF");
+    loadcustom(m);
+    EXPECT_EQ(m.skin_text, QStringLiteral("&HFF"));
+    EXPECT_TRUE(m.skin_button.isEmpty());
+}
+
+TEST_F(Skin, BackgroundPictureReplacesTheBuiltInOneOnlyWhenReadable) {
+    QPixmap builtIn(8, 8);
+    builtIn.fill(Qt::red);
+    QImage green(20, 10, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(folder.file(QStringLiteral("custom/formgood.bmp")), "BMP"));
+    QFile broken(folder.file(QStringLiteral("custom/formbroken.bmp")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+
+    const struct {
+        const char* file;
+        QColor shown;
+        QSize size;
+    } cases[] = {
+        {"formgood.bmp", Qt::green, {20, 10}},
+        {"formbroken.bmp", Qt::red, {8, 8}},
+        {"formmissing.bmp", Qt::red, {8, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QWidget window;
+        setBackgroundPicture(window, builtIn);
+        applySkin(m, window, QString::fromLatin1(c.file));
+        const auto picture = window.palette().brush(QPalette::Window).textureImage();
+        ASSERT_EQ(picture.size(), c.size);
+        EXPECT_EQ(picture.pixelColor(1, 1), c.shown);
+    }
+}
+
+TEST(SkinAtStartup, MainWindowTakesTextColourAndPictureButNoButtonColour) {
+    ProgramFolder folder;
+    {
+        QFile file(folder.file(QStringLiteral("custom/custom.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("text: &HFF0000\nformback: &H404040\n");
+    }
+    QImage picture(30, 40, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    ASSERT_TRUE(picture.save(folder.file(QStringLiteral("custom/formmain.bmp")), "BMP"));
+    auto doubles = makeTestPlatform();
+    Application app(folder.path(), std::move(doubles.platform));
+    ASSERT_TRUE(app.Main(QString()));
+    auto& w = app.mainWindow();
+    EXPECT_EQ(w.filepath->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(w.txtdata->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(w.dirlist->palette().color(QPalette::Base), bgr(0x404040));
+    EXPECT_EQ(w.filelist->palette().color(QPalette::Base), bgr(0x404040));
+    const auto background = w.centralWidget()->palette().brush(QPalette::Window).textureImage();
+    ASSERT_EQ(background.size(), QSize(30, 40));
+    EXPECT_EQ(background.pixelColor(0, 0), QColor(Qt::yellow));
+}
+
+} // namespace
+} // namespace kelvaro::testing

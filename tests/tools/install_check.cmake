@@ -1,0 +1,77 @@
+# Installs the build into a fresh prefix and checks what the desktop needs: the
+# program folder, the link in bin, the desktop file, the package MIME type and
+# the icons. Arguments: BUILD_DIR, PREFIX, DESKTOP_FILE_VALIDATE, UPDATE_MIME_DATABASE.
+function(fail text)
+    message(FATAL_ERROR "${text}")
+endfunction()
+
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc)
+    fail("cmake --install failed: ${err}")
+endif()
+
+set(program_folder ${PREFIX}/lib/kelvaro)
+foreach(file kelvaro kvtool kv_html kv_thumb 10000000.dat kelvaro.html custom/custom.txt.example)
+    if(NOT EXISTS ${program_folder}/${file})
+        fail("the program folder lacks ${file}")
+    endif()
+endforeach()
+foreach(folder data custom)
+    if(NOT IS_DIRECTORY ${program_folder}/${folder})
+        fail("the program folder lacks ${folder}/")
+    endif()
+endforeach()
+
+if(NOT IS_SYMLINK ${PREFIX}/bin/kelvaro)
+    fail("bin/kelvaro is not a link")
+endif()
+file(REAL_PATH ${PREFIX}/bin/kelvaro target)
+file(REAL_PATH ${program_folder}/kelvaro program)
+if(NOT target STREQUAL program)
+    fail("bin/kelvaro leads to ${target}, not ${program}")
+endif()
+
+set(desktop ${PREFIX}/share/applications/kelvaro.desktop)
+execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${desktop}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc OR NOT "${out}${err}" STREQUAL "")
+    fail("desktop-file-validate: ${out}${err}")
+endif()
+file(READ ${desktop} entry)
+foreach(line "Exec=kelvaro %f"
+             "MimeType=image/jpeg;image/gif;image/bmp;application/x-kelvaro-package;")
+    string(FIND "${entry}" "\n${line}\n" at)
+    if(at EQUAL -1)
+        fail("the desktop file lacks ${line}")
+    endif()
+endforeach()
+
+execute_process(COMMAND ${UPDATE_MIME_DATABASE} ${PREFIX}/share/mime RESULT_VARIABLE rc
+                ERROR_VARIABLE err)
+if(rc)
+    fail("update-mime-database: ${err}")
+endif()
+file(READ ${PREFIX}/share/mime/globs2 globs)
+string(FIND "${globs}" ":application/x-kelvaro-package:*.kvf" at)
+if(at EQUAL -1)
+    fail("*.kvf is not registered: ${globs}")
+endif()
+file(READ ${PREFIX}/share/mime/icons icons)
+string(FIND "${icons}" "application/x-kelvaro-package:application-x-kelvaro-package" at)
+if(at EQUAL -1)
+    fail("the package type has not its own icon")
+endif()
+
+foreach(icon apps/kelvaro mimetypes/application-x-kelvaro-package)
+    set(png ${PREFIX}/share/icons/hicolor/48x48/${icon}.png)
+    if(NOT EXISTS ${png} OR NOT EXISTS ${PREFIX}/share/icons/hicolor/scalable/${icon}.svg)
+        fail("the icon ${icon} is missing in 48x48 or scalable")
+    endif()
+    # PNG signature, then the IHDR width and height.
+    file(READ ${png} header HEX LIMIT 24)
+    if(NOT header MATCHES "^89504e470d0a1a0a" OR NOT header MATCHES "0000003000000030$")
+        fail("${png} is not a 48 x 48 PNG: ${header}")
+    endif()
+endforeach()
