@@ -78,9 +78,8 @@ void BM_CreatePackage(benchmark::State& state) {
                                         false,
                                         kelvaro::packageCreator()};
     for (auto _ : state) {
-        const auto run = kelvaro::createPackage(
-            source, store, f.package.toStdString(), [](std::size_t, std::size_t) {},
-            kelvaro::madeOnNow);
+        const auto run = kelvaro::createPackage(source, store, f.package.toStdString(),
+                                                [](std::size_t, std::size_t) {});
         if (!run || run->records != kPictures)
             state.SkipWithError("the package was not written whole");
     }

@@ -246,7 +246,7 @@ void frmkvfsave::Command1_click() {
         sinceRepaint.restart();
         showProgress(taken, total);
     };
-    const auto run = createPackage(source, m_.store(), toFsPath(target), progress, madeOnNow);
+    const auto run = createPackage(source, m_.store(), toFsPath(target), progress);
     if (!run) {
         txtdata->setText(
             run.failure().number == failure::cannotRead

@@ -6,12 +6,41 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <chrono>
+
 namespace kelvaro {
+
+namespace {
+
+// "date, time" in the user's short formats. Formatting in the locale costs more
+// than making a record, so the text is made anew only when the second changes.
+class MadeOnClock {
+public:
+    const std::string& now() {
+        const auto second = std::chrono::duration_cast<std::chrono::seconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        if (second != second_) {
+            second_ = second;
+            const QLocale locale;
+            const auto current = QDateTime::currentDateTime();
+            text_ = (locale.toString(current.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
+                     locale.toString(current.time(), QLocale::ShortFormat))
+                        .toStdString();
+        }
+        return text_;
+    }
+
+private:
+    std::int64_t second_ = -1;
+    std::string text_;
+};
+
+} // namespace
 
 Outcome<PackageRun> createPackage(const PackageSource& source, const DescriptionStore& store,
                                   const std::filesystem::path& target,
-                                  const PackageProgress& progress,
-                                  const std::function<std::string()>& madeOn) {
+                                  const PackageProgress& progress) {
     const auto pattern = sourcePattern(source.folder);
     const auto listing = searchDirectory(QString::fromStdString(pattern.folder), Listing::files);
     if (!listing) {
@@ -31,10 +60,11 @@ Outcome<PackageRun> createPackage(const PackageSource& source, const Description
     }
     progress(0, names.size());
     std::vector<PackageRecord> records;
+    MadeOnClock clock;
     for (std::size_t i = 0; i < names.size(); ++i) {
         progress(i + 1, names.size());
         if (isPackagePicture(names[i])) {
-            records.push_back(packageRecord(source, store, names[i], madeOn()));
+            records.push_back(packageRecord(source, store, names[i], clock.now()));
         }
     }
     run.records = records.size();
@@ -47,14 +77,6 @@ Outcome<PackageRun> createPackage(const PackageSource& source, const Description
 std::string packageCreator() {
     return "Kelvaro " + std::to_string(kVersionMajor) + '.' + std::to_string(kVersionMinor) + '.' +
            std::to_string(kVersionRevision);
-}
-
-std::string madeOnNow() {
-    const QLocale locale;
-    const auto now = QDateTime::currentDateTime();
-    return (locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
-            locale.toString(now.time(), QLocale::ShortFormat))
-        .toStdString();
 }
 
 } // namespace kelvaro

@@ -22,20 +22,16 @@ using PackageProgress = std::function<void(std::size_t taken, std::size_t total)
 
 // Lists the files `source.folder` names (see sourcePattern) in the order the file
 // system gives them, hidden ones left out, and writes a record for each GIF and
-// JPEG into `target`, replacing any file there whole. `madeOn` gives each record
-// its date and time of making.
+// JPEG into `target`, replacing any file there whole. Each record carries the
+// date and time at which it is made, in the user's short formats.
 // A folder without files writes nothing (files == 0). Fails with cannotRead when
 // the folder cannot be listed and cannotWrite when the package cannot be written;
 // either way the file under `target` stays as it was.
 Outcome<PackageRun> createPackage(const PackageSource& source, const DescriptionStore& store,
                                   const std::filesystem::path& target,
-                                  const PackageProgress& progress,
-                                  const std::function<std::string()>& madeOn);
+                                  const PackageProgress& progress);
 
 // "Kelvaro 4.0" and our release mark.
 std::string packageCreator();
-
-// The current date and time in the user's short formats: "date, time".
-std::string madeOnNow();
 
 } // namespace kelvaro

@@ -64,10 +64,11 @@ constexpr std::size_t kPrefixLength = 3;
 constexpr std::size_t kMaxTextLength = 999;
 constexpr int kFillerFirst = 48; // "0"
 constexpr int kFillerLast = 122; // "z"
+constexpr int kFillerCount = kFillerLast - kFillerFirst + 1;
 
-std::mt19937& fillerSource() {
+std::mt19937_64& fillerSource() {
     // Nothing reads the filler back; it only has to differ between writes.
-    thread_local std::mt19937 source{[] {
+    thread_local std::mt19937_64 source{[] {
         std::random_device device;
         const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
         return static_cast<std::uint32_t>(device()) ^ static_cast<std::uint32_t>(now);
@@ -99,10 +100,19 @@ std::string encodefield(std::string_view text) {
     for (std::size_t i = 0; i < n; ++i) {
         stored[kPrefixLength + i] = static_cast<char>(substitute(text[i]));
     }
-    std::uniform_int_distribution<int> filler(kFillerFirst, kFillerLast);
+    // Eight filler characters from each draw, each byte scaled onto the filler
+    // codes: a package writes six fields per picture, and a draw per character
+    // cost more than everything else in making a record. The slight unevenness
+    // of the scaling does not matter for filler.
     auto& source = fillerSource();
-    for (std::size_t i = kPrefixLength + n; i < stored.size(); ++i) {
-        stored[i] = static_cast<char>(substitute(static_cast<char>(filler(source))));
+    std::uint64_t bits = 0;
+    for (std::size_t i = kPrefixLength + n, drawn = 0; i < stored.size(); ++i, ++drawn) {
+        if (drawn % 8 == 0) {
+            bits = source();
+        }
+        const auto code = kFillerFirst + static_cast<int>(((bits & 0xff) * kFillerCount) >> 8);
+        bits >>= 8;
+        stored[i] = static_cast<char>(substitute(static_cast<char>(code)));
     }
     return stored;
 }
