@@ -274,5 +274,25 @@ TEST_F(OptionsDialog, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges
     EXPECT_TRUE(app.main().isEnabled());
 }
 
+TEST_F(OptionsDialog, WindowsTakeTheirSkinPictures) {
+    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
+        {"formoptions.bmp", [this] { return openOptions(app); }},
+        {"passwordform.bmp",
+         [this] {
+             app.m().hooks.showPasswordPrompt();
+             return openWindow<frmpassword>();
+         }},
+    };
+    for (const auto& [file, open] : windows) {
+        SCOPED_TRACE(file);
+        QImage picture(24, 18, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        ASSERT_TRUE(picture.save(app.folder.file(QStringLiteral("custom/") + file), "BMP"));
+        auto* window = open();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->palette().brush(QPalette::Window).texture().size(), picture.size());
+    }
+}
+
 } // namespace
 } // namespace kelvaro::testing

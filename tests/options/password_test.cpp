@@ -90,6 +90,24 @@ TEST_F(Password, EntryIsCheckedBeforeAnythingIsWritten) {
     }
 }
 
+TEST_F(Password, RefusedEntryOnClosingClosesWithoutSaving) {
+    RunningApp app;
+    app.finishStartup();
+    auto* dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    typeBoth(*dialog, QStringLiteral("abc"), QStringLiteral("abc"));
+    dialog->saverseconds->setText(QStringLiteral("9"));
+    app.doubles.messages->answers = {Answer::yes};
+    dialog->close();
+    EXPECT_EQ(
+        app.doubles.messages->texts,
+        (QStringList{QStringLiteral("Changes have not been saved, do you want to save them now?"),
+                     QStringLiteral("password must be more than 3 characters in length.")}));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(app.main().isEnabled());
+    EXPECT_EQ(settingsOnDisk(app).seconds, "5");
+}
+
 TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
     RunningApp app;
     app.finishStartup();
