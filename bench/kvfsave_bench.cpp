@@ -1,19 +1,26 @@
 // Making a package of a folder of 5,000 pictures, 1,000 of them described,
 // against the least that any maker must do: list the folder and look up the
-// description of every picture in the store.
+// description of every picture in the store. The package is made both by the
+// routine alone and by the creation dialog, which repaints its progress bar and
+// status line as it goes.
 
+#include "app/module1.h"
+#include "package/frmkvfsave.h"
 #include "package/packagecreation.h"
 #include "platform/directory.h"
 #include "storage/descriptionstore.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <iostream>
-#include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,7 +28,7 @@ constexpr int kPictures = 5'000;
 constexpr int kDescribedEvery = 5; // 1,000 of the 5,000
 
 struct Fixture {
-    QTemporaryDir root;
+    QTemporaryDir root; // the program folder: data/ is its description store
     QString pictures = root.filePath(QStringLiteral("pictures/"));
     QString data = root.filePath(QStringLiteral("data"));
     QString package = root.filePath(QStringLiteral("out.kvf"));
@@ -86,6 +93,49 @@ void BM_CreatePackage(benchmark::State& state) {
 }
 BENCHMARK(BM_CreatePackage)->Unit(benchmark::kMillisecond);
 
+// The save dialog always answers with the bench's package.
+class FixedSaveName final : public kelvaro::FileDialogs {
+public:
+    explicit FixedSaveName(QString path) : path_(std::move(path)) {}
+    std::optional<QString> open(QWidget*, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> save(QWidget*, const QString&, const QString&) override { return path_; }
+
+private:
+    QString path_;
+};
+
+void BM_DialogCreatesPackage(benchmark::State& state) {
+    auto& f = fixture();
+    kelvaro::Platform platform;
+    platform.fileDialogs = std::make_unique<FixedSaveName>(f.package);
+    kelvaro::Module1 module(f.root.path(), platform);
+    kelvaro::frmkvfsave dialog(module);
+    dialog.txtsourcepath->setText(f.pictures);
+    dialog.txtweburl->setText(QStringLiteral("http://example.org/pictures/"));
+    dialog.show();
+    const auto done = QStringLiteral("Processing %1 files. - complete.").arg(kPictures);
+    for (auto _ : state) {
+        dialog.Command1_click();
+        if (dialog.txtdata->text() != done)
+            state.SkipWithError("the dialog did not finish the package");
+    }
+}
+BENCHMARK(BM_DialogCreatesPackage)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The dialog is drawn off screen.
+    std::vector<char*> qtArguments{argv[0], const_cast<char*>("-platform"),
+                                   const_cast<char*>("offscreen")};
+    int qtCount = static_cast<int>(qtArguments.size());
+    QApplication application(qtCount, qtArguments.data());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -114,7 +114,6 @@ void frmkvfsave::createControls() {
                        "web address where you have put them, and press Create .KVF. Putting "
                        "the pictures on your web site is up to you."),
         "text");
-    Label2->setAttribute(Qt::WA_TranslucentBackground);
     Label2->setFixedWidth(kContentWidth);
     Label5 = label(this, "Label5",
                    QStringLiteral("Path to images on hard drive that will be added to this .KVF:"),
