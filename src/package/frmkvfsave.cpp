@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace kelvaro {
 
 namespace {
