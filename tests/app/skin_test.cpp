@@ -2,15 +2,22 @@
 #include "app/module1.h"
 #include "app/skin.h"
 #include "fixtures.h"
+#include "package/packagerecord.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "platform/paths.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace kelvaro::testing {
 namespace {
@@ -159,6 +166,116 @@ TEST(SkinAtStartup, MainWindowTakesTextColourAndPictureButNoButtonColour) {
     const auto background = w.centralWidget()->palette().brush(QPalette::Window).textureImage();
     ASSERT_EQ(background.size(), QSize(30, 40));
     EXPECT_EQ(background.pixelColor(0, 0), QColor(Qt::yellow));
+}
+
+// Every window the skin reaches, opened as the user opens it, takes the colours
+// by Tag and its own background picture.
+TEST(SkinAtStartup, EveryWindowOfTheSkinTakesItsColoursAndPicture) {
+    const struct {
+        const char* window;
+        const char* picture;
+        QColor colour;
+    } windows[] = {
+        {"frmdescribe", "formdescribe.bmp", Qt::darkRed},
+        {"frmsearch", "searchform.bmp", Qt::darkGreen},
+        {"frmoptions", "formoptions.bmp", Qt::darkBlue},
+        {"frmpassword", "passwordform.bmp", Qt::darkCyan},
+        {"frmkvfsave", "formcreatekvf.bmp", Qt::darkMagenta},
+        {"frmrename", "renameform.bmp", Qt::darkYellow},
+        {"frmLogin", "formlogin.bmp", Qt::gray},
+    };
+    RunningApp app;
+    const auto custom = [&](const char* name) {
+        return app.folder.file(QStringLiteral("custom/") + QLatin1String(name));
+    };
+    {
+        QFile file(custom("custom.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("button: &H00FF00\n");
+    }
+    for (const auto& w : windows) {
+        QImage picture(24, 16, QImage::Format_RGB32);
+        picture.fill(w.colour);
+        ASSERT_TRUE(picture.save(custom(w.picture), "BMP"));
+    }
+    // The colours are read once at start-up: set them as a start would.
+    app.m().skin_text = QStringLiteral("&HFF0000");
+    loadcustom(app.m());
+    ASSERT_EQ(app.m().skin_button, QStringLiteral("&H00FF00"));
+
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"));
+    ASSERT_TRUE(
+        writePackage(toFsPath(pictures.file(QStringLiteral("locked.kvf"))),
+                     {{1, "http://127.0.0.1:9/a.jpg", "a", "", "", false, "", "", true, false}})
+            .ok());
+    app.finishStartup();
+    app.walkTo(pictures.path());
+    auto& main = app.main();
+    const std::map<QString, std::function<void()>> open{
+        {"frmdescribe",
+         [&] {
+             main.filelist->setText(QStringLiteral("a.jpg"));
+             emit main.txtdata->click();
+         }},
+        {"frmsearch", [&] { main.image_search->trigger(); }},
+        {"frmoptions",
+         [&] {
+             app.m().opt_password.clear();
+             main.file_options->trigger();
+         }},
+        {"frmpassword",
+         [&] {
+             app.m().opt_password = QStringLiteral("secret");
+             main.file_options->trigger();
+         }},
+        {"frmkvfsave", [&] { main.file_createkvf->trigger(); }},
+        {"frmrename",
+         [&] {
+             main.filelist->setText(QStringLiteral("a.jpg"));
+             main.image_rename->trigger();
+         }},
+        {"frmLogin",
+         [&] {
+             main.filelist->setText(QStringLiteral("locked.kvf"));
+             main.kvflist->setText(QStringLiteral("a"));
+         }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        open.at(QString::fromLatin1(w.window))();
+        QWidget* window = nullptr;
+        for (auto* widget : QApplication::allWidgets()) {
+            if (widget->objectName() == QLatin1String(w.window) && widget->isVisible())
+                window = widget;
+        }
+        ASSERT_NE(window, nullptr);
+        int labels = 0, buttons = 0;
+        for (const auto* control : window->findChildren<QWidget*>()) {
+            const auto tag = control->property("Tag").toString();
+            if (tag == QLatin1String("text")) {
+                ++labels;
+                EXPECT_EQ(control->palette().color(QPalette::WindowText), QColor(Qt::blue))
+                    << control->objectName().toStdString();
+            } else if (tag == QLatin1String("button")) {
+                ++buttons;
+                EXPECT_EQ(control->palette().color(QPalette::Button), QColor(Qt::green))
+                    << control->objectName().toStdString();
+            }
+        }
+        EXPECT_GT(labels, 0);
+        EXPECT_GT(buttons, 0);
+        auto* main_window = qobject_cast<QMainWindow*>(window);
+        QWidget* back = main_window && main_window->centralWidget() &&
+                                main_window->centralWidget()->autoFillBackground()
+                            ? main_window->centralWidget()
+                            : window;
+        const auto background = back->palette().brush(QPalette::Window).textureImage();
+        EXPECT_EQ(background.size(), QSize(24, 16));
+        EXPECT_EQ(background.pixelColor(1, 1), w.colour);
+        window->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace
