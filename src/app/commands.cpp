@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/module1.h"
+#include "package/packageviewing.h"
 #include "app/outsidecommands.h"
 #include "package/frmkvfsave.h"
 #include "package/packageviewing.h"
@@ -13,6 +14,7 @@ namespace kelvaro {
 
 void connectCommands(Module1& module) {
     (void)module;
+    connectPackageViewing(module);
     connectOutsideCommands(module);
     connectPackageViewing(module);
     connectDescribeCommands(module);

@@ -9,12 +9,12 @@
 //   loaderFailed (50003)   no data arrived for the time-out: timed out
 //   notAPicture (481)      the server answered with an error status (4xx/5xx):
 //                          what came back is an error page, not the content asked for
-//   unsafeAddress (10009)  not an http or https address, or a redirect the
-//                          transfer refuses (https to http, another scheme, or
-//                          leaving the address's origin while it carries a login)
+//   unsafeAddress (10009)  not an http or https address, or a redirect not
+//                          followed: https to http, another scheme, leaving the
+//                          address's origin while it carries a login
 //   tooLarge (10010)       the content is larger than the cap; it is cut off
 //   transferFailed (10008) no answer: refused connection, unknown host, broken
-//                          connection, failed encryption, too many redirects
+//                          connection, failed encryption
 // A failure's message never holds the address, which may carry a login.
 
 #include "storage/outcome.h"

@@ -1,0 +1,211 @@
+#include "packageviewingfixture.h"
+
+#include "app/frmcontrols.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kelvaro::testing {
+namespace {
+
+class PackageGates : public PackageViewing {
+protected:
+    // Types into the visible dialog's boxes and presses its button.
+    static void answer(const char* window,
+                       std::initializer_list<std::pair<const char*, QString>> boxes,
+                       const char* button) {
+        auto* dialog = shownWindow(window);
+        ASSERT_NE(dialog, nullptr) << window;
+        for (const auto& [name, text] : boxes) {
+            auto* box = dialog->findChild<QLineEdit*>(QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            box->setText(text);
+        }
+        auto* press = dialog->findChild<QPushButton*>(QLatin1String(button));
+        ASSERT_NE(press, nullptr) << button;
+        press->click();
+    }
+    void login(const QString& user, const QString& password) {
+        answer("frmLogin", {{"txtUserName", user}, {"txtPassword", password}}, "cmdOK");
+    }
+};
+
+TEST_F(PackageGates, MatureGateAsksForASetPasswordOncePerOpening) {
+    const auto a = served("/a.png", 10, 10);
+    const auto b = served("/b.png", 20, 20);
+    const auto plain = served("/plain.png", 30, 30);
+    const struct {
+        QString password;
+        bool asks;
+    } cases[] = {{"", false}, {"   ", false}, {"secret", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password.toStdString());
+        m().opt_password = c.password;
+        open({record("a", a, {.mature = true}), record("b", b, {.mature = true}),
+              record("plain", plain)});
+        web.requests.clear();
+
+        pick(2);
+        EXPECT_EQ(web.requests.size(), 1u);
+        EXPECT_EQ(shownWindow("frmpassword"), nullptr);
+
+        pick(0);
+        if (c.asks) {
+            EXPECT_EQ(web.requests.size(), 1u);
+            answer("frmpassword", {{"txtpassword", " secret "}}, "Command1");
+        }
+        EXPECT_EQ(shownWindow("frmpassword"), nullptr);
+        EXPECT_EQ(web.requests.size(), 2u);
+        EXPECT_EQ(caption(), QStringLiteral("a described"));
+
+        // Given once, it holds for the other pictures of this opening.
+        pick(1);
+        EXPECT_EQ(shownWindow("frmpassword"), nullptr);
+        EXPECT_EQ(web.requests.size(), 3u);
+        EXPECT_EQ(caption(), QStringLiteral("b described"));
+    }
+
+    // Opening the package again asks again.
+    open({record("a", a, {.mature = true})});
+    pick(0);
+    EXPECT_NE(shownWindow("frmpassword"), nullptr);
+    EXPECT_EQ(web.requests.size(), 3u);
+}
+
+TEST_F(PackageGates, LoginIsAskedOnceAndCarriedToLaterPictures) {
+    web.serve("/secret.png", CannedResponse::content(png(16, 16)).needingLogin("ann", "s3cr3t!"));
+    web.serve("/open.png", CannedResponse::content(png(8, 8)).needingLogin("ann", "s3cr3t!"));
+    const auto elsewhere = served("/free.png", 4, 4);
+    open({record("secret", web.url("/secret.png"), {.login = true}),
+          record("open", web.url("/open.png"))});
+
+    pick(0);
+    EXPECT_TRUE(web.requests.empty());
+    login(QStringLiteral(" ann "), QStringLiteral(" s3cr3t! "));
+    EXPECT_EQ(shownWindow("frmLogin"), nullptr);
+    EXPECT_EQ(caption(), QStringLiteral("secret described"));
+    EXPECT_EQ(shownSize(), QSize(18, 18));
+    EXPECT_EQ(web.requests.back().authorization,
+              LocalWebServer::basicAuthorization("ann", "s3cr3t!"));
+
+    // A picture whose flag is false carries the login given.
+    pick(1);
+    EXPECT_EQ(shownWindow("frmLogin"), nullptr);
+    EXPECT_EQ(caption(), QStringLiteral("open described"));
+    pick(0);
+    EXPECT_EQ(shownWindow("frmLogin"), nullptr);
+    EXPECT_EQ(caption(), QStringLiteral("secret described"));
+
+    // The login is never shown.
+    const QString everything =
+        captions.join('|') + main().txtdata->toolTip() + app.doubles.messages->texts.join('|');
+    EXPECT_FALSE(everything.contains(QStringLiteral("s3cr3t")));
+
+    // A new opening forgets it.
+    open({record("secret", web.url("/secret.png"), {.login = true}), record("free", elsewhere)});
+    EXPECT_TRUE(m().kvf_login.isEmpty());
+    const auto before = web.requests.size();
+    pick(1);
+    EXPECT_EQ(web.requests.size(), before + 1);
+    EXPECT_TRUE(web.requests.back().authorization.isEmpty());
+    pick(0);
+    EXPECT_NE(shownWindow("frmLogin"), nullptr);
+    EXPECT_EQ(web.requests.size(), before + 1);
+}
+
+TEST_F(PackageGates, LoginDialogChecksItsBoxes) {
+    const struct {
+        QString user;
+        QString password;
+        bool accepted;
+        QString sentUser; // as the site receives it
+    } cases[] = {
+        {"", "pw", false, {}},   {"ann", "   ", false, {}},      {"ann", "", false, {}},
+        {"   ", "pw", true, ""}, {" ann ", " pw ", true, "ann"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.user + "/" + c.password).toStdString());
+        web.serve("/secret.png", CannedResponse::content(png(6, 6)).needingLogin(c.sentUser, "pw"));
+        open({record("secret", web.url("/secret.png"), {.login = true})});
+        web.requests.clear();
+        app.doubles.messages->texts.clear();
+        pick(0);
+        login(c.user, c.password);
+        if (c.accepted) {
+            EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+            EXPECT_EQ(shownWindow("frmLogin"), nullptr);
+            EXPECT_EQ(caption(), QStringLiteral("secret described"));
+            EXPECT_EQ(web.requests.back().authorization,
+                      LocalWebServer::basicAuthorization(c.sentUser, "pw"));
+        } else {
+            EXPECT_EQ(app.doubles.messages->texts,
+                      QStringList{"User name and password are required."});
+            auto* dialog = shownWindow("frmLogin");
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->findChild<QLineEdit*>("txtUserName")->text(), c.user);
+            EXPECT_TRUE(web.requests.empty());
+            dialog->findChild<QPushButton*>("cmdCancel")->click();
+            EXPECT_EQ(shownWindow("frmLogin"), nullptr);
+            EXPECT_TRUE(m().kvf_login.isEmpty());
+        }
+    }
+}
+
+TEST_F(PackageGates, LoginDialogKeys) {
+    web.serve("/secret.png", CannedResponse::content(png(6, 6)).needingLogin("ann", "pw"));
+    open({record("secret", web.url("/secret.png"), {.login = true})});
+    pick(0);
+    auto* dialog = shownWindow("frmLogin");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ZE4: Login"));
+    auto* password = dialog->findChild<QLineEdit*>("txtPassword");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+
+    QTest::keyClick(dialog->findChild<QLineEdit*>("txtUserName"), Qt::Key_Escape);
+    EXPECT_EQ(shownWindow("frmLogin"), nullptr);
+    EXPECT_TRUE(web.requests.empty());
+
+    pick(0);
+    dialog = shownWindow("frmLogin");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->findChild<QLineEdit*>("txtUserName")->text().isEmpty());
+    dialog->findChild<QLineEdit*>("txtUserName")->setText("ann");
+    password = dialog->findChild<QLineEdit*>("txtPassword");
+    password->setText("pw");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(shownWindow("frmLogin"), nullptr);
+    EXPECT_EQ(caption(), QStringLiteral("secret described"));
+}
+
+TEST_F(PackageGates, RefusedLoginAndRedirectsAwayGiveTheLongCaption) {
+    LocalWebServer other;
+    other.serve("/b.png", CannedResponse::content(png(4, 4)));
+    web.serve("/secret.png", CannedResponse::content(png(6, 6)).needingLogin("ann", "pw"));
+    web.serve("/away.png", CannedResponse::redirect(other.url("/b.png").toUtf8()));
+    const struct {
+        QString path;
+        QString password;
+        QString caption;
+    } cases[] = {
+        {"/secret.png", "wrong",
+         "this image could not be retrieved. Possibly login failure.  Click another image and "
+         "click back on the .KVF to try again."},
+        {"/away.png", "pw", "this image could not be retrieved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        open({record("x", web.url(c.path), {.login = true})});
+        pick(0);
+        login(QStringLiteral("ann"), c.password);
+        EXPECT_EQ(caption(), c.caption);
+        EXPECT_EQ(main().txtdata->toolTip(), web.url(c.path));
+    }
+    EXPECT_TRUE(other.requests.empty());
+}
+
+} // namespace
+} // namespace kelvaro::testing

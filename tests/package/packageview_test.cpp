@@ -1,0 +1,138 @@
+#include "package/packageview.h"
+#include "qtprinting.h"
+#include "storage/failures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace kelvaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PackageView, FetchAddressIsAWebAddressCarryingTheLoginEncoded) {
+    const PackageLogin ann{"ann", "p@ss:w/rd"};
+    const PackageLogin blank{"", "pw"};
+    const struct {
+        QString stored;
+        std::optional<PackageLogin> login;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"http://site.example/pics/a.jpg", std::nullopt, "http://site.example/pics/a.jpg"},
+        {"  https://site.example/a.gif  ", std::nullopt, "https://site.example/a.gif"},
+        {"http://site.example/my pics/a.jpg", std::nullopt, "http://site.example/my%20pics/a.jpg"},
+        {"http://site.example/a.jpg", ann, "http://ann:p%40ss:w%2Frd@site.example/a.jpg"},
+        {"https://site.example/a.jpg", ann, "https://ann:p%40ss:w%2Frd@site.example/a.jpg"},
+        {"HTTPS://site.example:8443/a.jpg", blank, "https://:pw@site.example:8443/a.jpg"},
+        {"http://old:secret@site.example/a.jpg", ann,
+         "http://ann:p%40ss:w%2Frd@site.example/a.jpg"},
+        {"file:///etc/passwd", ann, std::nullopt},
+        {"ftp://site.example/a.jpg", std::nullopt, std::nullopt},
+        {"javascript:alert(1)", std::nullopt, std::nullopt},
+        {"data:image/gif;base64,R0lGOD", std::nullopt, std::nullopt},
+        {"/home/user/a.jpg", std::nullopt, std::nullopt},
+        {"site.example/a.jpg", std::nullopt, std::nullopt},
+        {"http:///a.jpg", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        const auto address = fetchAddress(c.stored, c.login);
+        ASSERT_EQ(address.has_value(), c.expected.has_value());
+        if (!address)
+            continue;
+        EXPECT_EQ(address->toString(QUrl::FullyEncoded), *c.expected);
+        if (c.login) {
+            EXPECT_EQ(address->userName(), c.login->userName);
+            EXPECT_EQ(address->password(), c.login->password);
+        }
+    }
+}
+
+TEST(PackageView, ExtensionIsTheLastFourCharacters) {
+    EXPECT_EQ(imageExtension("http://site.example/sunset.jpg"), ".jpg");
+    EXPECT_EQ(imageExtension("http://site.example/a.jpeg"), "jpeg");
+    EXPECT_EQ(imageExtension("gif"), "gif");
+}
+
+TEST(PackageView, SuggestedSaveNameStaysInTheChosenFolder) {
+    const struct {
+        QString name;
+        QString extension;
+        QString expected;
+    } cases[] = {
+        {"sunset", ".jpg", "sunset.jpg"},
+        {"dawn over the bay", ".gif", "dawn over the bay.gif"},
+        {"../../etc/passwd", "", "etcpasswd"},
+        {"/abs/path", ".jpg", "abspath.jpg"},
+        {"a\\b", ".jpg", "ab.jpg"},
+        {"-rf", ".gif", "rf.gif"},
+        {"-.-x", ".gif", "x.gif"},
+        {".profile", ".jpg", "profile.jpg"},
+        {"x", "/a.b", "xa.b"},
+        {"..", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(suggestedSaveName(c.name, c.extension), c.expected);
+    }
+}
+
+class MoveReplacing : public ::testing::Test {
+protected:
+    fs::path put(const QString& folder, const char* name, const QByteArray& bytes) {
+        QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return fs::path(file.fileName().toStdString());
+    }
+    static QByteArray read(const fs::path& file) {
+        QFile in(QString::fromStdString(file.string()));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    QTemporaryDir here;
+};
+
+TEST_F(MoveReplacing, ReplacesAnExistingFileAndRemovesTheSource) {
+    const auto from = put(here.path(), "00000001.dat", "picture");
+    const auto to = put(here.path(), "sunset.jpg", "older");
+    ASSERT_TRUE(moveReplacing(from, to).ok());
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_EQ(read(to), "picture");
+}
+
+TEST_F(MoveReplacing, FailureKeepsTheSource) {
+    const auto from = put(here.path(), "00000001.dat", "picture");
+    const auto folder = fs::path(here.path().toStdString()) / "folder";
+    fs::create_directory(folder);
+    for (const auto& to : {fs::path(here.path().toStdString()) / "missing" / "a.jpg", folder}) {
+        SCOPED_TRACE(to.string());
+        const auto moved = moveReplacing(from, to);
+        ASSERT_FALSE(moved.ok());
+        EXPECT_EQ(moved.failure().number, failure::cannotWrite);
+        EXPECT_EQ(read(from), "picture");
+    }
+}
+
+TEST_F(MoveReplacing, MovesAcrossFileSystems) {
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/kvfview-XXXXXX"));
+    struct stat a {};
+    struct stat b {};
+    if (!elsewhere.isValid() || ::stat(here.path().toLocal8Bit().constData(), &a) != 0 ||
+        ::stat(elsewhere.path().toLocal8Bit().constData(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system to move to";
+    const auto from = put(here.path(), "00000001.dat", "picture");
+    const auto to = put(elsewhere.path(), "sunset.jpg", "older");
+    ASSERT_TRUE(moveReplacing(from, to).ok());
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_EQ(read(to), "picture");
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"sunset.jpg"});
+}
+
+} // namespace
+} // namespace kelvaro

@@ -1,0 +1,170 @@
+#include "packageviewingfixture.h"
+
+#include "app/frmcontrols.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "storage/failures.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace kelvaro::testing {
+namespace {
+
+TEST_F(PackageViewing, ListingShowsNamesInFileOrder) {
+    pics.picture(QStringLiteral("a.jpg"));
+    const struct {
+        std::vector<QString> names;
+        bool shown;
+    } cases[] = {
+        {{"zeta", "alpha", "dawn", "dawn"}, true},
+        {{}, false},
+        {{"only"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names.size());
+        QFile(download()).open(QIODevice::WriteOnly);
+        std::vector<PackageRecord> records;
+        for (const auto& name : c.names)
+            records.push_back(record(name, web.url("/" + name + ".png")));
+        open(records);
+        EXPECT_EQ(main().kvflist->items(), QStringList(c.names.begin(), c.names.end()));
+        EXPECT_EQ(main().kvflist->isVisible(), c.shown);
+        EXPECT_EQ(main().kvflist->listIndex(), -1);
+        EXPECT_EQ(main().image_slideshow->isEnabled(), !c.shown);
+        EXPECT_EQ(main().image_edit->isEnabled(), !c.shown);
+        EXPECT_TRUE(m().kvf_mode);
+        EXPECT_FALSE(QFileInfo::exists(download()));
+        EXPECT_TRUE(web.requests.empty());
+    }
+
+    main().filelist->setText(QStringLiteral("a.jpg"));
+    EXPECT_FALSE(m().kvf_mode);
+    EXPECT_FALSE(main().kvflist->isVisible());
+    EXPECT_TRUE(main().image_slideshow->isEnabled());
+}
+
+TEST_F(PackageViewing, DamagedPackageIsReportedAndNothingIsFetched) {
+    const auto address = served("/a.png", 10, 10);
+    open({record("a", address)});
+    ASSERT_TRUE(m().kvf_mode);
+    pick(0);
+    ASSERT_EQ(web.requests.size(), 1u);
+
+    // The package is damaged behind the list's back, then a picture is picked.
+    QFile file(pics.file(QStringLiteral("p.kvf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(int(kPackageRecordLength), 'x'));
+    file.close();
+    pick(0);
+    EXPECT_EQ(app.doubles.messages->texts.value(0),
+              QStringLiteral("error %1 in loadkvf").arg(failure::damagedField));
+    EXPECT_EQ(web.requests.size(), 1u);
+
+    // Listing it reports through the file list.
+    main().filelist->setText(QStringLiteral("p.kvf"));
+    EXPECT_EQ(app.doubles.messages->texts.value(1),
+              QStringLiteral("Error: %1 at filelist_click").arg(failure::damagedField));
+    EXPECT_FALSE(m().kvf_mode);
+    EXPECT_FALSE(main().kvflist->isVisible());
+}
+
+TEST_F(PackageViewing, FetchShowsThePictureAndKeepsTheDownloadOnlyWhenSavingIsAllowed) {
+    const auto address = served("/sunset.png", 40, 30);
+    for (const bool allowSave : {false, true}) {
+        SCOPED_TRACE(allowSave);
+        for (const auto& home : {QStringLiteral("http://home.example/"), QString()}) {
+            open({record("sunset", address, {.allowSave = allowSave}, home)});
+            pick(0);
+            EXPECT_EQ(captions, (QStringList{"getting file...", "reading file...",
+                                             "loading file...", "sunset described"}));
+            EXPECT_EQ(shownSize(), QSize(42, 32));
+            EXPECT_EQ(main().txtdata->toolTip(), "Click here to visit " + home + ".");
+            EXPECT_EQ(m().kvf_home, home);
+            EXPECT_EQ(m().kvf_ext, QStringLiteral(".png"));
+            EXPECT_EQ(m().kvf_allowsave, allowSave);
+            EXPECT_EQ(QFileInfo::exists(download()), allowSave);
+        }
+    }
+    QFile kept(download());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), png(40, 30));
+}
+
+TEST_F(PackageViewing, DuplicateNamesFetchTheLaterRecord) {
+    const auto early = served("/early.png", 10, 10);
+    const auto late = served("/late.png", 20, 20);
+    auto second = record("dawn", late);
+    second.description = "the later dawn";
+    open({record("dawn", early), record("noon", early), second});
+    for (const int index : {0, 2}) {
+        SCOPED_TRACE(index);
+        pick(index);
+        EXPECT_EQ(web.requests.back().path, "/late.png");
+        EXPECT_EQ(caption(), QStringLiteral("the later dawn"));
+        EXPECT_EQ(shownSize(), QSize(22, 22));
+    }
+}
+
+TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
+    const auto shown = served("/shown.png", 12, 12);
+    web.serve("/page.png", CannedResponse::page(200, "<html><body>Welcome</body></html>"));
+    web.serve("/slow.png", CannedResponse::content(png(5, 5)).delayed(1500));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/a.png").arg(closedPort());
+    const QString couldNot = QStringLiteral("this image could not be retrieved.");
+    const struct {
+        QString address;
+        QString caption; // empty: a message instead
+        QString message;
+        bool toolTipIsAddress;
+    } cases[] = {
+        {web.url("/page.png"), couldNot, {}, true},
+        {web.url("/missing.png"), couldNot, {}, true},
+        {"file://" + pics.file("a.png"), couldNot, {}, true},
+        {web.url("/slow.png"), "downloading of image timed out.  Please try again.", {}, false},
+        {refused, {}, QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed), false},
+    };
+    m().platform.intervals.transferTimeoutMs = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        open({record("shown", shown), record("bad", c.address, {.allowSave = true})});
+        pick(0);
+        ASSERT_EQ(shownSize(), QSize(14, 14));
+        app.doubles.messages->texts.clear();
+        pick(1);
+        if (c.caption.isEmpty()) {
+            EXPECT_EQ(app.doubles.messages->texts, QStringList{c.message});
+        } else {
+            EXPECT_EQ(caption(), c.caption);
+            EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+        }
+        if (c.toolTipIsAddress) {
+            EXPECT_EQ(main().txtdata->toolTip(), c.address);
+        }
+        EXPECT_EQ(shownSize(), QSize(14, 14));
+        EXPECT_FALSE(QFileInfo::exists(download()));
+    }
+    for (const auto& seen : web.requests)
+        EXPECT_NE(seen.path, "/a.png");
+}
+
+TEST_F(PackageViewing, ASecondPickWhileFetchingIsToldToWait) {
+    web.serve("/slow.png", CannedResponse::content(png(30, 20)).delayed(400));
+    const auto quick = served("/quick.png", 8, 8);
+    open({record("slow", web.url("/slow.png")), record("quick", quick)});
+    QTimer::singleShot(100, [this] { pick(1); });
+    pick(0);
+    EXPECT_TRUE(captions.contains(QStringLiteral("still getting last request...")));
+    EXPECT_EQ(caption(), QStringLiteral("slow described"));
+    EXPECT_EQ(shownSize(), QSize(32, 22));
+    EXPECT_EQ(main().txtdata->toolTip(),
+              QStringLiteral("Click here to visit http://home.example/."));
+    ASSERT_EQ(web.requests.size(), 1u);
+    EXPECT_EQ(web.requests.front().path, "/slow.png");
+}
+
+} // namespace
+} // namespace kelvaro::testing

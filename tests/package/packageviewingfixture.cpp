@@ -1,0 +1,83 @@
+#include "packageviewingfixture.h"
+
+#include "app/frmcontrols.h"
+#include "browse/imageform.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+
+namespace kelvaro::testing {
+
+QByteArray png(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QWidget* shownWindow(const char* name) {
+    for (auto* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+void PackageViewing::SetUp() {
+    app.finishStartup();
+    m().platform.intervals.transferTimeoutMs = 3000;
+    QObject::connect(main().txtdata, &Label::change,
+                     [this] { captions.append(main().txtdata->caption()); });
+}
+
+PackageRecord PackageViewing::record(const QString& name, const QString& address, Flags flags,
+                                     const QString& home) {
+    return PackageRecord{0,
+                         address.toStdString(),
+                         name.toStdString(),
+                         (name + QStringLiteral(" described")).toStdString(),
+                         home.toStdString(),
+                         flags.allowSave,
+                         "01/02/2024, 10:11:12",
+                         "Kelvaro 4.0",
+                         flags.login,
+                         flags.mature};
+}
+
+QString PackageViewing::served(const QByteArray& path, int width, int height) {
+    web.serve(path, CannedResponse::content(png(width, height)));
+    return web.url(QString::fromLatin1(path));
+}
+
+void PackageViewing::open(const std::vector<PackageRecord>& records, const QString& name) {
+    ASSERT_TRUE(writePackage(toFsPath(pics.file(name)), records).ok());
+    if (!main().filelist->items().contains(name))
+        app.walkTo(pics.path());
+    main().filelist->setText(name);
+    captions.clear();
+}
+
+void PackageViewing::pick(int index) {
+    main().kvflist->setListIndex(index);
+}
+
+QString PackageViewing::caption() {
+    return main().txtdata->caption();
+}
+
+QString PackageViewing::download() {
+    return m().programFile(QStringLiteral("00000001.dat"));
+}
+
+QSize PackageViewing::shownSize() {
+    return m().image->imgwindow->size();
+}
+
+} // namespace kelvaro::testing

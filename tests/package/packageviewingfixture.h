@@ -1,0 +1,57 @@
+#pragma once
+// The running application with a folder for packages and a web server on
+// 127.0.0.1 serving their pictures.
+
+#include "localwebserver.h"
+#include "package/packagerecord.h"
+#include "qtprinting.h"
+#include "support/fixtures.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <vector>
+
+class QWidget;
+
+namespace kelvaro::testing {
+
+// A PNG picture of one colour.
+QByteArray png(int width, int height);
+// The visible top-level window of that name, or null.
+QWidget* shownWindow(const char* name);
+
+struct Flags {
+    bool allowSave = false;
+    bool login = false;
+    bool mature = false;
+};
+
+class PackageViewing : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    Module1& m() { return app.m(); }
+    frmcontrols& main() { return app.main(); }
+
+    PackageRecord record(const QString& name, const QString& address, Flags flags = {},
+                         const QString& home = QStringLiteral("http://home.example/"));
+    // Serves a picture of the given size at `path` and gives its address.
+    QString served(const QByteArray& path, int width, int height);
+    // Writes the package and opens it as a click in the file list would.
+    void open(const std::vector<PackageRecord>& records, const QString& name = "p.kvf");
+    void pick(int index);
+    QString caption();
+    QString download();
+    QSize shownSize();
+
+    RunningApp app;
+    PictureFolder pics;
+    LocalWebServer web;
+    // Every caption the info label took since the package was opened.
+    QStringList captions;
+};
+
+} // namespace kelvaro::testing

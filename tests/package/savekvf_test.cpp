@@ -1,0 +1,119 @@
+#include "packageviewingfixture.h"
+
+#include "app/frmcontrols.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace kelvaro::testing {
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SaveFromPackage : public PackageViewing {
+protected:
+    void save() { main().file_savekvf->trigger(); }
+};
+
+TEST_F(SaveFromPackage, RefusedOutsideAPackageOrWhenLocked) {
+    pics.picture(QStringLiteral("a.jpg"));
+    const auto address = served("/sunset.jpg", 10, 10);
+    const QString notIn = QStringLiteral("You must be in a .KVF with image selected to save.");
+    open({record("sunset", address)});
+    save();
+    EXPECT_EQ(caption(), notIn);
+
+    pick(0);
+    save();
+    EXPECT_EQ(caption(), QStringLiteral("This .KVF is locked from saving images."));
+
+    open({record("sunset", address, {.allowSave = true})});
+    pick(0);
+    main().filelist->setText(QStringLiteral("a.jpg"));
+    ASSERT_FALSE(main().kvflist->text().isEmpty());
+    save();
+    EXPECT_EQ(caption(), notIn);
+    EXPECT_TRUE(app.doubles.fileDialogs->requests.empty());
+}
+
+TEST_F(SaveFromPackage, MovesTheDownloadUnderTheChosenName) {
+    const auto address = served("/pics/sunset.jpg", 10, 10);
+    const auto target = pics.folder(QStringLiteral("saved")) + QStringLiteral("mine.jpg");
+    QFile(target).open(QIODevice::WriteOnly);
+    open({record("sunset", address, {.allowSave = true}),
+          record("-../x", address, {.allowSave = true})});
+
+    pick(0);
+    const auto fetched = contents(download());
+    ASSERT_FALSE(fetched.isEmpty());
+    app.doubles.fileDialogs->answers = {std::nullopt, target};
+    save();
+    EXPECT_TRUE(QFileInfo::exists(download()));
+    save();
+    ASSERT_EQ(app.doubles.fileDialogs->requests.size(), 2u);
+    const auto& request = app.doubles.fileDialogs->requests.back();
+    EXPECT_TRUE(request.save);
+    EXPECT_EQ(request.fileName, QStringLiteral("sunset.jpg"));
+    EXPECT_EQ(request.filter, QStringLiteral("All Files |*.*"));
+    EXPECT_EQ(caption(), QStringLiteral("image saved."));
+    EXPECT_FALSE(QFileInfo::exists(download()));
+    EXPECT_EQ(contents(target), fetched);
+
+    // Saved once, the download is gone: the user is told and nothing is touched.
+    const auto other = pics.file(QStringLiteral("other.jpg"));
+    QFile keep(other);
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write("keep me");
+    keep.close();
+    app.doubles.fileDialogs->answers = {other};
+    save();
+    EXPECT_EQ(caption(),
+              QStringLiteral(
+                  "There is no downloaded image to save. Click the image again, then save it."));
+    EXPECT_EQ(contents(other), "keep me");
+
+    pick(1);
+    app.doubles.fileDialogs->answers = {std::nullopt};
+    save();
+    EXPECT_EQ(app.doubles.fileDialogs->requests.back().fileName, QStringLiteral("x.jpg"));
+}
+
+TEST_F(SaveFromPackage, HomeSiteGoesToTheBrowserOnlyAsAWebAddress) {
+    m().opt_browser = QStringLiteral("/usr/bin/browser");
+    const auto address = served("/a.png", 10, 10);
+    const struct {
+        QString home;
+        bool started;
+    } cases[] = {
+        {"http://home.example/", true},
+        {"https://home.example/gallery?x=1", true},
+        {"--remote-shell", false},
+        {"file:///etc/passwd", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.home.toStdString());
+        app.doubles.programs->started.clear();
+        open({record("a", address, {}, c.home)});
+        pick(0);
+        emit main().txtdata->click();
+        if (c.started) {
+            ASSERT_EQ(app.doubles.programs->started.size(), 1u);
+            EXPECT_EQ(app.doubles.programs->started[0].program, m().opt_browser);
+            EXPECT_EQ(app.doubles.programs->started[0].arguments, QStringList{c.home});
+        } else {
+            EXPECT_TRUE(app.doubles.programs->started.empty());
+        }
+    }
+}
+
+} // namespace
+} // namespace kelvaro::testing

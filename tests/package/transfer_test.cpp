@@ -1,0 +1,169 @@
+#include "localwebserver.h"
+#include "package/packageview.h"
+#include "platform/transfer.h"
+#include "storage/failures.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace kelvaro::testing {
+namespace {
+
+QByteArray png(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class TransferTest : public ::testing::Test {
+protected:
+    Outcome<QByteArray> fetch(const QString& address,
+                              const std::optional<PackageLogin>& login = std::nullopt,
+                              TransferLimits limits = {2000, kTransferMaxBytes}) {
+        QUrl url(address);
+        if (login) {
+            url.setUserName(login->userName, QUrl::DecodedMode);
+            url.setPassword(login->password, QUrl::DecodedMode);
+        }
+        return transfer.fetch(url, limits);
+    }
+
+    LocalWebServer web;
+    NetworkTransfer transfer;
+    const QByteArray picture = png(20, 10);
+};
+
+TEST_F(TransferTest, GivesTheWholeContentAsSent) {
+    web.serve("/a.png", CannedResponse::content(picture));
+    web.serve("/unsized.png", CannedResponse::content(picture).withoutLength());
+    for (const auto* path : {"/a.png", "/unsized.png"}) {
+        SCOPED_TRACE(path);
+        const auto content = fetch(web.url(QString::fromLatin1(path)));
+        ASSERT_TRUE(content.ok()) << content.failure().number;
+        EXPECT_EQ(*content, picture);
+        EXPECT_EQ(web.requests.back().path, QByteArray(path));
+    }
+    EXPECT_FALSE(transfer.busy());
+}
+
+TEST_F(TransferTest, FailuresAreNumberedByKind) {
+    const QByteArray big(5000, 'x');
+    web.serve("/slow.png", CannedResponse::content(picture).delayed(1500));
+    web.serve("/big.png", CannedResponse::content(big));
+    web.serve("/unsized.png", CannedResponse::content(big).withoutLength());
+    web.serve("/broken.png", CannedResponse::page(500, "<html>oops</html>"));
+    web.serve("/secret.png", CannedResponse::content(picture).needingLogin("ann", "pw"));
+    web.serve("/tofile.png", CannedResponse::redirect("file:///etc/passwd"));
+    const TransferLimits small{2000, 1000};
+    const struct {
+        QString address;
+        TransferLimits limits;
+        int number;
+    } cases[] = {
+        {web.url("/missing.png"), {}, failure::notAPicture},
+        {web.url("/broken.png"), {}, failure::notAPicture},
+        {web.url("/secret.png"), {}, failure::notAPicture},
+        {web.url("/slow.png"), {150, kTransferMaxBytes}, failure::loaderFailed},
+        {web.url("/big.png"), small, failure::tooLarge},
+        {web.url("/unsized.png"), small, failure::tooLarge},
+        {web.url("/tofile.png"), {}, failure::unsafeAddress},
+        {QStringLiteral("http://127.0.0.1:%1/a.png").arg(closedPort()),
+         {},
+         failure::transferFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        const auto content = fetch(c.address, std::nullopt, c.limits);
+        ASSERT_FALSE(content.ok());
+        EXPECT_EQ(content.failure().number, c.number);
+        EXPECT_FALSE(transfer.busy());
+    }
+}
+
+TEST_F(TransferTest, FetchesOnlyWebAddresses) {
+    web.serve("/a.png", CannedResponse::content(picture));
+    const QString port = QString::number(web.port());
+    for (const auto& address :
+         {QStringLiteral("file:///etc/passwd"), "ftp://127.0.0.1:" + port + "/a.png",
+          QStringLiteral("data:image/png;base64,AAAA"), QStringLiteral("/tmp/a.png"),
+          QStringLiteral("http:///a.png")}) {
+        SCOPED_TRACE(address.toStdString());
+        const auto content = transfer.fetch(QUrl(address), {});
+        ASSERT_FALSE(content.ok());
+        EXPECT_EQ(content.failure().number, failure::unsafeAddress);
+    }
+    EXPECT_TRUE(web.requests.empty());
+}
+
+TEST_F(TransferTest, LoginIsAnsweredToItsSiteWithTheTextAsTyped) {
+    const PackageLogin logins[] = {{"ann", "p@ss:w/rd"}, {"", "pw"}, {"bob smith", "50%off"}};
+    for (const auto& login : logins) {
+        SCOPED_TRACE((login.userName + " / " + login.password).toStdString());
+        web.requests.clear();
+        web.serve("/secret.png",
+                  CannedResponse::content(picture).needingLogin(login.userName, login.password));
+        const auto content = fetch(web.url("/secret.png"), login);
+        ASSERT_TRUE(content.ok()) << content.failure().number;
+        EXPECT_EQ(*content, picture);
+        EXPECT_EQ(web.requests.back().authorization,
+                  LocalWebServer::basicAuthorization(login.userName, login.password));
+
+        const auto refused = fetch(web.url("/secret.png"), PackageLogin{login.userName, "wrong"});
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.failure().number, failure::notAPicture);
+    }
+}
+
+TEST_F(TransferTest, RedirectsLeaveTheSiteOnlyWithoutALogin) {
+    LocalWebServer other;
+    other.serve("/b.png", CannedResponse::content(picture));
+    web.serve("/away.png", CannedResponse::redirect(other.url("/b.png").toUtf8()));
+    web.serve("/home.png", CannedResponse::redirect("/secret.png"));
+    web.serve("/secret.png", CannedResponse::content(picture).needingLogin("ann", "pw"));
+
+    const auto followed = fetch(web.url("/away.png"));
+    ASSERT_TRUE(followed.ok()) << followed.failure().number;
+    EXPECT_EQ(*followed, picture);
+    ASSERT_EQ(other.requests.size(), 1u);
+
+    const auto withLogin = fetch(web.url("/away.png"), PackageLogin{"ann", "pw"});
+    ASSERT_FALSE(withLogin.ok());
+    EXPECT_EQ(withLogin.failure().number, failure::unsafeAddress);
+    EXPECT_EQ(other.requests.size(), 1u);
+
+    const auto sameSite = fetch(web.url("/home.png"), PackageLogin{"ann", "pw"});
+    ASSERT_TRUE(sameSite.ok()) << sameSite.failure().number;
+    EXPECT_EQ(web.requests.back().path, "/secret.png");
+    EXPECT_EQ(web.requests.back().authorization, LocalWebServer::basicAuthorization("ann", "pw"));
+    for (const auto& seen : other.requests)
+        EXPECT_TRUE(seen.authorization.isEmpty());
+}
+
+TEST_F(TransferTest, ASecondFetchWhileOneRunsIsRefusedAtOnce) {
+    web.serve("/slow.png", CannedResponse::content(picture).delayed(400));
+    web.serve("/a.png", CannedResponse::content(picture));
+    std::optional<Outcome<QByteArray>> second;
+    bool busyMeanwhile = false;
+    QTimer::singleShot(100, [&] {
+        busyMeanwhile = transfer.busy();
+        second = fetch(web.url("/a.png"));
+    });
+    const auto first = fetch(web.url("/slow.png"));
+    ASSERT_TRUE(first.ok()) << first.failure().number;
+    EXPECT_EQ(*first, picture);
+    EXPECT_TRUE(busyMeanwhile);
+    ASSERT_TRUE(second.has_value());
+    ASSERT_FALSE(second->ok());
+    EXPECT_EQ(second->failure().number, failure::transferBusy);
+    EXPECT_EQ(web.requests.size(), 1u);
+}
+
+} // namespace
+} // namespace kelvaro::testing
