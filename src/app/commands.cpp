@@ -1,11 +1,10 @@
 #include "app/commands.h"
 
 #include "app/module1.h"
-#include "package/packageviewing.h"
 #include "app/outsidecommands.h"
+#include "describe/describecommands.h"
 #include "package/frmkvfsave.h"
 #include "package/packageviewing.h"
-#include "describe/describecommands.h"
 #include "options/optionscommands.h"
 #include "files/filecommands.h"
 #include "slideshow/slideshowcommands.h"
@@ -14,10 +13,9 @@ namespace kelvaro {
 
 void connectCommands(Module1& module) {
     (void)module;
-    connectPackageViewing(module);
     connectOutsideCommands(module);
-    connectPackageViewing(module);
     connectDescribeCommands(module);
+    connectPackageViewing(module);
     connectPackageCreation(module);
     connectOptionsCommands(module);
     connectFileCommands(module);
