@@ -1,3 +1,4 @@
+#include "app/externalprograms.h"
 #include "app/frmcontrols.h"
 #include "app/helpwindow.h"
 #include "fixtures.h"
@@ -136,6 +137,29 @@ TEST_F(OutsidePrograms, ManualOpensInTheHelpWindowOrSaysItIsMissing) {
     EXPECT_EQ(helpWindows().size(), 1);
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->manual->toPlainText().trimmed(), QStringLiteral("Guide to the lists"));
+}
+
+TEST(WebAddress, OnlyHttpAndHttpsAddressesGoToTheBrowser) {
+    const struct {
+        const char* address;
+        bool web;
+    } cases[] = {
+        {"http://example.com/", true},
+        {"https://example.com/photos/a.jpg?x=1#top", true},
+        {"  HTTP://EXAMPLE.COM  ", true},
+        {"http://", false},
+        {"http:/example.com", false},
+        {"ftp://example.com/", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"--new-window http://example.com/", false},
+        {"example.com", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(isWebAddress(QString::fromLatin1(c.address)), c.web);
+    }
 }
 
 } // namespace
