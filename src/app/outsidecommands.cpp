@@ -7,6 +7,7 @@
 #include "platform/listbox.h"
 
 #include <QAction>
+#include <memory>
 
 namespace kelvaro {
 namespace {
@@ -30,15 +31,27 @@ void startCompanionTool(Module1& m, const char* tool) {
     startProgram(m, m.toolFile(QString::fromLatin1(tool)), {window.currentFolder()});
 }
 
-void help_manual_click(Module1& m) {
-    auto* help = m.main->findChild<HelpWindow*>(QStringLiteral("helpwindow"));
-    if (!help)
-        help = new HelpWindow(m.main);
-    help->showManual(m.toolFile(QStringLiteral("kelvaro.html")));
-    help->show();
-    help->raise();
-    help->activateWindow();
-}
+// Owns the help window. It is a window of its own, not a child of the main
+// window, so that it stays usable while a dialog disables the main window.
+class ManualCommand : public QObject {
+public:
+    explicit ManualCommand(Module1& module) : QObject(module.main), m_(module) {
+        connect(m_.main->help_manual, &QAction::triggered, this, &ManualCommand::help_manual_click);
+    }
+
+private:
+    void help_manual_click() {
+        if (!help_)
+            help_ = std::make_unique<HelpWindow>();
+        help_->showManual(m_.toolFile(QStringLiteral("kelvaro.html")));
+        help_->show();
+        help_->raise();
+        help_->activateWindow();
+    }
+
+    Module1& m_;
+    std::unique_ptr<HelpWindow> help_;
+};
 
 } // namespace
 
@@ -50,8 +63,8 @@ void connectOutsideCommands(Module1& module) {
                      [&module] { startCompanionTool(module, "kv_html"); });
     QObject::connect(window.file_thumbnails, &QAction::triggered, &window,
                      [&module] { startCompanionTool(module, "kv_thumb"); });
-    QObject::connect(window.help_manual, &QAction::triggered, &window,
-                     [&module] { help_manual_click(module); });
+    // Owned by the main window, which lives as long as the program.
+    new ManualCommand(module);
 }
 
 } // namespace kelvaro

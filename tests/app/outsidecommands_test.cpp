@@ -5,6 +5,7 @@
 #include "platform/listbox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -120,7 +121,14 @@ TEST_F(OutsidePrograms, AProgramThatCannotStartIsNamed) {
 }
 
 TEST_F(OutsidePrograms, ManualOpensInTheHelpWindowOrSaysItIsMissing) {
-    const auto helpWindows = [this] { return app.main().findChildren<HelpWindow*>(); };
+    const auto helpWindows = [] {
+        QList<HelpWindow*> found;
+        for (auto* widget : QApplication::topLevelWidgets()) {
+            if (auto* help = qobject_cast<HelpWindow*>(widget))
+                found.append(help);
+        }
+        return found;
+    };
     app.main().help_manual->trigger();
     ASSERT_EQ(helpWindows().size(), 1);
     auto* help = helpWindows().front();
@@ -137,6 +145,10 @@ TEST_F(OutsidePrograms, ManualOpensInTheHelpWindowOrSaysItIsMissing) {
     EXPECT_EQ(helpWindows().size(), 1);
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->manual->toPlainText().trimmed(), QStringLiteral("Guide to the lists"));
+
+    // A dialog that disables the main window leaves the manual usable.
+    app.main().setEnabled(false);
+    EXPECT_TRUE(help->isEnabled());
 }
 
 TEST(WebAddress, OnlyHttpAndHttpsAddressesGoToTheBrowser) {
