@@ -1,0 +1,103 @@
+// Listing a package of 10,000 pictures in the main window's package list,
+// against the least any reader must do: read the package's records and decode
+// every picture name with the core alone.
+
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "package/loadkvf.h"
+#include "package/packagerecord.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+constexpr int kRecords = 10'000;
+
+struct Fixture {
+    QTemporaryDir programFolder;
+    QString package = programFolder.filePath(QStringLiteral("pictures.kvf"));
+
+    Fixture() {
+        std::vector<kelvaro::PackageRecord> records;
+        records.reserve(kRecords);
+        for (int i = 0; i < kRecords; ++i) {
+            const auto name = "harbour view " + std::to_string(i);
+            records.push_back({0, "http://example.org/pictures/" + name + ".jpg", name,
+                               "Boats coming home at sunset, seen from the harbour wall.",
+                               "http://example.org/", true, "01/02/2024, 10:11:12", "Kelvaro 4.0",
+                               false, false});
+        }
+        if (!kelvaro::writePackage(kelvaro::toFsPath(package), records)) {
+            std::cerr << "cannot write the bench package\n";
+            std::exit(1);
+        }
+    }
+};
+
+Fixture& fixture() {
+    static Fixture made;
+    return made;
+}
+
+void BM_ReadAndDecodeNames(benchmark::State& state) {
+    const auto file = kelvaro::toFsPath(fixture().package);
+    for (auto _ : state) {
+        const auto records = kelvaro::readPackageRecords(file);
+        std::vector<std::string> names;
+        names.reserve(records->size());
+        for (const auto& raw : *records)
+            names.push_back(*kelvaro::decodeImageName(raw));
+        if (names.size() != kRecords)
+            state.SkipWithError("wrong number of records read");
+        benchmark::DoNotOptimize(names.data());
+    }
+}
+BENCHMARK(BM_ReadAndDecodeNames)->Unit(benchmark::kMillisecond);
+
+void BM_ListPackage(benchmark::State& state) {
+    auto& f = fixture();
+    kelvaro::Platform platform;
+    kelvaro::Module1 module(f.programFolder.path(), platform);
+    kelvaro::frmcontrols window(module);
+    module.main = &window;
+    window.setEnabled(true);
+    window.show();
+    for (auto _ : state) {
+        // The list of the last round is not part of this listing.
+        state.PauseTiming();
+        window.kvflist->clearItems();
+        QApplication::processEvents();
+        module.kvf_mode = false;
+        state.ResumeTiming();
+        const auto listed = kelvaro::loadkvf(module, f.package, {});
+        // The list is drawn before the user sees it.
+        QApplication::processEvents();
+        if (!listed || window.kvflist->listCount() != kRecords)
+            state.SkipWithError("the package was not listed whole");
+    }
+}
+BENCHMARK(BM_ListPackage)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The main window is drawn off screen.
+    std::vector<char*> qtArguments{argv[0], const_cast<char*>("-platform"),
+                                   const_cast<char*>("offscreen")};
+    int qtCount = static_cast<int>(qtArguments.size());
+    QApplication application(qtCount, qtArguments.data());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
