@@ -48,6 +48,9 @@ frmfullscreen::frmfullscreen(Module1& module)
 void frmfullscreen::openView(QWidget& behind) {
     showFullScreen();
     m_.image->setEnabled(false);
+    // The image window is covered now: painting each new picture into it, grey
+    // as a disabled window draws it, would cost more than decoding the picture.
+    m_.image->setUpdatesEnabled(false);
     behind.setEnabled(false);
     showfullscreen();
     m_.fullscreen_on = true;
@@ -107,6 +110,7 @@ void frmfullscreen::closingRules() {
     m_.main->setEnabled(true);
     txtdata->hide();
     m_.fullscreen_on = false;
+    m_.image->setUpdatesEnabled(true);
     m_.image->setEnabled(true);
 }
 

@@ -39,6 +39,7 @@ void expectIdle(RunningApp& app) {
     EXPECT_FALSE(m.fullscreen->isVisible());
     EXPECT_TRUE(app.main().isEnabled());
     EXPECT_TRUE(m.image->isEnabled());
+    EXPECT_TRUE(m.image->updatesEnabled());
 }
 
 TEST(FolderShow, PlaysTheFileListByItsSettings) {

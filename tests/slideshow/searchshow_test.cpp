@@ -69,6 +69,7 @@ void expectIdle(RunningApp& app, frmsearch& window) {
     EXPECT_FALSE(app.m().fullscreen->isVisible());
     EXPECT_TRUE(window.isEnabled());
     EXPECT_TRUE(app.m().image->isEnabled());
+    EXPECT_TRUE(app.m().image->updatesEnabled());
     EXPECT_FALSE(app.main().isVisible());
 }
 

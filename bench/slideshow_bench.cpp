@@ -1,0 +1,230 @@
+// Slide-show steps with 24-megapixel pictures, beside a bare decode of the same
+// pictures. A running show decodes the next picture while the current one is on
+// screen, so a step after the first only swaps a finished picture in:
+//  - SlideDecode_Bare: loadPicture of one 6000 x 4000 JPEG;
+//  - SlideDecode_TwoSideBySide: two decodes at once, one on a worker, as the show
+//    does while the user interface is busy with the current picture;
+//  - SlideStep_ReadAhead: one step of the running show (next entry selected, image
+//    window and full-screen window updated and painted) after the rest of the
+//    interval has let the read-ahead finish;
+//  - SlideStep_WithoutReadAhead: the same step with nothing decoded ahead.
+// Counters of the steps: a bare decode of the picture each step shows, timed just
+// before the step so that both see the same load on the machine; the step's time
+// and its share of the bare decode; the most decoded pictures the read-ahead held
+// and the most resident memory of the process (the pictures are 92 MB decoded).
+
+#include "app/application.h"
+#include "app/frmcontrols.h"
+#include "browse/fileselection.h"
+#include "browse/imageform.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+#include "platform/pictureloader.h"
+#include "slideshow/frmfullscreen.h"
+#include "slideshow/slideshow.h"
+#include "storage/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <future>
+#include <unistd.h>
+
+namespace {
+
+using namespace kelvaro;
+
+constexpr int kPictures = 4;
+constexpr QSize kPictureSize(6000, 4000);
+constexpr double kMb = 1024.0 * 1024.0;
+
+class SilentMessages final : public MessageBoxes {
+public:
+    Answer show(QWidget*, const QString&, Buttons) override { return Answer::ok; }
+};
+
+double residentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / kMb;
+}
+
+double msSince(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Bench {
+    QTemporaryDir programFolder;
+    QTemporaryDir pictureFolder;
+    std::unique_ptr<Application> app;
+    qint64 pictureBytes = 0;
+
+    Bench() {
+        QDir(programFolder.path()).mkdir(QStringLiteral("data"));
+        QDir(programFolder.path()).mkdir(QStringLiteral("custom"));
+        // One-second interval, first picture first, looping: the show never ends.
+        (void)savesettings(toFsPath(programFolder.filePath(QStringLiteral("10000000.dat"))),
+                           Settings{"1", "1", "1", "", "", ""});
+        for (int k = 0; k < kPictures; ++k)
+            makePicture(k);
+
+        Platform platform;
+        platform.messages = std::make_unique<SilentMessages>();
+        platform.fileDialogs = std::make_unique<QtFileDialogs>();
+        platform.programs = std::make_unique<DetachedProgramStarter>();
+        platform.endProgram = [] {};
+        app = std::make_unique<Application>(programFolder.path(), std::move(platform));
+        app->Main(QString());
+
+        pictureBytes = loadPicture(path(0))->sizeInBytes();
+    }
+
+    // Pictures of different content, so that no decode is cheaper than another.
+    void makePicture(int k) const {
+        QImage picture(kPictureSize, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        QLinearGradient gradient(0, 0, kPictureSize.width(), kPictureSize.height());
+        gradient.setColorAt(0, QColor::fromHsv(k * 80, 200, 120));
+        gradient.setColorAt(0.5, Qt::yellow);
+        gradient.setColorAt(1, QColor::fromHsv(k * 80 + 40, 220, 200));
+        painter.fillRect(picture.rect(), gradient);
+        for (int i = 0; i < 4000; ++i)
+            painter.drawEllipse(QPoint((i * 7919 + k * 331) % 6000, (i * 104729 + k * 97) % 4000),
+                                40, 25);
+        painter.end();
+        picture.save(path(k), "JPG", 90);
+    }
+
+    QString path(int k) const {
+        return pictureFolder.filePath(QStringLiteral("slide%1.jpg").arg(k));
+    }
+
+    frmcontrols& main() { return app->mainWindow(); }
+    PictureReadAhead& readAhead() { return main().selection().readAhead().pictures(); }
+
+    // Starts the show; its steps are then taken by the benchmark, not the timer.
+    SlideShow& startShow() {
+        auto& w = main();
+        w.filepath->setCaption(pictureFolder.path() + QLatin1Char('/'));
+        w.image_slideshow->trigger();
+        w.ss_timer->stop();
+        QCoreApplication::processEvents();
+        return *w.findChild<SlideShow*>();
+    }
+
+    void stopShow() { app->fullScreen().unload(); }
+};
+
+Bench& bench() {
+    static Bench instance;
+    return instance;
+}
+
+void SlideDecode_Bare(benchmark::State& state) {
+    int k = 0;
+    for (auto _ : state) {
+        auto picture = loadPicture(bench().path(k++ % kPictures));
+        benchmark::DoNotOptimize(picture->constBits());
+    }
+}
+
+void SlideDecode_TwoSideBySide(benchmark::State& state) {
+    int k = 0;
+    for (auto _ : state) {
+        auto other = std::async(std::launch::async, [path = bench().path((k + 1) % kPictures)] {
+            return loadPicture(path).ok();
+        });
+        auto picture = loadPicture(bench().path(k % kPictures));
+        benchmark::DoNotOptimize(picture->constBits());
+        benchmark::DoNotOptimize(other.get());
+        k += 2;
+    }
+}
+
+void runSteps(benchmark::State& state, bool readAhead) {
+    auto& b = bench();
+    auto& show = b.startShow();
+    double stepMs = 0;
+    double bareMs = 0;
+    double heldMb = 0;
+    double residentMbMax = 0;
+    const auto& screen = b.app->fullScreen();
+    const auto& list = *b.main().filelist;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The rest of the one-second interval: the read-ahead finishes meanwhile.
+        b.readAhead().waitForDecodes();
+        heldMb = std::max(heldMb, double(b.readAhead().heldBytes()) / kMb);
+        if (!readAhead)
+            b.readAhead().clear();
+        // A bare decode of the picture the step will show, timed now so that both
+        // figures see the same load on the machine.
+        {
+            const int next = (list.listIndex() + 1) % list.listCount();
+            QElapsedTimer timer;
+            timer.start();
+            const auto bare = loadPicture(b.main().folderText() + list.list(next));
+            benchmark::DoNotOptimize(bare.ok());
+            bareMs += msSince(timer);
+        }
+        const auto before = screen.imgwindow->pixmap().cacheKey();
+        state.ResumeTiming();
+
+        QElapsedTimer timer;
+        timer.start();
+        show.step();
+        QCoreApplication::processEvents();
+        stepMs += msSince(timer);
+
+        state.PauseTiming();
+        if (screen.imgwindow->pixmap().cacheKey() == before ||
+            screen.imgwindow->size() != kPictureSize) {
+            state.SkipWithError("the step did not show the next picture");
+            break;
+        }
+        residentMbMax = std::max(residentMbMax, residentMb());
+        state.ResumeTiming();
+    }
+    b.stopShow();
+    const double steps = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["bare_decode_ms"] = bareMs / steps;
+    state.counters["step_ms"] = stepMs / steps;
+    state.counters["step_of_bare_%"] = 100 * stepMs / bareMs;
+    state.counters["held_pictures"] = heldMb * kMb / double(b.pictureBytes);
+    state.counters["resident_MB"] = residentMbMax;
+    state.counters["picture_MB"] = double(b.pictureBytes) / kMb;
+}
+
+void SlideStep_ReadAhead(benchmark::State& state) {
+    runSteps(state, true);
+}
+
+void SlideStep_WithoutReadAhead(benchmark::State& state) {
+    runSteps(state, false);
+}
+
+} // namespace
+
+BENCHMARK(SlideDecode_Bare)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(SlideDecode_TwoSideBySide)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(SlideStep_ReadAhead)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(SlideStep_WithoutReadAhead)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
