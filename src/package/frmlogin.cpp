@@ -39,7 +39,6 @@ frmLogin::frmLogin(Module1& module, QWidget* parent)
                     "Label1", "text", QRect(8, 6, 272, 34));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setAttribute(Qt::WA_TranslucentBackground);
     lblLabels[0] = placed(new QLabel(QStringLiteral("User Name"), this), "lblLabels", "text",
                           QRect(8, 51, 72, 17));
     lblLabels[1] = placed(new QLabel(QStringLiteral("Password"), this), "lblLabels", "text",

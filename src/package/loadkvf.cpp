@@ -2,7 +2,9 @@
 
 #include "app/frmcontrols.h"
 #include "app/module1.h"
+#include "browse/browserules.h"
 #include "browse/imageform.h"
+#include "options/passwordhash.h"
 #include "package/packagerecord.h"
 #include "package/packageview.h"
 #include "platform/label.h"
@@ -88,7 +90,7 @@ std::optional<PackageRecord> Fetch::chooseRecord(const std::vector<std::string>&
         }
         m_.kvf_allowsave = record->allowSave;
         // A password of blanks only is no password, as for the options.
-        if (record->mature && !m_.opt_password.trimmed().isEmpty() && !m_.mature_ok) {
+        if (record->mature && isPasswordSet(m_.opt_password) && !m_.mature_ok) {
             if (m_.hooks.showPasswordPrompt)
                 m_.hooks.showPasswordPrompt();
             return std::nullopt;
@@ -202,6 +204,10 @@ QString downloadFile(const Module1& module) {
 
 Status loadkvf(Module1& module, const QString& path, const std::function<void()>& showLogin) {
     removeDownload(module);
+    // A prompt answered after the user picked a picture in the file list finds
+    // no package to list.
+    if (!module.kvf_mode && !isPackageName(path.toStdString()))
+        return succeeded();
     const auto records = readPackageRecords(toFsPath(path));
     if (!module.kvf_mode) {
         if (!records)

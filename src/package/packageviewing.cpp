@@ -20,6 +20,12 @@ public:
     explicit PackageViewer(Module1& module) : QObject(module.main), m_(module) {
         auto& w = *module.main;
         connect(w.kvflist, &ListBox::click, this, &PackageViewer::kvflist_click);
+        // A new selection ends the opening of the package: a login asked for it
+        // must not go to the next one.
+        connect(w.filelist, &ListBox::click, this, [this] {
+            if (login_)
+                login_->close();
+        });
         connect(w.file_savekvf, &QAction::triggered, this, [this] { file_savekvf_click(m_); });
     }
 

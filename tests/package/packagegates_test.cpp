@@ -181,6 +181,31 @@ TEST_F(PackageGates, LoginDialogKeys) {
     EXPECT_EQ(caption(), QStringLiteral("secret described"));
 }
 
+TEST_F(PackageGates, APickInTheFileListEndsWhatTheGatesAsked) {
+    pics.picture(QStringLiteral("a.jpg"), 10, 10);
+    web.serve("/secret.png", CannedResponse::content(png(6, 6)).needingLogin("ann", "pw"));
+    const auto mature = served("/mature.png", 8, 8);
+    m().opt_password = QStringLiteral("secret");
+    open({record("secret", web.url("/secret.png"), {.login = true}),
+          record("mature", mature, {.mature = true})});
+
+    pick(0);
+    ASSERT_NE(shownWindow("frmLogin"), nullptr);
+    main().filelist->setText(QStringLiteral("a.jpg"));
+    EXPECT_EQ(shownWindow("frmLogin"), nullptr);
+
+    main().filelist->setText(QStringLiteral("p.kvf"));
+    pick(1);
+    main().filelist->setText(QStringLiteral("a.jpg"));
+    const auto shown = shownSize();
+    answer("frmpassword", {{"txtpassword", "secret"}}, "Command1");
+    EXPECT_FALSE(main().kvflist->isVisible());
+    EXPECT_FALSE(m().kvf_mode);
+    EXPECT_EQ(shownSize(), shown);
+    EXPECT_TRUE(web.requests.empty());
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+}
+
 TEST_F(PackageGates, RefusedLoginAndRedirectsAwayGiveTheLongCaption) {
     LocalWebServer other;
     other.serve("/b.png", CannedResponse::content(png(4, 4)));

@@ -87,21 +87,25 @@ TEST_F(SaveFromPackage, MovesTheDownloadUnderTheChosenName) {
 }
 
 TEST_F(SaveFromPackage, HomeSiteGoesToTheBrowserOnlyAsAWebAddress) {
-    m().opt_browser = QStringLiteral("/usr/bin/browser");
     const auto address = served("/a.png", 10, 10);
+    const QString browser = QStringLiteral("/usr/bin/browser");
     const struct {
         QString home;
+        QString browser;
         bool started;
     } cases[] = {
-        {"http://home.example/", true},
-        {"https://home.example/gallery?x=1", true},
-        {"--remote-shell", false},
-        {"file:///etc/passwd", false},
-        {"", false},
+        {"http://home.example/", browser, true},
+        {"https://home.example/gallery?x=1", browser, true},
+        {"--remote-shell", browser, false},
+        {"file:///etc/passwd", browser, false},
+        {"", browser, false},
+        {"http://home.example/", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.home.toStdString());
+        m().opt_browser = c.browser;
         app.doubles.programs->started.clear();
+        app.doubles.messages->texts.clear();
         open({record("a", address, {}, c.home)});
         pick(0);
         emit main().txtdata->click();
@@ -111,6 +115,11 @@ TEST_F(SaveFromPackage, HomeSiteGoesToTheBrowserOnlyAsAWebAddress) {
             EXPECT_EQ(app.doubles.programs->started[0].arguments, QStringList{c.home});
         } else {
             EXPECT_TRUE(app.doubles.programs->started.empty());
+        }
+        EXPECT_EQ(app.doubles.messages->texts.size(), c.browser.isEmpty() ? 1 : 0);
+        if (c.browser.isEmpty()) {
+            EXPECT_EQ(app.doubles.messages->texts.value(0),
+                      "No Default Internet Browser found. Please go into Options and set one.");
         }
     }
 }
