@@ -47,11 +47,14 @@ protected:
         describe(QStringLiteral("beach.jpg"), "Sun <b>& sea</b>\nsecond line");
         describe(QStringLiteral("Dog & <cat>.GIF"), "Friends");
         describe(QStringLiteral("broken.jpg"), "Damaged");
+        // Described while the folder was browsed with "." selected.
+        describe(QStringLiteral("my #1 100%.bmp"), "Through the dot", "./");
     }
 
-    void describe(const QString& name, const char* description) {
+    void describe(const QString& name, const char* description, const char* step = "") {
         ASSERT_TRUE(
-            store.write({name.toStdString(), pictures.path().toStdString(), description, ""}).ok());
+            store.write({name.toStdString(), pictures.path().toStdString() + step, description, ""})
+                .ok());
     }
 
     const QStringList listed{"beach.jpg", "broken.jpg", "Dog & <cat>.GIF",
@@ -76,6 +79,7 @@ TEST_F(KvHtml, PageShowsEveryPictureWithItsDescriptionAndWorkingLinks) {
     EXPECT_TRUE(html.contains(QStringLiteral("Sun &lt;b&gt;&amp; sea&lt;/b&gt;<br>second line")));
     EXPECT_TRUE(html.contains(QStringLiteral(">Friends<")));
     EXPECT_TRUE(html.contains(QStringLiteral(">Damaged<")));
+    EXPECT_TRUE(html.contains(QStringLiteral(">Through the dot<")));
 
     // The links lead to the pictures themselves, in the order of the file list.
     QStringList expected;

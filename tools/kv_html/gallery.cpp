@@ -145,9 +145,16 @@ Outcome<Gallery> writeGallery(const QString& folderPath, const DescriptionStore&
         names, [&](const QString& name) { return thumbnailOf(folder, thumbnails, name); });
     QStringList descriptions;
     Gallery gallery;
+    // Browsing a folder with "." selected keys its descriptions under "folder/./";
+    // reached from its parent, under "folder/". The page shows either.
+    const auto plain = folderText.toStdString();
+    const auto dotted = plain + "./";
     for (const auto& entry : entries) {
-        descriptions.append(QString::fromStdString(
-            store.finddescription(entry.name.toStdString(), folderText.toStdString())));
+        const auto name = entry.name.toStdString();
+        auto description = store.finddescription(name, plain);
+        if (description.empty())
+            description = store.finddescription(name, dotted);
+        descriptions.append(QString::fromStdString(description));
         ++gallery.pictures;
         if (entry.thumbnail.isEmpty())
             ++gallery.unreadable;

@@ -20,8 +20,9 @@ struct Gallery {
 };
 
 // Writes the page for `folder` (with or without its closing "/"), looking the
-// descriptions up in `store` under the folder text. A page of the same name
-// that kv_html did not write is left alone: that is a failure.
+// descriptions up in `store` under the folder text, or else under the folder
+// text followed by "./" (the folder browsed with "." selected). A page of the
+// same name that kv_html did not write is left alone: that is a failure.
 Outcome<Gallery> writeGallery(const QString& folder, const DescriptionStore& store);
 
 } // namespace kelvaro
