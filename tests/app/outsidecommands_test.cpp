@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -149,6 +150,23 @@ TEST_F(OutsidePrograms, ManualOpensInTheHelpWindowOrSaysItIsMissing) {
     // A dialog that disables the main window leaves the manual usable.
     app.main().setEnabled(false);
     EXPECT_TRUE(help->isEnabled());
+}
+
+TEST(CompanionTools, ItemsShowOnlyForToolsBesideTheProgram) {
+    // The program's own files in one folder, the program and its tools in another.
+    ProgramFolder own;
+    QTemporaryDir tools;
+    for (const auto& file :
+         {tools.filePath(QStringLiteral("kv_html")), own.file(QStringLiteral("kv_thumb"))}) {
+        QFile tool(file);
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    }
+    auto doubles = makeTestPlatform();
+    Application app(own.path(), std::move(doubles.platform));
+    app.module().toolFolder = tools.path();
+    ASSERT_TRUE(app.Main(QString()));
+    EXPECT_TRUE(app.mainWindow().file_html->isVisible());
+    EXPECT_FALSE(app.mainWindow().file_thumbnails->isVisible());
 }
 
 TEST(WebAddress, OnlyHttpAndHttpsAddressesGoToTheBrowser) {
