@@ -72,8 +72,12 @@ struct Bench {
         platform.fileDialogs = std::make_unique<QtFileDialogs>();
         platform.programs = std::make_unique<DetachedProgramStarter>();
         platform.endProgram = [] {};
+        platform.intervals.splashTickMs = 1;
         app = std::make_unique<Application>(programFolder.path(), std::move(platform));
         app->Main(QString());
+        // Measure the windows as the user has them: enabled once the splash has gone.
+        while (!app->module().splash_done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     QString bigPicture() const { return bigFolder.filePath(QStringLiteral("big.jpg")); }
@@ -88,8 +92,11 @@ void FolderListing_Kelvaro(benchmark::State& state) {
     auto& main = bench().app->mainWindow();
     const auto folder = bench().manyFolder.path() + QLatin1Char('/');
     for (auto _ : state) {
+        // Between rounds: away to the root, and the file list emptied.
+        state.PauseTiming();
         main.filepath->setCaption(QStringLiteral("/"));
-        main.dirlist->setText(QStringLiteral("..")); // forget the last preview
+        main.dirlist->setText(QStringLiteral(".."));
+        state.ResumeTiming();
         main.filepath->setCaption(folder);
         benchmark::DoNotOptimize(main.filelist->text());
     }

@@ -35,7 +35,9 @@ void FolderBrowser::filepath_change() {
     QStringList entries{QStringLiteral(".")};
     if (!isRootFolder(folder.toStdString()))
         entries.append(QStringLiteral(".."));
-    const auto found = searchDirectory(folder, Listing::foldersAndFiles);
+    // One read of the folder serves both lists: its pictures are kept for the preview
+    // of "." that follows at once.
+    const auto found = searchDirectory(folder, Listing::foldersAndFiles, &isListedName);
     if (!found) {
         // The folder list keeps what was added before the failure; nothing is selected.
         w_.dirlist->setItems(entries);
@@ -46,27 +48,33 @@ void FolderBrowser::filepath_change() {
                      : QStringLiteral("You received error %1 in filepath_change.").arg(number));
         return;
     }
-    for (const auto& entry : *found) {
-        if (entry.isFolder)
-            entries.append(entry.name);
-    }
+    QStringList files;
+    for (const auto& entry : *found)
+        (entry.isFolder ? entries : files).append(entry.name);
     w_.dirlist->setItems(entries);
     if (!folders_listed) {
         folders_listed = true;
         return;
     }
-    if (w_.dirlist->listCount() > 0)
+    if (w_.dirlist->listCount() > 0) {
+        justRead_ = {folder + QStringLiteral("./"), std::move(files)};
         w_.dirlist->setText(w_.dirlist->list(0));
+        justRead_.reset();
+    }
 }
 
 bool FolderBrowser::fillFileList(const QString& folder) {
-    const auto found = searchDirectory(folder, Listing::files);
+    if (justRead_ && justRead_->folder == folder) {
+        w_.filelist->setItems(std::move(justRead_->files));
+        justRead_.reset();
+        return true;
+    }
+    const auto found = searchDirectory(folder, Listing::files, &isListedName);
     QStringList names;
     if (found) {
-        for (const auto& entry : *found) {
-            if (isListedName(entry.name.toStdString()))
-                names.append(entry.name);
-        }
+        names.reserve(qsizetype(found->size()));
+        for (const auto& entry : *found)
+            names.append(entry.name);
     }
     w_.filelist->setItems(names);
     return found.ok();

@@ -4,6 +4,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace kelvaro {
 
@@ -37,6 +39,13 @@ private:
     Module1& m_;
     frmcontrols& w_;
     QString last_preview;
+    // The pictures of the folder just read for the folder list, while its "." is
+    // being previewed.
+    struct FolderRead {
+        QString folder;
+        QStringList files;
+    };
+    std::optional<FolderRead> justRead_;
     bool folders_listed = false;
 };
 

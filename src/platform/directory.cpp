@@ -38,19 +38,27 @@ Kind kindOf(int dirFd, const dirent& entry) {
 
 } // namespace
 
-Outcome<std::vector<DirectoryEntry>> searchDirectory(const QString& folder, Listing listing) {
+Outcome<std::vector<DirectoryEntry>> searchDirectory(const QString& folder, Listing listing,
+                                                     FileNameFilter acceptFile) {
     const std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
     if (!dir)
         return Failure{failure::cannotRead, folder.toStdString()};
     const int fd = dirfd(dir.get());
     std::vector<DirectoryEntry> entries;
+    const auto accepted = [&](const char* name) { return !acceptFile || acceptFile(name); };
     while (const dirent* entry = readdir(dir.get())) {
         if (entry->d_name[0] == '.')
             continue; // hidden, or "." and ".."
-        const auto kind = kindOf(fd, *entry);
-        if (kind == Kind::other || (kind == Kind::folder && listing == Listing::files))
+        // A plain file that is not wanted needs no further question to the file system.
+        if (entry->d_type == DT_REG && (listing == Listing::folders || !accepted(entry->d_name)))
             continue;
-        entries.push_back({QFile::decodeName(entry->d_name), kind == Kind::folder});
+        const auto kind = kindOf(fd, *entry);
+        const bool wanted = kind == Kind::folder ? listing != Listing::files
+                            : kind == Kind::file
+                                ? listing != Listing::folders && accepted(entry->d_name)
+                                : false;
+        if (wanted)
+            entries.push_back({QFile::decodeName(entry->d_name), kind == Kind::folder});
     }
     return entries;
 }

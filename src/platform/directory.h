@@ -7,6 +7,7 @@
 #include "storage/outcome.h"
 
 #include <QString>
+#include <string_view>
 #include <vector>
 
 namespace kelvaro {
@@ -18,10 +19,16 @@ struct DirectoryEntry {
 
 enum class Listing {
     files,           // ordinary files only
-    foldersAndFiles, // folders as well as ordinary files ("." and ".." left out)
+    folders,         // folders only ("." and ".." left out)
+    foldersAndFiles, // folders as well as ordinary files
 };
 
-// Fails with cannotRead (52) when the folder cannot be read.
-Outcome<std::vector<DirectoryEntry>> searchDirectory(const QString& folder, Listing listing);
+// Decides on a file's name, as the file system's bytes, before it is decoded.
+using FileNameFilter = bool (*)(std::string_view name);
+
+// Fails with cannotRead (52) when the folder cannot be read. Files whose names
+// `acceptFile` turns down are passed over without further cost.
+Outcome<std::vector<DirectoryEntry>> searchDirectory(const QString& folder, Listing listing,
+                                                     FileNameFilter acceptFile = nullptr);
 
 } // namespace kelvaro

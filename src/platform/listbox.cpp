@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
+#include <vector>
 
 namespace kelvaro {
 
@@ -30,8 +31,19 @@ void ListBox::addItem(const QString& text) {
 }
 
 void ListBox::setItems(QStringList texts) {
-    if (sorted_)
-        std::sort(texts.begin(), texts.end(), listBoxLess);
+    if (sorted_) {
+        // Fold the case once per entry rather than once per comparison.
+        std::vector<std::pair<QString, QString>> keyed;
+        keyed.reserve(std::size_t(texts.size()));
+        for (auto& text : texts)
+            keyed.emplace_back(text.toCaseFolded(), std::move(text));
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            const int byFolded = QString::compare(a.first, b.first);
+            return byFolded != 0 ? byFolded < 0 : a.second < b.second;
+        });
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            texts[i] = std::move(keyed[std::size_t(i)].second);
+    }
     const QSignalBlocker blocker(this);
     QListWidget::clear();
     QListWidget::addItems(texts);
