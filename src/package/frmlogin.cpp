@@ -59,14 +59,15 @@ frmLogin::frmLogin(Module1& module, QWidget* parent)
 }
 
 void frmLogin::ask() {
-    txtUserName->clear();
-    txtPassword->clear();
-    if (const auto* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
-    show();
+    // Asked again while open, it keeps what the user is typing.
+    if (!isVisible()) {
+        if (const auto* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+        show();
+        txtUserName->setFocus();
+    }
     raise();
     activateWindow();
-    txtUserName->setFocus();
 }
 
 void frmLogin::cmdOK_click() {

@@ -28,7 +28,8 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-    // Shows the dialog, empty, in the centre of the screen.
+    // Shows the dialog in the centre of the screen; it is empty each time it
+    // opens (closing it forgets what was typed).
     void ask();
     void cmdOK_click();
 

@@ -108,6 +108,8 @@ TEST_F(PackageGates, LoginIsAskedOnceAndCarriedToLaterPictures) {
     // A new opening forgets it.
     open({record("secret", web.url("/secret.png"), {.login = true}), record("free", elsewhere)});
     EXPECT_TRUE(m().kvf_login.isEmpty());
+    EXPECT_TRUE(m().kvf_credentials.userName.isEmpty());
+    EXPECT_TRUE(m().kvf_credentials.password.isEmpty());
     const auto before = web.requests.size();
     pick(1);
     EXPECT_EQ(web.requests.size(), before + 1);
