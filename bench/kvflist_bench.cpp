@@ -1,11 +1,13 @@
 // Listing a package of 10,000 pictures in the main window's package list,
-// against the least any reader must do: read the package's records and decode
-// every picture name with the core alone.
+// against reading the package's records and decoding every picture name with
+// the core alone: by its record reader, and by the names reader that listing
+// uses (the file read in one go, names decoded in place).
 
 #include "app/frmcontrols.h"
 #include "app/module1.h"
 #include "package/loadkvf.h"
 #include "package/packagerecord.h"
+#include "package/packageview.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 
@@ -61,6 +63,17 @@ void BM_ReadAndDecodeNames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadAndDecodeNames)->Unit(benchmark::kMillisecond);
+
+void BM_ReadNamesInOneGo(benchmark::State& state) {
+    const auto file = kelvaro::toFsPath(fixture().package);
+    for (auto _ : state) {
+        const auto names = kelvaro::readPackageNames(file);
+        if (!names || names->size() != kRecords)
+            state.SkipWithError("wrong number of names read");
+        benchmark::DoNotOptimize(names->data());
+    }
+}
+BENCHMARK(BM_ReadNamesInOneGo)->Unit(benchmark::kMillisecond);
 
 void BM_ListPackage(benchmark::State& state) {
     auto& f = fixture();

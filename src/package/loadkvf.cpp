@@ -28,19 +28,18 @@ void removeDownload(const Module1& m) {
     QFile::remove(downloadFile(m));
 }
 
-Status listPackage(Module1& m, const std::vector<std::string>& records) {
+Status listPackage(Module1& m, const QString& path) {
+    const auto names = readPackageNames(toFsPath(path));
+    if (!names)
+        return names.failure();
     auto& w = *m.main;
+    QStringList entries;
+    entries.reserve(qsizetype(names->size()));
+    for (const auto& name : *names)
+        entries.append(QString::fromStdString(name));
     w.kvflist->clearItems();
-    QStringList names;
-    names.reserve(qsizetype(records.size()));
-    for (const auto& raw : records) {
-        auto name = decodeImageName(raw);
-        if (!name)
-            return name.failure();
-        names.append(QString::fromStdString(*name));
-    }
-    if (!names.isEmpty()) {
-        w.kvflist->setItems(std::move(names));
+    if (!entries.isEmpty()) {
+        w.kvflist->setItems(std::move(entries));
         w.kvflist->show();
         w.image_slideshow->setEnabled(false);
         w.image_edit->setEnabled(false);
@@ -208,13 +207,9 @@ Status loadkvf(Module1& module, const QString& path, const std::function<void()>
     // no package to list.
     if (!module.kvf_mode && !isPackageName(path.toStdString()))
         return succeeded();
-    const auto records = readPackageRecords(toFsPath(path));
-    if (!module.kvf_mode) {
-        if (!records)
-            return records.failure();
-        return listPackage(module, *records);
-    }
-    Fetch(module, showLogin).run(records);
+    if (!module.kvf_mode)
+        return listPackage(module, path);
+    Fetch(module, showLogin).run(readPackageRecords(toFsPath(path)));
     return succeeded();
 }
 

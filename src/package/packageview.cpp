@@ -1,5 +1,6 @@
 #include "package/packageview.h"
 
+#include "package/packagerecord.h"
 #include "storage/failures.h"
 #include "storage/recordfile.h"
 
@@ -20,6 +21,22 @@ std::optional<QUrl> fetchAddress(const QString& stored, const std::optional<Pack
         address.setPassword(login->password, QUrl::DecodedMode);
     }
     return address;
+}
+
+Outcome<std::vector<std::string>> readPackageNames(const fs::path& file) {
+    const auto bytes = readFileBytes(file);
+    if (!bytes)
+        return bytes.failure();
+    const std::string_view all = *bytes;
+    std::vector<std::string> names;
+    names.reserve(all.size() / kPackageRecordLength);
+    for (std::size_t at = 0; at + kPackageRecordLength <= all.size(); at += kPackageRecordLength) {
+        auto name = decodeImageName(all.substr(at, kPackageRecordLength));
+        if (!name)
+            return name.failure();
+        names.push_back(std::move(name).value());
+    }
+    return names;
 }
 
 QString imageExtension(const QString& address) {

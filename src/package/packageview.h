@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kelvaro {
 
@@ -26,6 +28,11 @@ struct PackageLogin {
 // information, percent-encoded, and the address keeps its own scheme.
 std::optional<QUrl> fetchAddress(const QString& stored,
                                  const std::optional<PackageLogin>& login = std::nullopt);
+
+// The picture names of a package in file order, as its list shows them: the
+// file is read in one go and each whole record's name decoded in place. Fails
+// as readPackageRecords does, or with the first name that does not decode.
+Outcome<std::vector<std::string>> readPackageNames(const std::filesystem::path& file);
 
 // The extension a saved picture gets: the last four characters of its address.
 QString imageExtension(const QString& address);

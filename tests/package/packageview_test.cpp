@@ -1,3 +1,4 @@
+#include "package/packagerecord.h"
 #include "package/packageview.h"
 #include "qtprinting.h"
 #include "storage/failures.h"
@@ -50,6 +51,55 @@ TEST(PackageView, FetchAddressIsAWebAddressCarryingTheLoginEncoded) {
             EXPECT_EQ(address->password(), c.login->password);
         }
     }
+}
+
+TEST(PackageView, NamesAreReadInFileOrderFromWholeRecords) {
+    QTemporaryDir dir;
+    const auto file = fs::path(dir.filePath("p.kvf").toStdString());
+    const auto named = [](const char* name) {
+        PackageRecord record;
+        record.imageName = name;
+        record.imageUrl = std::string("http://site.example/") + name + ".jpg";
+        return record;
+    };
+    const std::vector<std::string> names{"zeta", "alpha", "dawn", "dawn", ""};
+    std::vector<PackageRecord> records;
+    for (const auto& name : names)
+        records.push_back(named(name.c_str()));
+    ASSERT_TRUE(writePackage(file, records).ok());
+    {
+        QFile tail(QString::fromStdString(file.string()));
+        ASSERT_TRUE(tail.open(QIODevice::Append));
+        tail.write("partial record");
+    }
+    const auto read = readPackageNames(file);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(*read, names);
+
+    const struct {
+        QByteArray content;
+        int failure; // 0: no names, no failure
+    } cases[] = {
+        {"", 0},
+        {QByteArray(100, 'x'), 0},
+        {QByteArray(int(kPackageRecordLength), 'x'), failure::damagedField},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.size());
+        QFile out(QString::fromStdString(file.string()));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.content);
+        out.close();
+        const auto got = readPackageNames(file);
+        ASSERT_EQ(got.ok(), c.failure == 0);
+        if (got.ok())
+            EXPECT_TRUE(got->empty());
+        else
+            EXPECT_EQ(got.failure().number, c.failure);
+    }
+    const auto missing = readPackageNames(fs::path(dir.filePath("none.kvf").toStdString()));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.failure().number, failure::fileNotFound);
 }
 
 TEST(PackageView, ExtensionIsTheLastFourCharacters) {
