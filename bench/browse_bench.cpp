@@ -83,9 +83,13 @@ struct Bench {
     QString bigPicture() const { return bigFolder.filePath(QStringLiteral("big.jpg")); }
 };
 
+// Made on first use and torn down before the QApplication goes.
+std::unique_ptr<Bench> instance;
+
 Bench& bench() {
-    static Bench instance;
-    return instance;
+    if (!instance)
+        instance = std::make_unique<Bench>();
+    return *instance;
 }
 
 void FolderListing_Kelvaro(benchmark::State& state) {
@@ -167,5 +171,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    instance.reset();
     return 0;
 }

@@ -37,7 +37,7 @@ void FolderBrowser::filepath_change() {
         entries.append(QStringLiteral(".."));
     // One read of the folder serves both lists: its pictures are kept for the preview
     // of "." that follows at once.
-    const auto found = searchDirectory(folder, Listing::foldersAndFiles, &isListedName);
+    auto found = searchDirectory(folder, Listing::foldersAndFiles, &isListedName);
     if (!found) {
         // The folder list keeps what was added before the failure; nothing is selected.
         w_.dirlist->setItems(entries);
@@ -49,8 +49,9 @@ void FolderBrowser::filepath_change() {
         return;
     }
     QStringList files;
-    for (const auto& entry : *found)
-        (entry.isFolder ? entries : files).append(entry.name);
+    files.reserve(qsizetype(found->size()));
+    for (auto& entry : found.value())
+        (entry.isFolder ? entries : files).append(std::move(entry.name));
     w_.dirlist->setItems(entries);
     if (!folders_listed) {
         folders_listed = true;

@@ -45,6 +45,7 @@ Outcome<std::vector<DirectoryEntry>> searchDirectory(const QString& folder, List
         return Failure{failure::cannotRead, folder.toStdString()};
     const int fd = dirfd(dir.get());
     std::vector<DirectoryEntry> entries;
+    entries.reserve(1024);
     const auto accepted = [&](const char* name) { return !acceptFile || acceptFile(name); };
     while (const dirent* entry = readdir(dir.get())) {
         if (entry->d_name[0] == '.')

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace kelvaro {
@@ -32,17 +33,23 @@ void ListBox::addItem(const QString& text) {
 
 void ListBox::setItems(QStringList texts) {
     if (sorted_) {
-        // Fold the case once per entry rather than once per comparison.
-        std::vector<std::pair<QString, QString>> keyed;
-        keyed.reserve(std::size_t(texts.size()));
-        for (auto& text : texts)
-            keyed.emplace_back(text.toCaseFolded(), std::move(text));
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            const int byFolded = QString::compare(a.first, b.first);
-            return byFolded != 0 ? byFolded < 0 : a.second < b.second;
+        // Fold the case once per entry rather than once per comparison, and move
+        // only indices while sorting.
+        std::vector<QString> folded;
+        folded.reserve(std::size_t(texts.size()));
+        for (const auto& text : texts)
+            folded.push_back(text.toCaseFolded());
+        std::vector<qsizetype> order(std::size_t(texts.size()));
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const int byFolded = QString::compare(folded[std::size_t(a)], folded[std::size_t(b)]);
+            return byFolded != 0 ? byFolded < 0 : texts[a] < texts[b];
         });
-        for (qsizetype i = 0; i < texts.size(); ++i)
-            texts[i] = std::move(keyed[std::size_t(i)].second);
+        QStringList sortedTexts;
+        sortedTexts.reserve(texts.size());
+        for (const auto index : order)
+            sortedTexts.append(std::move(texts[index]));
+        texts = std::move(sortedTexts);
     }
     const QSignalBlocker blocker(this);
     QListWidget::clear();
