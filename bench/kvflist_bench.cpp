@@ -100,17 +100,3 @@ void BM_ListPackage(benchmark::State& state) {
 BENCHMARK(BM_ListPackage)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // The main window is drawn off screen.
-    std::vector<char*> qtArguments{argv[0], const_cast<char*>("-platform"),
-                                   const_cast<char*>("offscreen")};
-    int qtCount = static_cast<int>(qtArguments.size());
-    QApplication application(qtCount, qtArguments.data());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

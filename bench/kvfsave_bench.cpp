@@ -125,17 +125,3 @@ void BM_DialogCreatesPackage(benchmark::State& state) {
 BENCHMARK(BM_DialogCreatesPackage)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // The dialog is drawn off screen.
-    std::vector<char*> qtArguments{argv[0], const_cast<char*>("-platform"),
-                                   const_cast<char*>("offscreen")};
-    int qtCount = static_cast<int>(qtArguments.size());
-    QApplication application(qtCount, qtArguments.data());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

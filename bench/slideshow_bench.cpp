@@ -218,13 +218,3 @@ BENCHMARK(SlideDecode_Bare)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(SlideDecode_TwoSideBySide)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(SlideStep_ReadAhead)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK(SlideStep_WithoutReadAhead)->Unit(benchmark::kMillisecond)->Iterations(8);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

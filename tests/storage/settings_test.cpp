@@ -1,7 +1,9 @@
 #include "storage/recordfile.h"
 #include "storage/settings.h"
 
+#include "bytefiles.h"
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,14 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void put(const fs::path& file, std::string_view bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using testing::contents;
+using testing::put;
 
 class SettingsFile : public ::testing::Test {
 protected:
