@@ -64,8 +64,8 @@ void BM_ListAndLookUpDescriptions(benchmark::State& state) {
     for (auto _ : state) {
         const auto listing = kelvaro::searchDirectory(f.pictures, kelvaro::Listing::files);
         std::size_t described = 0;
-        for (const auto& entry : *listing)
-            described += !store.finddescription(entry.name.toStdString(), folder).empty();
+        for (const auto& file : listing->files)
+            described += !store.finddescription(file.toStdString(), folder).empty();
         if (described != kPictures / kDescribedEvery)
             state.SkipWithError("wrong number of descriptions found");
         benchmark::DoNotOptimize(described);

@@ -26,7 +26,7 @@ void image_edit_click(Module1& m) {
 
 void startCompanionTool(Module1& m, const char* tool) {
     auto& window = *m.main;
-    if (window.dirlist->selectedItems().isEmpty() && window.dirlist->listCount() > 0)
+    if (window.dirlist->text().isEmpty() && window.dirlist->listCount() > 0)
         window.dirlist->setListIndex(0);
     startProgram(m, m.toolFile(QString::fromLatin1(tool)), {window.currentFolder()});
 }

@@ -48,17 +48,14 @@ void FolderBrowser::filepath_change() {
                      : QStringLiteral("You received error %1 in filepath_change.").arg(number));
         return;
     }
-    QStringList files;
-    files.reserve(qsizetype(found->size()));
-    for (auto& entry : found.value())
-        (entry.isFolder ? entries : files).append(std::move(entry.name));
+    entries.append(std::move(found.value().folders));
     w_.dirlist->setItems(entries);
     if (!folders_listed) {
         folders_listed = true;
         return;
     }
     if (w_.dirlist->listCount() > 0) {
-        justRead_ = {folder + QStringLiteral("./"), std::move(files)};
+        justRead_ = {folder + QStringLiteral("./"), std::move(found.value().files)};
         w_.dirlist->setText(w_.dirlist->list(0));
         justRead_.reset();
     }
@@ -70,14 +67,8 @@ bool FolderBrowser::fillFileList(const QString& folder) {
         justRead_.reset();
         return true;
     }
-    const auto found = searchDirectory(folder, Listing::files, &isListedName);
-    QStringList names;
-    if (found) {
-        names.reserve(qsizetype(found->size()));
-        for (const auto& entry : *found)
-            names.append(entry.name);
-    }
-    w_.filelist->setItems(names);
+    auto found = searchDirectory(folder, Listing::files, &isListedName);
+    w_.filelist->setItems(found ? std::move(found.value().files) : QStringList());
     return found.ok();
 }
 

@@ -47,9 +47,9 @@ Outcome<PackageRun> createPackage(const PackageSource& source, const Description
         return listing.failure();
     }
     std::vector<std::string> names;
-    names.reserve(listing->size());
-    for (const auto& entry : *listing) {
-        auto name = entry.name.toStdString();
+    names.reserve(std::size_t(listing->files.size()));
+    for (const auto& file : listing->files) {
+        auto name = file.toStdString();
         if (name.starts_with(pattern.prefix)) {
             names.push_back(std::move(name));
         }

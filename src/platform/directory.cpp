@@ -38,14 +38,15 @@ Kind kindOf(int dirFd, const dirent& entry) {
 
 } // namespace
 
-Outcome<std::vector<DirectoryEntry>> searchDirectory(const QString& folder, Listing listing,
-                                                     FileNameFilter acceptFile) {
+Outcome<FolderContents> searchDirectory(const QString& folder, Listing listing,
+                                        FileNameFilter acceptFile) {
     const std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
     if (!dir)
         return Failure{failure::cannotRead, folder.toStdString()};
     const int fd = dirfd(dir.get());
-    std::vector<DirectoryEntry> entries;
-    entries.reserve(1024);
+    // QStringList grows in place where the allocator can, which matters for folders
+    // of tens of thousands of pictures.
+    FolderContents contents;
     const auto accepted = [&](const char* name) { return !acceptFile || acceptFile(name); };
     while (const dirent* entry = readdir(dir.get())) {
         if (entry->d_name[0] == '.')
@@ -59,9 +60,10 @@ Outcome<std::vector<DirectoryEntry>> searchDirectory(const QString& folder, List
                                 ? listing != Listing::folders && accepted(entry->d_name)
                                 : false;
         if (wanted)
-            entries.push_back({QFile::decodeName(entry->d_name), kind == Kind::folder});
+            (kind == Kind::folder ? contents.folders : contents.files)
+                .append(QFile::decodeName(entry->d_name));
     }
-    return entries;
+    return contents;
 }
 
 } // namespace kelvaro

@@ -1,96 +1,197 @@
 #include "platform/listbox.h"
 
+#include <QAbstractListModel>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kelvaro {
+
+// The entries as the view sees them: display text only, nothing to edit.
+class ListBoxModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    const QStringList& entries() const { return entries_; }
+
+    void reset(QStringList entries) {
+        beginResetModel();
+        entries_ = std::move(entries);
+        endResetModel();
+    }
+
+    void insert(int row, const QStringList& texts) {
+        if (texts.isEmpty())
+            return;
+        beginInsertRows({}, row, row + int(texts.size()) - 1);
+        entries_.insert(row, texts.size(), QString());
+        std::copy(texts.cbegin(), texts.cend(), entries_.begin() + row);
+        endInsertRows();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(entries_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+            return {};
+        return entries_[index.row()];
+    }
+
+private:
+    QStringList entries_;
+};
 
 bool listBoxLess(const QString& a, const QString& b) {
     const int byCase = QString::compare(a, b, Qt::CaseInsensitive);
     return byCase != 0 ? byCase < 0 : a < b;
 }
 
-ListBox::ListBox(bool sorted, QWidget* parent) : QListWidget(parent), sorted_(sorted) {
+namespace {
+
+// The first four UTF-16 units of a text packed so that comparing the numbers
+// compares the units in order; shorter texts are padded with zero, which sorts
+// before every character, as the end of a text does.
+std::uint64_t leadingUnits(QStringView text) {
+    std::uint64_t packed = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        packed = packed << 16 | (i < text.size() ? text[i].unicode() : 0u);
+    return packed;
+}
+
+// Puts texts[order[i]] at i for every i, moving each text once; `order` is used up.
+void permute(QStringList& texts, std::vector<qsizetype>& order) {
+    constexpr qsizetype placed = -1;
+    for (qsizetype start = 0; start < texts.size(); ++start) {
+        if (order[std::size_t(start)] == placed)
+            continue;
+        QString held = std::move(texts[start]);
+        qsizetype at = start;
+        for (;;) {
+            const qsizetype from = std::exchange(order[std::size_t(at)], placed);
+            if (from == start) {
+                texts[at] = std::move(held);
+                break;
+            }
+            texts[at] = std::move(texts[from]);
+            at = from;
+        }
+    }
+}
+
+} // namespace
+
+void sortForListBox(QStringList& texts) {
+    // Fold the case once per entry rather than once per comparison, keeping a folded
+    // copy only for names that fold to something else. The keys point into the texts
+    // and carry their first characters, so most comparisons compare two numbers.
+    struct Key {
+        std::uint64_t leading;
+        QStringView folded;
+        qsizetype index;
+    };
+    std::vector<QString> foldedTexts;
+    std::vector<Key> keys;
+    keys.reserve(std::size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString& text = std::as_const(texts)[i];
+        auto folded = text.toCaseFolded();
+        if (folded == text) {
+            keys.push_back({leadingUnits(text), text, i});
+        } else {
+            keys.push_back({leadingUnits(folded), folded, i});
+            foldedTexts.push_back(std::move(folded)); // moving keeps the characters in place
+        }
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.leading != b.leading)
+            return a.leading < b.leading;
+        const int byFolded = a.folded.compare(b.folded);
+        return byFolded != 0 ? byFolded < 0
+                             : std::as_const(texts)[a.index] < std::as_const(texts)[b.index];
+    });
+    std::vector<qsizetype> order;
+    order.reserve(keys.size());
+    for (const auto& key : keys)
+        order.push_back(key.index);
+    permute(texts, order);
+}
+
+ListBox::ListBox(bool sorted, QWidget* parent)
+    : QListView(parent), sorted_(sorted), model_(new ListBoxModel(this)) {
+    setModel(model_);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (userAction_ && row >= 0)
-            emit click();
-    });
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (userAction_ && current.isValid())
+                    emit click();
+            });
+}
+
+const QStringList& ListBox::items() const {
+    return model_->entries();
 }
 
 void ListBox::addItem(const QString& text) {
-    int row = count();
-    if (sorted_) {
-        const auto all = items();
-        row = int(std::upper_bound(all.begin(), all.end(), text, listBoxLess) - all.begin());
-    }
-    insertItem(row, text);
+    const auto& entries = items();
+    const auto row = sorted_
+                         ? std::upper_bound(entries.cbegin(), entries.cend(), text, listBoxLess) -
+                               entries.cbegin()
+                         : entries.size();
+    model_->insert(int(row), {text});
+}
+
+void ListBox::addItems(const QStringList& texts) {
+    if (sorted_)
+        setItems(items() + texts);
+    else
+        model_->insert(listCount(), texts);
 }
 
 void ListBox::setItems(QStringList texts) {
-    if (sorted_) {
-        // Fold the case once per entry rather than once per comparison, and move
-        // only indices while sorting.
-        std::vector<QString> folded;
-        folded.reserve(std::size_t(texts.size()));
-        for (const auto& text : texts)
-            folded.push_back(text.toCaseFolded());
-        std::vector<qsizetype> order(std::size_t(texts.size()));
-        std::iota(order.begin(), order.end(), qsizetype(0));
-        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            const int byFolded = QString::compare(folded[std::size_t(a)], folded[std::size_t(b)]);
-            return byFolded != 0 ? byFolded < 0 : texts[a] < texts[b];
-        });
-        QStringList sortedTexts;
-        sortedTexts.reserve(texts.size());
-        for (const auto index : order)
-            sortedTexts.append(std::move(texts[index]));
-        texts = std::move(sortedTexts);
-    }
-    const QSignalBlocker blocker(this);
-    QListWidget::clear();
-    QListWidget::addItems(texts);
-    setCurrentRow(-1);
+    if (sorted_)
+        sortForListBox(texts);
+    model_->reset(std::move(texts));
 }
 
 void ListBox::clearItems() {
-    const QSignalBlocker blocker(this);
-    QListWidget::clear();
+    model_->reset({});
 }
 
 QString ListBox::list(int index) const {
-    const auto* entry = item(index);
-    return entry ? entry->text() : QString();
+    return items().value(index);
+}
+
+int ListBox::listCount() const {
+    return int(items().size());
+}
+
+int ListBox::listIndex() const {
+    const auto current = currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 QString ListBox::text() const {
-    const auto* entry = currentItem();
-    return entry && entry->isSelected() ? entry->text() : QString();
-}
-
-QStringList ListBox::items() const {
-    QStringList all;
-    all.reserve(count());
-    for (int i = 0; i < count(); ++i)
-        all.append(item(i)->text());
-    return all;
+    const auto current = currentIndex();
+    return current.isValid() && selectionModel()->isSelected(current) ? list(current.row())
+                                                                      : QString();
 }
 
 void ListBox::selectRow(int row) {
-    const QSignalBlocker blocker(this);
-    setCurrentRow(row);
-    if (auto* entry = item(row)) {
-        entry->setSelected(true);
-        scrollToItem(entry);
-    }
+    const auto index = model_->index(row);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
 }
 
 void ListBox::setListIndex(int index) {
-    if (index < 0 || index >= count())
+    if (index < 0 || index >= listCount())
         return;
     selectRow(index);
     emit click();
@@ -98,42 +199,42 @@ void ListBox::setListIndex(int index) {
 
 void ListBox::setText(const QString& text) {
     // File names keep their case here, so an entry spelt exactly so comes first.
-    for (int i = 0; i < count(); ++i) {
-        if (item(i)->text() == text) {
-            setListIndex(i);
+    const auto& entries = items();
+    auto row = entries.indexOf(text);
+    if (row < 0) {
+        const auto found =
+            std::find_if(entries.cbegin(), entries.cend(), [&](const QString& entry) {
+                return QString::compare(entry, text, Qt::CaseInsensitive) == 0;
+            });
+        if (found == entries.cend())
             return;
-        }
+        row = found - entries.cbegin();
     }
-    for (int i = 0; i < count(); ++i) {
-        if (QString::compare(item(i)->text(), text, Qt::CaseInsensitive) == 0) {
-            setListIndex(i);
-            return;
-        }
-    }
+    setListIndex(int(row));
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event) {
-    const int before = currentRow();
-    const auto* entry = itemAt(event->position().toPoint());
+    const int before = listIndex();
+    const auto entry = indexAt(event->position().toPoint());
     userAction_ = true;
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
     userAction_ = false;
     // A click on the entry already selected changes no row but is still a click.
-    if (entry && currentRow() == before && row(entry) == before)
+    if (entry.isValid() && listIndex() == before && entry.row() == before)
         emit click();
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    const auto* entry = itemAt(event->position().toPoint());
-    QListWidget::mouseDoubleClickEvent(event);
+    const auto entry = indexAt(event->position().toPoint());
+    QListView::mouseDoubleClickEvent(event);
     // The press before the double click has already raised `click`.
-    if (entry)
+    if (entry.isValid())
         emit dblClick();
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {
     userAction_ = true;
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
     userAction_ = false;
 }
 

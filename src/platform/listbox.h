@@ -3,13 +3,18 @@
 // to case (or kept in the order added); `click` for every selection by the user's
 // mouse or keyboard and for setText / setListIndex; a double click raises `click`
 // first, then `dblClick`; list(i) past the end gives "".
+//
+// The entries are plain strings in a list model, so filling the box with tens of
+// thousands of names costs little more than the names themselves.
 
-#include <QListWidget>
+#include <QListView>
 #include <QStringList>
 
 namespace kelvaro {
 
-class ListBox : public QListWidget {
+class ListBoxModel;
+
+class ListBox : public QListView {
     Q_OBJECT
 public:
     explicit ListBox(bool sorted, QWidget* parent = nullptr);
@@ -17,22 +22,24 @@ public:
     bool sorted() const { return sorted_; }
 
     void addItem(const QString& text);
+    // Adds the entries after those there (in their place, when the list is sorted).
+    void addItems(const QStringList& texts);
     // Replaces the entries with `texts` in one go (sorted first when the list is).
     void setItems(QStringList texts);
     void clearItems();
 
     QString list(int index) const;
-    int listCount() const { return count(); }
-    int listIndex() const { return currentRow(); }
+    int listCount() const;
+    int listIndex() const;
     QString text() const;
 
     // Selects the entry and raises `click`, as a user's selection does.
     void setListIndex(int index);
-    // Selects the first entry equal to `text` without regard to case and raises
-    // `click`; a text no entry has changes nothing.
+    // Selects the entry equal to `text`, spelt so or else without regard to case, and
+    // raises `click`; a text no entry has changes nothing.
     void setText(const QString& text);
 
-    QStringList items() const;
+    const QStringList& items() const;
 
 signals:
     void click();
@@ -48,9 +55,13 @@ private:
 
     bool sorted_;
     bool userAction_ = false;
+    ListBoxModel* model_;
 };
 
 // Case-insensitive order of a sorted list box.
 bool listBoxLess(const QString& a, const QString& b);
+
+// Sorts `texts` in the order of listBoxLess.
+void sortForListBox(QStringList& texts);
 
 } // namespace kelvaro

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kelvaro {
@@ -14,6 +15,18 @@ TEST(ListBox, SortedWithoutRegardToCase) {
     EXPECT_EQ(list.items(), (QStringList{"alpha.bmp", "Alpha.jpg", "beta.jpg", "gamma.gif"}));
     list.setItems({"c", "B", "a"});
     EXPECT_EQ(list.items(), (QStringList{"a", "B", "c"}));
+}
+
+TEST(ListBox, BulkSortAgreesWithTheOneByOneOrder) {
+    // Names alike in their first characters, names that are the start of others,
+    // and names whose case folds outside ASCII.
+    QStringList names{"abcd.jpg", "ABCD.jpg", "abcd", "abc", "Abce.gif", "abcD.bmp",
+                      "Ärger.jpg", "ärger.jpg", "Zebra.jpg", "zeb", "ΣΊΣΥΦΟΣ.jpg",
+                      "σίσυφος.jpg", "0001.jpg", "00010.jpg", "0002.jpg", "a", "B", "ab"};
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(), listBoxLess);
+    sortForListBox(names);
+    EXPECT_EQ(names, expected);
 }
 
 TEST(ListBox, UnsortedKeepsTheOrderAdded) {
@@ -55,7 +68,7 @@ TEST(ListBox, UserClicksAndDoubleClicks) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     QSignalSpy clicks(&list, &ListBox::click);
     QSignalSpy doubles(&list, &ListBox::dblClick);
-    const auto second = list.visualItemRect(list.item(1)).center();
+    const auto second = list.visualRect(list.model()->index(1, 0)).center();
 
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second);
     EXPECT_EQ(clicks.count(), 1);
