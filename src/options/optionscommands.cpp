@@ -5,6 +5,7 @@
 #include "options/frmoptions.h"
 #include "options/passwordhash.h"
 #include "package/frmpassword.h"
+#include "platform/listbox.h"
 
 #include <QAction>
 #include <QPointer>
@@ -17,7 +18,14 @@ namespace {
 // when the main window goes.
 class OptionsWindows final : public QObject {
 public:
-    explicit OptionsWindows(Module1& module) : QObject(module.main), m_(module) {}
+    explicit OptionsWindows(Module1& module) : QObject(module.main), m_(module) {
+        // A mature picture's prompt belongs to the package open when it was asked
+        // for: answered after another pick it would pass that one's pictures.
+        connect(module.main->filelist, &ListBox::click, this, [this] {
+            if (prompt_ && prompt_->mode() == PasswordMode::mature)
+                prompt_->close();
+        });
+    }
     ~OptionsWindows() override {
         m_.hooks.showPasswordPrompt = nullptr;
         delete options_.data();

@@ -278,6 +278,32 @@ TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
               QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed));
 }
 
+TEST_F(Password, AnotherFileListPickClosesTheMaturePromptOnly) {
+    PictureFolder pictures;
+    pictures.text(QStringLiteral("first.kvf"));
+    pictures.text(QStringLiteral("second.kvf"));
+    RunningApp app(QString(), withPassword(hashPassword(QStringLiteral("grown up"))));
+    app.finishStartup();
+    app.m().hooks.loadkvf = [](const QString&) { return succeeded(); };
+    app.walkTo(pictures.path());
+    app.main().filelist->setText(QStringLiteral("first.kvf"));
+
+    app.m().hooks.showPasswordPrompt();
+    ASSERT_NE(openWindow<frmpassword>(), nullptr);
+    app.main().filelist->setText(QStringLiteral("second.kvf"));
+    settle();
+    EXPECT_EQ(openWindow<frmpassword>(), nullptr);
+    EXPECT_FALSE(app.m().mature_ok);
+
+    // The options prompt does not belong to a package and stays.
+    app.main().file_options->trigger();
+    app.main().filelist->setText(QStringLiteral("first.kvf"));
+    settle();
+    auto* prompt = openWindow<frmpassword>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->mode(), PasswordMode::options);
+}
+
 TEST_F(Password, ClosingThePromptOpensNothing) {
     RunningApp app(QString(), withPassword(hashPassword(QStringLiteral("abcd"))));
     app.finishStartup();
