@@ -37,6 +37,9 @@ struct Module1 {
         QString userName;
         QString password;
     } kvf_credentials;
+    // Counts the picks in the file list, so a fetch that ends after the user moved
+    // on can tell that its picture is no longer wanted.
+    unsigned file_picks = 0;
 
     // The six settings, as loadsettings read them.
     QString opt_seconds;

@@ -24,6 +24,7 @@ FileSelection::FileSelection(Module1& module, frmcontrols& window)
 
 void FileSelection::filelist_click() {
     const BusyCursor busy;
+    ++m_.file_picks;
     if (m_.fullscreen && m_.fullscreen->txtdata->isVisible())
         m_.fullscreen->txtdata->hide();
     m_.mature_ok = false;

@@ -132,7 +132,12 @@ void Fetch::run(const Outcome<std::vector<std::string>>& records) {
     if (!m_.platform.transfer)
         return report(failure::transferFailed);
     const TransferLimits limits{m_.platform.intervals.transferTimeoutMs, kTransferMaxBytes};
+    const auto pick = m_.file_picks;
     const auto content = m_.platform.transfer->fetch(*address, limits);
+    // The user picked something else in the file list while this fetch waited:
+    // what is on screen now is theirs, and this picture is not wanted any more.
+    if (m_.file_picks != pick)
+        return;
     if (!content)
         return report(content.failure().number);
 

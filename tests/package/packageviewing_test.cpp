@@ -166,5 +166,19 @@ TEST_F(PackageViewing, ASecondPickWhileFetchingIsToldToWait) {
     EXPECT_EQ(web.requests.front().path, "/slow.png");
 }
 
+TEST_F(PackageViewing, AFileListPickWhileFetchingWinsOverTheFetch) {
+    pics.picture(QStringLiteral("a.jpg"));
+    web.serve("/slow.png", CannedResponse::content(png(30, 20)).delayed(400));
+    open({record("slow", web.url("/slow.png"), {.allowSave = true})});
+    QTimer::singleShot(100, [this] { main().filelist->setText(QStringLiteral("a.jpg")); });
+    pick(0);
+    EXPECT_EQ(main().filelist->text(), QStringLiteral("a.jpg"));
+    EXPECT_EQ(shownSize(), QSize(18, 14)); // the 16 x 12 picture and its frame
+    EXPECT_NE(caption(), QStringLiteral("slow described"));
+    EXPECT_FALSE(m().kvf_mode);
+    EXPECT_FALSE(m().kvf_allowsave);
+    EXPECT_FALSE(QFileInfo::exists(download()));
+}
+
 } // namespace
 } // namespace kelvaro::testing
