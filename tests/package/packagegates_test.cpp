@@ -198,12 +198,12 @@ TEST_F(PackageGates, APickInTheFileListEndsWhatTheGatesAsked) {
 
     main().filelist->setText(QStringLiteral("p.kvf"));
     pick(1);
+    ASSERT_NE(shownWindow("frmpassword"), nullptr);
     main().filelist->setText(QStringLiteral("a.jpg"));
-    const auto shown = shownSize();
-    answer("frmpassword", {{"txtpassword", "secret"}}, "Command1");
+    EXPECT_EQ(shownWindow("frmpassword"), nullptr);
+    EXPECT_FALSE(m().mature_ok);
     EXPECT_FALSE(main().kvflist->isVisible());
     EXPECT_FALSE(m().kvf_mode);
-    EXPECT_EQ(shownSize(), shown);
     EXPECT_TRUE(web.requests.empty());
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
