@@ -16,7 +16,16 @@
 namespace kelvaro {
 
 FileSelection::FileSelection(Module1& module, frmcontrols& window)
-    : QObject(&window), m_(module), w_(window), readAhead_(module, *window.filelist) {
+    : QObject(&window), m_(module), w_(window),
+      readAhead_(
+          module, *window.filelist,
+          [this](int row) {
+              const auto name = w_.filelist->list(row);
+              if (name == QLatin1String("[none]") || isPackageName(name.toStdString()))
+                  return QString();
+              return w_.folderText() + name;
+          },
+          [this] { return m_.slideshow_on; }) {
     connect(w_.filelist, &ListBox::click, this, &FileSelection::filelist_click);
     connect(w_.txtdata, &Label::change, this, &FileSelection::txtdata_change);
     connect(w_.txtdata, &Label::click, this, &FileSelection::txtdata_click);
@@ -41,7 +50,7 @@ void FileSelection::filelist_click() {
     if (entry.isEmpty() || entry == QLatin1String("[none]"))
         return;
     const auto folder = w_.folderText();
-    readAhead_.selected(folder);
+    readAhead_.selected();
     if (isPackageName(entry.toStdString())) {
         if (!m_.slideshow_on) {
             if (m_.hooks.loadkvf) {

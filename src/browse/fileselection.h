@@ -3,7 +3,7 @@
 // sized to it, or has a package's pictures listed; then shows the picture's
 // description in the info label. Also the info label's and the picture's clicks.
 
-#include "slideshow/filelistreadahead.h"
+#include "slideshow/listreadahead.h"
 
 #include <QObject>
 #include <QString>
@@ -24,14 +24,14 @@ public:
     void txtdata_click();
 
     // Decodes the picture likely to be selected next while this one is shown.
-    FileListReadAhead& readAhead() { return readAhead_; }
+    ListReadAhead& readAhead() { return readAhead_; }
 
 private:
     void showFailure(int number);
 
     Module1& m_;
     frmcontrols& w_;
-    FileListReadAhead readAhead_;
+    ListReadAhead readAhead_;
 };
 
 } // namespace kelvaro

@@ -10,8 +10,8 @@
 #include "platform/busycursor.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
-#include "platform/pictureloader.h"
 #include "slideshow/frmfullscreen.h"
+#include "slideshow/listreadahead.h"
 #include "storage/failures.h"
 
 #include <QAction>
@@ -56,6 +56,9 @@ frmsearch::frmsearch(Module1& module) : m_(module) {
     createControls();
     createMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    readAhead_ = std::make_unique<ListReadAhead>(
+        m_, *listname, [this](int row) { return listpath->list(row) + listname->list(row); },
+        [this] { return m_.search_slideshow_on; });
 }
 
 frmsearch::~frmsearch() {
@@ -192,9 +195,10 @@ void frmsearch::listname_click() {
         return;
     const auto folder = listpath->list(index);
     const auto name = listname->list(index);
+    readAhead_->selected();
     auto picture = [&] {
         const BusyCursor busy;
-        return loadPicture(folder + name);
+        return readAhead_->load(folder + name);
     }();
     if (!picture) {
         showFailure(picture.failure().number);

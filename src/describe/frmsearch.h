@@ -6,6 +6,7 @@
 // are also what the search-result slide show works with.
 
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -18,6 +19,7 @@ namespace kelvaro {
 
 class Label;
 class ListBox;
+class ListReadAhead;
 struct Module1;
 
 class frmsearch : public QMainWindow {
@@ -52,6 +54,9 @@ public:
     // Shows the picked hit in the image window and its description here.
     void listname_click();
 
+    // Decodes the hit likely to be picked next while this one is shown.
+    ListReadAhead& readAhead() { return *readAhead_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -64,6 +69,7 @@ private:
 
     Module1& m_;
     bool searching_ = false;
+    std::unique_ptr<ListReadAhead> readAhead_;
 };
 
 } // namespace kelvaro

@@ -77,7 +77,7 @@ TEST(PictureReadAhead, HoldsNoMoreThanItsBudgetAndDropsOnClear) {
     EXPECT_FALSE(ahead.isReady(paths.last()));
 }
 
-class FileListReadAheadTest : public ::testing::Test {
+class FileListReadAhead : public ::testing::Test {
 protected:
     void SetUp() override {
         pictures.picture(QStringLiteral("a.jpg"), 30, 20, Qt::red);
@@ -92,7 +92,7 @@ protected:
     RunningApp app;
 };
 
-TEST_F(FileListReadAheadTest, KeyboardSteppingIsServedAhead) {
+TEST_F(FileListReadAhead, KeyboardSteppingIsServedAhead) {
     app.walkTo(pictures.path());
     auto& list = *app.main().filelist;
     ASSERT_EQ(list.text(), QStringLiteral("a.jpg"));
@@ -122,7 +122,7 @@ TEST_F(FileListReadAheadTest, KeyboardSteppingIsServedAhead) {
     }
 }
 
-TEST_F(FileListReadAheadTest, BrokenPictureReadAheadFailsAsADirectLoad) {
+TEST_F(FileListReadAhead, BrokenPictureReadAheadFailsAsADirectLoad) {
     pictures.text(QStringLiteral("b.jpg"), "no longer a picture");
     app.walkTo(pictures.path());
     ahead().waitForDecodes();
@@ -134,7 +134,7 @@ TEST_F(FileListReadAheadTest, BrokenPictureReadAheadFailsAsADirectLoad) {
     EXPECT_EQ(app.m().image->imgwindow->size(), shown);
 }
 
-TEST_F(FileListReadAheadTest, AnotherFolderDropsThePictures) {
+TEST_F(FileListReadAhead, AnotherFolderDropsThePictures) {
     app.walkTo(pictures.path());
     ahead().waitForDecodes();
     const auto next = path("b.jpg");

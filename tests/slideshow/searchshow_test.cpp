@@ -5,6 +5,7 @@
 #include "platform/listbox.h"
 #include "showtrace.h"
 #include "slideshow/frmfullscreen.h"
+#include "slideshow/listreadahead.h"
 #include "support/fixtures.h"
 
 #include <QAction>
@@ -122,6 +123,31 @@ TEST(SearchShow, PlaysTheHitsByPosition) {
         window.close();
         EXPECT_TRUE(app.main().isVisible());
     }
+}
+
+TEST(SearchShow, NextHitIsDecodedAheadAndANewSearchDropsIt) {
+    RunningApp app(QString(), showSettings("0", "0"));
+    app.finishStartup();
+    Hits hits(app);
+    auto& window = openSearch(app, QStringLiteral("cat"));
+    auto& ahead = window.readAhead().pictures();
+    const auto hitPath = [&](int row) {
+        return window.listpath->list(row) + window.listname->list(row);
+    };
+
+    window.listname->setListIndex(0);
+    ahead.waitForDecodes();
+    const auto second = hitPath(1);
+    ASSERT_TRUE(ahead.isReady(second)) << "the same name in another folder comes next";
+    window.listname->setListIndex(1);
+    EXPECT_EQ(app.m().image->imgwindow->size(), QSize(42, 32));
+    EXPECT_EQ(window.txtdata->caption(), QStringLiteral("second"));
+    EXPECT_FALSE(ahead.isReady(second)) << "taken when shown";
+    ahead.waitForDecodes();
+    EXPECT_TRUE(ahead.isReady(hitPath(2)));
+
+    window.Command1->click();
+    EXPECT_EQ(ahead.heldBytes(), 0);
 }
 
 TEST(SearchShow, RefusedUntilASearchHasHits) {
