@@ -1,10 +1,11 @@
 // kvtool: the program's file formats from the command line.
 
+#include "app/programfolder.h"
 #include "commands.h"
+#include "platform/paths.h"
 #include "storage/settings.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <iostream>
 
@@ -29,14 +30,19 @@ int usage() {
     return kUsage;
 }
 
+// The program folder the viewer itself uses: beside kvtool, or the user's data
+// folder after a system-wide install.
 std::filesystem::path programFolder() {
-    return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    return kelvaro::toFsPath(
+        kelvaro::findProgramFolders(QCoreApplication::applicationDirPath()).programFolder);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     const QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kelvaro"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Kelvaro"));
     namespace tool = kelvaro::kvtool;
     const tool::Arguments arguments(argv + std::min(argc, 2), argv + argc);
     const std::string command = argc > 1 ? argv[1] : "";
