@@ -1,6 +1,10 @@
 #include "localwebserver.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -72,27 +76,79 @@ CannedResponse CannedResponse::needingLogin(const QString& name, const QString& 
     return response;
 }
 
-LocalWebServer::LocalWebServer() {
-    EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-        while (auto* socket = server_.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-                auto buffer = socket->property("buffer").toByteArray() + socket->readAll();
-                const auto end = buffer.indexOf("\r\n\r\n");
-                if (end < 0) {
-                    socket->setProperty("buffer", buffer);
-                    return;
-                }
-                socket->setProperty("buffer", QByteArray());
-                answer(socket, buffer.left(end));
-            });
-        }
-    });
+LocalCertificate::LocalCertificate() {
+    QTemporaryDir dir;
+    const auto keyFile = dir.filePath(QStringLiteral("key.pem"));
+    const auto certificateFile = dir.filePath(QStringLiteral("certificate.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                   "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                   "subjectAltName=IP:127.0.0.1", "-keyout", keyFile, "-out", certificateFile});
+    EXPECT_TRUE(openssl.waitForFinished(30000)) << "openssl could not be run";
+    EXPECT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    QFile certificateText(certificateFile);
+    QFile keyText(keyFile);
+    EXPECT_TRUE(certificateText.open(QIODevice::ReadOnly) && keyText.open(QIODevice::ReadOnly));
+    certificate = QSslCertificate(certificateText.readAll());
+    key = QSslKey(keyText.readAll(), QSsl::Ec);
+    EXPECT_FALSE(certificate.isNull());
+    EXPECT_FALSE(key.isNull());
+}
+
+TrustedCertificate::TrustedCertificate(const QSslCertificate& certificate) {
+    auto configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+TrustedCertificate::~TrustedCertificate() {
+    auto configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(QSslConfiguration::systemCaCertificates());
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+LocalWebServer::LocalWebServer() : server_(std::make_unique<QTcpServer>()) {
+    connect(server_.get(), &QTcpServer::newConnection, this, &LocalWebServer::takeConnections);
+    listen();
+}
+
+LocalWebServer::LocalWebServer(const LocalCertificate& tls) {
+    auto server = std::make_unique<QSslServer>();
+    auto configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(tls.certificate);
+    configuration.setPrivateKey(tls.key);
+    server->setSslConfiguration(configuration);
+    // A TLS connection is handed over once its handshake is done.
+    connect(server.get(), &QTcpServer::pendingConnectionAvailable, this,
+            &LocalWebServer::takeConnections);
+    server_ = std::move(server);
+    listen();
+}
+
+void LocalWebServer::listen() {
+    EXPECT_TRUE(server_->listen(QHostAddress::LocalHost));
+}
+
+void LocalWebServer::takeConnections() {
+    while (auto* socket = server_->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            auto buffer = socket->property("buffer").toByteArray() + socket->readAll();
+            const auto end = buffer.indexOf("\r\n\r\n");
+            if (end < 0) {
+                socket->setProperty("buffer", buffer);
+                return;
+            }
+            socket->setProperty("buffer", QByteArray());
+            answer(socket, buffer.left(end));
+        });
+    }
 }
 
 QString LocalWebServer::url(const QString& path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+    const auto scheme = qobject_cast<const QSslServer*>(server_.get()) ? "https" : "http";
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(QLatin1String(scheme)).arg(port()).arg(path);
 }
 
 void LocalWebServer::serve(const QByteArray& path, CannedResponse response) {

@@ -1,15 +1,19 @@
 #pragma once
 // A web server on 127.0.0.1 inside the test process, answering each path with a
-// canned response. The fetch waits in a nested event loop, so this server
-// answers while the code under test waits for it.
+// canned response, over plain HTTP or over TLS. The fetch waits in a nested
+// event loop, so this server answers while the code under test waits for it.
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace kelvaro::testing {
@@ -43,12 +47,31 @@ struct SeenRequest {
     QByteArray authorization; // empty when the request had none
 };
 
+// A self-signed certificate for 127.0.0.1 and its key, made with openssl for
+// this test run only.
+struct LocalCertificate {
+    LocalCertificate();
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+// While it lives, the process's TLS connections trust the certificate.
+class TrustedCertificate {
+public:
+    explicit TrustedCertificate(const QSslCertificate& certificate);
+    ~TrustedCertificate();
+    TrustedCertificate(const TrustedCertificate&) = delete;
+    TrustedCertificate& operator=(const TrustedCertificate&) = delete;
+};
+
 class LocalWebServer : public QObject {
 public:
     LocalWebServer();
+    // Speaks HTTPS with the certificate.
+    explicit LocalWebServer(const LocalCertificate& tls);
 
-    quint16 port() const { return server_.serverPort(); }
-    // "http://127.0.0.1:<port>" followed by `path`.
+    quint16 port() const { return server_->serverPort(); }
+    // "http://127.0.0.1:<port>" (or https) followed by `path`.
     QString url(const QString& path) const;
     void serve(const QByteArray& path, CannedResponse response);
 
@@ -57,9 +80,11 @@ public:
     static QByteArray basicAuthorization(const QString& user, const QString& password);
 
 private:
+    void listen();
+    void takeConnections();
     void answer(class QTcpSocket* socket, const QByteArray& head);
 
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
     std::map<QByteArray, CannedResponse> routes_;
 };
 

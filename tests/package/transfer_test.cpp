@@ -146,6 +146,28 @@ TEST_F(TransferTest, RedirectsLeaveTheSiteOnlyWithoutALogin) {
         EXPECT_TRUE(seen.authorization.isEmpty());
 }
 
+TEST_F(TransferTest, SecureAddressesAreNeverRedirectedToPlainOnes) {
+    const LocalCertificate tls;
+    const TrustedCertificate trusted(tls.certificate);
+    LocalWebServer secure(tls);
+    secure.serve("/a.png", CannedResponse::content(picture));
+    secure.serve("/moved.png", CannedResponse::redirect("/a.png"));
+    web.serve("/b.png", CannedResponse::content(picture));
+    secure.serve("/down.png", CannedResponse::redirect(web.url("/b.png").toUtf8()));
+
+    for (const auto* path : {"/a.png", "/moved.png"}) {
+        SCOPED_TRACE(path);
+        const auto content = fetch(secure.url(QString::fromLatin1(path)));
+        ASSERT_TRUE(content.ok()) << content.failure().number;
+        EXPECT_EQ(*content, picture);
+    }
+
+    const auto down = fetch(secure.url("/down.png"));
+    ASSERT_FALSE(down.ok());
+    EXPECT_EQ(down.failure().number, failure::unsafeAddress);
+    EXPECT_TRUE(web.requests.empty());
+}
+
 TEST_F(TransferTest, ASecondFetchWhileOneRunsIsRefusedAtOnce) {
     web.serve("/slow.png", CannedResponse::content(picture).delayed(400));
     web.serve("/a.png", CannedResponse::content(picture));
