@@ -1,6 +1,7 @@
 #include "app/frmcontrols.h"
 
 #include "app/builtinpictures.h"
+#include "app/controls.h"
 #include "app/module1.h"
 #include "app/skin.h"
 #include "app/version.h"
@@ -22,10 +23,9 @@ namespace {
 constexpr int kLeft = 8;
 constexpr int kWidth = 193;
 
-template <class W> W* placed(W* control, const char* name, int top, int height) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(kLeft, top, kWidth, height);
-    return control;
+// The controls stand in one column, one under the other.
+template <class W> W* inColumn(W* control, const char* name, int top, int height) {
+    return placed(control, name, nullptr, {kLeft, top, kWidth, height});
 }
 
 } // namespace
@@ -54,24 +54,24 @@ void frmcontrols::createControls() {
     setCentralWidget(client);
     setBackgroundPicture(builtinMainBackground());
 
-    Drive1 = placed(new QComboBox(client), "Drive1", 8, 21);
+    Drive1 = inColumn(new QComboBox(client), "Drive1", 8, 21);
     Drive1->addItems(browsableVolumes());
 
-    filepath = placed(new Label(client), "filepath", 32, 17);
+    filepath = inColumn(new Label(client), "filepath", 32, 17);
     filepath->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setTag(*filepath, "text");
 
-    dirlist = placed(new ListBox(true, client), "dirlist", 56, 80);
+    dirlist = inColumn(new ListBox(true, client), "dirlist", 56, 80);
     setTag(*dirlist, "form");
 
-    filelist = placed(new ListBox(true, client), "filelist", 144, 80);
+    filelist = inColumn(new ListBox(true, client), "filelist", 144, 80);
     setTag(*filelist, "form");
 
-    kvflist = placed(new ListBox(false, client), "kvflist", 232, 67);
+    kvflist = inColumn(new ListBox(false, client), "kvflist", 232, 67);
     setTag(*kvflist, "form");
     kvflist->hide();
 
-    txtdata = placed(new Label(client), "txtdata", 304, 57);
+    txtdata = inColumn(new Label(client), "txtdata", 304, 57);
     txtdata->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     txtdata->setWordWrap(true);
     txtdata->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -82,42 +82,41 @@ void frmcontrols::createControls() {
 }
 
 void frmcontrols::createMenus() {
-    const auto item = [this](QMenu* menu, const char* name, const char* caption,
-                             const QKeySequence& shortcut) {
-        auto* action = menu->addAction(QString::fromLatin1(caption));
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::WindowShortcut);
-        return action;
-    };
     file_menu = menuBar()->addMenu(QStringLiteral("&File"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
-    file_createkvf =
-        item(file_menu, "file_createkvf", "&Create .KVF", QKeySequence(Qt::CTRL | Qt::Key_C));
-    file_savekvf = item(file_menu, "file_savekvf", "&save image from .KVF",
-                        QKeySequence(Qt::CTRL | Qt::Key_S));
-    file_thumbnails =
-        item(file_menu, "file_thumbnails", "view &Thumbnails", QKeySequence(Qt::CTRL | Qt::Key_T));
+    file_createkvf = addMenuItem(*file_menu, "file_createkvf", "&Create .KVF",
+                                 QKeySequence(Qt::CTRL | Qt::Key_C));
+    file_savekvf = addMenuItem(*file_menu, "file_savekvf", "&save image from .KVF",
+                               QKeySequence(Qt::CTRL | Qt::Key_S));
+    file_thumbnails = addMenuItem(*file_menu, "file_thumbnails", "view &Thumbnails",
+                                  QKeySequence(Qt::CTRL | Qt::Key_T));
     file_thumbnails->setVisible(false);
-    file_html = item(file_menu, "file_html", "Create &HTML", QKeySequence(Qt::CTRL | Qt::Key_H));
+    file_html =
+        addMenuItem(*file_menu, "file_html", "Create &HTML", QKeySequence(Qt::CTRL | Qt::Key_H));
     file_html->setVisible(false);
-    file_options = item(file_menu, "file_options", "&Options", QKeySequence(Qt::CTRL | Qt::Key_O));
-    file_print = item(file_menu, "file_print", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P));
-    exit_menu = item(file_menu, "exit_menu", "e&Xit", QKeySequence(Qt::CTRL | Qt::Key_X));
+    file_options =
+        addMenuItem(*file_menu, "file_options", "&Options", QKeySequence(Qt::CTRL | Qt::Key_O));
+    file_print =
+        addMenuItem(*file_menu, "file_print", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P));
+    exit_menu = addMenuItem(*file_menu, "exit_menu", "e&Xit", QKeySequence(Qt::CTRL | Qt::Key_X));
 
     image_menu = menuBar()->addMenu(QStringLiteral("&Image"));
     image_menu->setObjectName(QStringLiteral("image_menu"));
-    image_rename = item(image_menu, "image_rename", "&Rename", QKeySequence(Qt::CTRL | Qt::Key_R));
-    image_delete = item(image_menu, "image_delete", "&Delete", QKeySequence(Qt::CTRL | Qt::Key_D));
-    image_edit = item(image_menu, "image_edit", "&Edit", QKeySequence());
-    image_search = item(image_menu, "image_search", "&Search", QKeySequence(Qt::CTRL | Qt::Key_E));
-    image_slideshow =
-        item(image_menu, "image_slideshow", "S&lide Show", QKeySequence(Qt::CTRL | Qt::Key_L));
+    image_rename =
+        addMenuItem(*image_menu, "image_rename", "&Rename", QKeySequence(Qt::CTRL | Qt::Key_R));
+    image_delete =
+        addMenuItem(*image_menu, "image_delete", "&Delete", QKeySequence(Qt::CTRL | Qt::Key_D));
+    image_edit = addMenuItem(*image_menu, "image_edit", "&Edit", QKeySequence());
+    image_search =
+        addMenuItem(*image_menu, "image_search", "&Search", QKeySequence(Qt::CTRL | Qt::Key_E));
+    image_slideshow = addMenuItem(*image_menu, "image_slideshow", "S&lide Show",
+                                  QKeySequence(Qt::CTRL | Qt::Key_L));
 
     menu_help = menuBar()->addMenu(QStringLiteral("&Help"));
     menu_help->setObjectName(QStringLiteral("menu_help"));
-    help_manual = item(menu_help, "help_manual", "&Manual", QKeySequence(Qt::Key_F1));
-    help_about = item(menu_help, "help_about", "&About", QKeySequence(Qt::CTRL | Qt::Key_F1));
+    help_manual = addMenuItem(*menu_help, "help_manual", "&Manual", QKeySequence(Qt::Key_F1));
+    help_about =
+        addMenuItem(*menu_help, "help_about", "&About", QKeySequence(Qt::CTRL | Qt::Key_F1));
 
     connect(exit_menu, &QAction::triggered, this, &frmcontrols::exitRequested);
 }

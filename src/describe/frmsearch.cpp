@@ -1,5 +1,6 @@
 #include "describe/frmsearch.h"
 
+#include "app/controls.h"
 #include "app/frmcontrols.h"
 #include "app/module1.h"
 #include "app/skin.h"
@@ -34,13 +35,6 @@ constexpr int kWidth = 193;
 // Hits are put on screen this often while a search runs: often enough to watch
 // them come, seldom enough to cost the search nothing worth measuring.
 constexpr qint64 kShowHitsEveryMs = 200;
-
-template <class W> W* named(W* control, const char* name, const char* tag) {
-    control->setObjectName(QString::fromLatin1(name));
-    if (tag)
-        setTag(*control, tag);
-    return control;
-}
 
 QString lowerCased(const QString& text) {
     return QString::fromStdString(lowercase(text.toStdString()));
@@ -115,21 +109,14 @@ void frmsearch::createControls() {
 }
 
 void frmsearch::createMenus() {
-    const auto item = [](QMenu* menu, const char* name, const char* caption,
-                         const QKeySequence& shortcut) {
-        auto* action = menu->addAction(QString::fromLatin1(caption));
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::WindowShortcut);
-        return action;
-    };
     file_menu = menuBar()->addMenu(QStringLiteral("&file"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
-    file_close = item(file_menu, "file_close", "&Close", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    file_close =
+        addMenuItem(*file_menu, "file_close", "&Close", QKeySequence(Qt::CTRL | Qt::Key_Q));
     image_menu = menuBar()->addMenu(QStringLiteral("&Image"));
     image_menu->setObjectName(QStringLiteral("image_menu"));
-    image_slideshow =
-        item(image_menu, "image_slideshow", "&Slide Show", QKeySequence(Qt::CTRL | Qt::Key_L));
+    image_slideshow = addMenuItem(*image_menu, "image_slideshow", "&Slide Show",
+                                  QKeySequence(Qt::CTRL | Qt::Key_L));
 
     connect(file_close, &QAction::triggered, this, &QWidget::close);
     connect(image_slideshow, &QAction::triggered, this, &frmsearch::image_slideshow_click);

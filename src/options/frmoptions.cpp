@@ -1,5 +1,6 @@
 #include "options/frmoptions.h"
 
+#include "app/controls.h"
 #include "app/frmcontrols.h"
 #include "app/module1.h"
 #include "app/skin.h"
@@ -27,19 +28,11 @@ constexpr int kClientHeight = 232;
 // The browse dialog offers programs; Linux programs have no common ending.
 constexpr const char* kProgramFilter = "Programs|*";
 
-template <class W>
-W* placed(W* control, const char* name, const char* tag, int left, int top, int width, int height) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(left, top, width, height);
-    setTag(*control, tag);
-    return control;
-}
-
 QLabel* label(QWidget* client, const char* name, const char* text, int left, int top, int width,
               int height) {
     // A label draws no background of its own, so the window's picture shows through.
-    return placed(new QLabel(QString::fromLatin1(text), client), name, "text", left, top, width,
-                  height);
+    return placed(new QLabel(QString::fromLatin1(text), client), name, "text",
+                  {left, top, width, height});
 }
 
 } // namespace
@@ -64,24 +57,24 @@ void frmoptions::createControls() {
     setCentralWidget(client);
 
     Label1 = label(client, "Label1", "Wait seconds between images:", 8, 12, 160, 17);
-    saverseconds = placed(new QLineEdit(client), "saverseconds", "form", 170, 9, 33, 22);
+    saverseconds = placed(new QLineEdit(client), "saverseconds", "form", {170, 9, 33, 22});
     saverseconds->setMaxLength(2);
 
-    chkfirstimage = placed(new QCheckBox(client), "chkfirstimage", "form", 8, 42, 17, 17);
+    chkfirstimage = placed(new QCheckBox(client), "chkfirstimage", "form", {8, 42, 17, 17});
     Label7 = label(client, "Label7", "Start at 1st image in set", 28, 42, 170, 17);
     // The box is narrower than its own caption; Label8 shows the text.
     chkloop = placed(new QCheckBox(QStringLiteral("Loop Screen Saver"), client), "chkloop", "form",
-                     8, 66, 17, 17);
+                     {8, 66, 17, 17});
     Label8 = label(client, "Label8", "Loop Screen Saver", 28, 66, 170, 17);
 
     Label2 = label(client, "Label2", "Password:", 220, 12, 95, 17);
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtpass1 = placed(new QLineEdit(client), "txtpass1", "form", 320, 9, 112, 22);
+    txtpass1 = placed(new QLineEdit(client), "txtpass1", "form", {320, 9, 112, 22});
     txtpass1->setEchoMode(QLineEdit::Password);
     txtpass1->setMaxLength(10);
     Label3 = label(client, "Label3", "Password again:", 220, 38, 95, 17);
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtpass2 = placed(new QLineEdit(client), "txtpass2", "form", 320, 35, 112, 22);
+    txtpass2 = placed(new QLineEdit(client), "txtpass2", "form", {320, 35, 112, 22});
     txtpass2->setEchoMode(QLineEdit::Password);
     Label4 = label(client, "Label4",
                    "Please note: You will need this password to get back into options as well.  "
@@ -92,13 +85,13 @@ void frmoptions::createControls() {
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Label5 = label(client, "Label5", "Default Web Browser:", 8, 140, 200, 17);
-    txtbrowser = placed(new QLineEdit(client), "txtbrowser", "form", 8, 158, 344, 22);
-    Command1 = placed(new QPushButton(QStringLiteral("browse"), client), "Command1", "button", 360,
-                      157, 72, 24);
+    txtbrowser = placed(new QLineEdit(client), "txtbrowser", "form", {8, 158, 344, 22});
+    Command1 = placed(new QPushButton(QStringLiteral("browse"), client), "Command1", "button",
+                      {360, 157, 72, 24});
     Label6 = label(client, "Label6", "Default Image Editor:", 8, 186, 200, 17);
-    txteditor = placed(new QLineEdit(client), "txteditor", "form", 8, 204, 344, 22);
-    Command2 = placed(new QPushButton(QStringLiteral("browse"), client), "Command2", "button", 360,
-                      203, 72, 24);
+    txteditor = placed(new QLineEdit(client), "txteditor", "form", {8, 204, 344, 22});
+    Command2 = placed(new QPushButton(QStringLiteral("browse"), client), "Command2", "button",
+                      {360, 203, 72, 24});
 
     for (auto* box : {txtbrowser, txteditor, txtpass1, txtpass2})
         connect(box, &QLineEdit::textChanged, this, &frmoptions::changed);
@@ -113,15 +106,8 @@ void frmoptions::createControls() {
 void frmoptions::createMenu() {
     file_menu = menuBar()->addMenu(QStringLiteral("&file"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
-    const auto item = [this](const char* name, const char* caption, QKeyCombination shortcut) {
-        auto* action = file_menu->addAction(QString::fromLatin1(caption));
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(QKeySequence(shortcut));
-        action->setShortcutContext(Qt::WindowShortcut);
-        return action;
-    };
-    file_save = item("file_save", "&Save Settings", Qt::CTRL | Qt::Key_S);
-    file_close = item("file_close", "&Close", Qt::CTRL | Qt::Key_Q);
+    file_save = addMenuItem(*file_menu, "file_save", "&Save Settings", Qt::CTRL | Qt::Key_S);
+    file_close = addMenuItem(*file_menu, "file_close", "&Close", Qt::CTRL | Qt::Key_Q);
     connect(file_save, &QAction::triggered, this, &frmoptions::file_save_click);
     connect(file_close, &QAction::triggered, this, &QWidget::close);
 }

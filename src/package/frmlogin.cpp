@@ -1,5 +1,6 @@
 #include "package/frmlogin.h"
 
+#include "app/controls.h"
 #include "app/module1.h"
 #include "app/skin.h"
 #include "package/loadkvf.h"
@@ -15,13 +16,6 @@ namespace {
 
 constexpr int kClientWidth = 288;
 constexpr int kClientHeight = 148;
-
-template <class W> W* placed(W* control, const char* name, const char* tag, QRect geometry) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(geometry);
-    setTag(*control, tag);
-    return control;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "package/frmpassword.h"
 
+#include "app/controls.h"
 #include "app/frmcontrols.h"
 #include "app/module1.h"
 #include "app/skin.h"
@@ -17,13 +18,6 @@ namespace {
 
 constexpr int kClientWidth = 260;
 constexpr int kClientHeight = 104;
-
-template <class W> W* placed(W* control, const char* name, const char* tag, QRect geometry) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(geometry);
-    setTag(*control, tag);
-    return control;
-}
 
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "localwebserver.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QProcess>
 #include <QSslConfiguration>
@@ -193,6 +195,16 @@ void LocalWebServer::answer(QTcpSocket* socket, const QByteArray& head) {
         target->write(reply);
         target->disconnectFromHost();
     });
+}
+
+QByteArray png(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 quint16 closedPort() {

@@ -88,6 +88,9 @@ private:
     std::map<QByteArray, CannedResponse> routes_;
 };
 
+// A PNG picture of one colour, as the server's pictures.
+QByteArray png(int width, int height);
+
 // A port on 127.0.0.1 nobody listens on.
 quint16 closedPort();
 

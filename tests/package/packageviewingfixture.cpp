@@ -7,20 +7,8 @@
 #include "platform/paths.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 
 namespace kelvaro::testing {
-
-QByteArray png(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QWidget* shownWindow(const char* name) {
     for (auto* widget : QApplication::topLevelWidgets()) {

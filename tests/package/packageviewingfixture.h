@@ -18,8 +18,6 @@ class QWidget;
 
 namespace kelvaro::testing {
 
-// A PNG picture of one colour.
-QByteArray png(int width, int height);
 // The visible top-level window of that name, or null.
 QWidget* shownWindow(const char* name);
 

@@ -3,24 +3,12 @@
 #include "platform/transfer.h"
 #include "storage/failures.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace kelvaro::testing {
 namespace {
-
-QByteArray png(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class TransferTest : public ::testing::Test {
 protected:

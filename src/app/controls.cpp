@@ -1,0 +1,17 @@
+#include "app/controls.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace kelvaro {
+
+QAction* addMenuItem(QMenu& menu, const char* name, const char* caption,
+                     const QKeySequence& shortcut) {
+    auto* action = menu.addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+} // namespace kelvaro
