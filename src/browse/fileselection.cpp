@@ -4,6 +4,7 @@
 #include "app/frmcontrols.h"
 #include "app/module1.h"
 #include "browse/browserules.h"
+#include "browse/folderbrowser.h"
 #include "browse/imageform.h"
 #include "platform/busycursor.h"
 #include "platform/label.h"
@@ -21,7 +22,7 @@ FileSelection::FileSelection(Module1& module, frmcontrols& window)
           module, *window.filelist,
           [this](int row) {
               const auto name = w_.filelist->list(row);
-              if (name == QLatin1String("[none]") || isPackageName(name.toStdString()))
+              if (name == kNoneEntry || isPackageName(name.toStdString()))
                   return QString();
               return w_.folderText() + name;
           },
@@ -47,7 +48,7 @@ void FileSelection::filelist_click() {
     w_.kvflist->hide();
 
     const auto entry = w_.filelist->text();
-    if (entry.isEmpty() || entry == QLatin1String("[none]"))
+    if (entry.isEmpty() || entry == kNoneEntry)
         return;
     const auto folder = w_.folderText();
     readAhead_.selected();
@@ -107,7 +108,7 @@ void FileSelection::txtdata_change() {
 }
 
 void FileSelection::txtdata_click() {
-    if (w_.filelist->listCount() == 0 || w_.filelist->list(0) == QLatin1String("[none]")) {
+    if (w_.filelist->listCount() == 0 || w_.filelist->list(0) == kNoneEntry) {
         w_.txtdata->setCaption(QStringLiteral("you must choose an image first."));
         return;
     }

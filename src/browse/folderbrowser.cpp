@@ -12,11 +12,6 @@
 #include <QFileInfo>
 
 namespace kelvaro {
-namespace {
-
-const QString kNone = QStringLiteral("[none]");
-
-} // namespace
 
 FolderBrowser::FolderBrowser(Module1& module, frmcontrols& window)
     : QObject(&window), m_(module), w_(window) {
@@ -62,19 +57,35 @@ void FolderBrowser::filepath_change() {
 }
 
 bool FolderBrowser::fillFileList(const QString& folder) {
+    QStringList files;
+    bool read = true;
     if (justRead_ && justRead_->folder == folder) {
-        w_.filelist->setItems(std::move(justRead_->files));
+        files = std::move(justRead_->files);
         justRead_.reset();
-        return true;
+    } else if (auto found = searchDirectory(folder, Listing::files, &isListedName)) {
+        files = std::move(found.value().files);
+    } else {
+        read = false;
     }
-    auto found = searchDirectory(folder, Listing::files, &isListedName);
-    w_.filelist->setItems(found ? std::move(found.value().files) : QStringList());
-    return found.ok();
+    w_.filelist->setItems(files.isEmpty() ? QStringList{kNoneEntry} : std::move(files));
+    return read;
+}
+
+void FolderBrowser::refillFileList(const QString& folder, const QString& name) {
+    auto& list = *w_.filelist;
+    fillFileList(folder);
+    // Nothing selected: the image window keeps the picture it showed.
+    if (list.list(0) == kNoneEntry)
+        return;
+    if (list.items().contains(name))
+        list.setText(name);
+    else
+        list.setListIndex(0);
 }
 
 void FolderBrowser::dirlist_click() {
     if (w_.dirlist->text() == QLatin1String("..")) {
-        w_.filelist->setItems({kNone});
+        w_.filelist->setItems({kNoneEntry});
         last_preview.clear();
         return;
     }
@@ -83,16 +94,12 @@ void FolderBrowser::dirlist_click() {
         return;
     last_preview = folder;
     if (!fillFileList(folder)) {
-        w_.filelist->setItems({kNone});
         m_.platform.messages->show(
             &w_, QStringLiteral("There was a problem processing this image, folder or drive."));
         return;
     }
-    if (w_.filelist->listCount() > 0) {
-        w_.filelist->setText(w_.filelist->list(0));
-        return;
-    }
-    w_.filelist->setItems({kNone});
+    if (const auto first = w_.filelist->list(0); first != kNoneEntry)
+        w_.filelist->setText(first);
 }
 
 void FolderBrowser::dirlist_dblclick() {

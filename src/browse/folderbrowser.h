@@ -12,6 +12,9 @@ namespace kelvaro {
 class frmcontrols;
 struct Module1;
 
+// The file list's only entry when a folder holds no picture or package.
+inline const QString kNoneEntry = QStringLiteral("[none]");
+
 class FolderBrowser : public QObject {
     Q_OBJECT
 public:
@@ -27,11 +30,13 @@ public:
     void openfromcommandline(const QString& path);
 
     // Refills the file list from `folder` (the pictures and packages of the folder,
-    // sorted). Gives false when the folder cannot be read.
+    // sorted), or with kNoneEntry alone when there are none. Gives false when the
+    // folder cannot be read.
     bool fillFileList(const QString& folder);
 
-    // The folder text for which the file list was last filled.
-    const QString& lastPreview() const { return last_preview; }
+    // Refills the file list after a file of `folder` changed, then selects `name`
+    // when it is listed, else the first entry; an empty folder selects nothing.
+    void refillFileList(const QString& folder, const QString& name);
 
 private:
     void selectDriveOf(const QString& folder);

@@ -18,12 +18,6 @@
 #include <QPainter>
 
 namespace kelvaro {
-namespace {
-
-const QString kNone = QStringLiteral("[none]");
-
-} // namespace
-
 FileCommands::FileCommands(Module1& module) : QObject(module.main), m_(module) {
     auto& window = *m_.main;
     connect(window.image_rename, &QAction::triggered, this, &FileCommands::image_rename_click);
@@ -73,21 +67,12 @@ void FileCommands::image_delete_click() {
                 : QStringLiteral("error %1 in image_delete_click ").arg(number));
         return;
     }
-    m_.main->browser().fillFileList(folder);
-    if (list.listCount() == 0) {
-        // Nothing selected: the image window keeps the picture it showed.
-        list.setItems({kNone});
-        return;
-    }
-    if (!remembered.isEmpty() && list.items().contains(remembered))
-        list.setText(remembered);
-    else
-        list.setListIndex(0);
+    m_.main->browser().refillFileList(folder, remembered);
 }
 
 void FileCommands::file_print_click() {
     const auto entry = m_.main->filelist->text();
-    if (entry.isEmpty() || entry == kNone) {
+    if (entry.isEmpty() || entry == kNoneEntry) {
         m_.main->txtdata->setCaption(QStringLiteral("You must select an image first."));
         return;
     }

@@ -83,7 +83,8 @@ void frmrename::Command1_click() {
             return;
         }
     }
-    showRenamed(folder_, newName);
+    // A new name without a listed ending has left the list: the first entry is shown.
+    m_.main->browser().refillFileList(folder_, newName);
     close();
 }
 
@@ -109,20 +110,6 @@ void frmrename::showRefusal(const Failure& refusal, const QString& newName) {
         break;
     }
     m_.platform.messages->show(this, text);
-}
-
-void frmrename::showRenamed(const QString& folder, const QString& newName) {
-    auto& list = *m_.main->filelist;
-    m_.main->browser().fillFileList(folder);
-    if (list.listCount() == 0) {
-        list.setItems({QStringLiteral("[none]")});
-        return;
-    }
-    // A new name without a listed ending has left the list: show the first entry.
-    if (list.items().contains(newName))
-        list.setText(newName);
-    else
-        list.setListIndex(0);
 }
 
 void frmrename::closeEvent(QCloseEvent* event) {

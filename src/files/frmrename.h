@@ -34,7 +34,6 @@ protected:
 
 private:
     void showRefusal(const Failure& refusal, const QString& newName);
-    void showRenamed(const QString& folder, const QString& newName);
 
     Module1& m_;
     QString folder_;

@@ -2,6 +2,7 @@
 
 #include "app/frmcontrols.h"
 #include "app/module1.h"
+#include "browse/folderbrowser.h"
 #include "describe/frmsearch.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
@@ -13,8 +14,6 @@
 namespace kelvaro {
 namespace {
 
-const QString kNone = QStringLiteral("[none]");
-
 // The main window's Slide Show item.
 void startFolderShow(Module1& m, SlideShow& show) {
     auto& w = *m.main;
@@ -25,7 +24,7 @@ void startFolderShow(Module1& m, SlideShow& show) {
         w.filelist->setListIndex(0);
     show.prepare();
     const auto entry = w.filelist->text();
-    if (entry.isEmpty() || entry == kNone) {
+    if (entry.isEmpty() || entry == kNoneEntry) {
         m.slideshow_on = false;
         w.txtdata->setCaption(QStringLiteral("select a directory with images to run slide show."));
         return;
