@@ -3,10 +3,10 @@
 #include "app/module1.h"
 #include "app/outsidecommands.h"
 #include "describe/describecommands.h"
+#include "files/filecommands.h"
+#include "options/optionscommands.h"
 #include "package/frmkvfsave.h"
 #include "package/packageviewing.h"
-#include "options/optionscommands.h"
-#include "files/filecommands.h"
 #include "slideshow/slideshowcommands.h"
 
 namespace kelvaro {

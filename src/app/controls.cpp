@@ -2,8 +2,15 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScreen>
+#include <QWidget>
 
 namespace kelvaro {
+
+void centreOnScreen(QWidget& window) {
+    if (const auto* screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+}
 
 QAction* addMenuItem(QMenu& menu, const char* name, const char* caption,
                      const QKeySequence& shortcut) {

@@ -2,6 +2,7 @@
 // Making a window's controls and menu items: each carries its name, so that tests
 // and accessibility tools find it, and its tag for the skin.
 
+#include "app/controls.h"
 #include "app/skin.h"
 
 #include <QKeySequence>
@@ -10,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace kelvaro {
 
@@ -27,6 +29,9 @@ template <class W> W* placed(W* control, const char* name, const char* tag, QRec
     control->setGeometry(geometry);
     return control;
 }
+
+// Puts a window in the middle of its screen's free area.
+void centreOnScreen(QWidget& window);
 
 // Adds a menu item whose shortcut works while its window is active.
 QAction* addMenuItem(QMenu& menu, const char* name, const char* caption,

@@ -1,14 +1,13 @@
 #include "app/frmsplash.h"
 
 #include "app/builtinpictures.h"
+#include "app/controls.h"
 #include "app/externalprograms.h"
 #include "app/module1.h"
 #include "app/version.h"
 #include "platform/label.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace kelvaro {
 namespace {
@@ -66,8 +65,7 @@ void frmSplash::load() {
                                .arg(kVersionMajor)
                                .arg(kVersionMinor)
                                .arg(kVersionRevision));
-    if (const auto* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
 }
 
 void frmSplash::Timer1_timer() {

@@ -2,6 +2,7 @@
 // The shared state of the program: one object, owned by the application and
 // handed to every window that needs it. Names follow the program's handlers.
 
+#include "package/packageview.h"
 #include "platform/platform.h"
 #include "storage/descriptionstore.h"
 
@@ -33,10 +34,7 @@ struct Module1 {
     QString kvf_ext;
     QString found_description;
     // The login itself, held in memory only and used only while kvf_login is set.
-    struct PackageLogin {
-        QString userName;
-        QString password;
-    } kvf_credentials;
+    PackageLogin kvf_credentials;
     // Counts the picks in the file list, so a fetch that ends after the user moved
     // on can tell that its picture is no longer wanted.
     unsigned file_picks = 0;

@@ -43,6 +43,7 @@ void FileSelection::filelist_click() {
     w_.image_slideshow->setEnabled(true);
     w_.image_edit->setEnabled(true);
     m_.kvf_login.clear();
+    m_.kvf_credentials = {};
     m_.kvf_allowsave = false;
     m_.kvf_mode = false;
     w_.kvflist->hide();

@@ -1,5 +1,6 @@
 #include "describe/frmdescribe.h"
 
+#include "app/controls.h"
 #include "app/frmcontrols.h"
 #include "app/module1.h"
 #include "app/skin.h"
@@ -10,11 +11,9 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace kelvaro {
 namespace {
@@ -92,8 +91,7 @@ frmdescribe::frmdescribe(Module1& module)
 
 void frmdescribe::load() {
     applySkin(m_, *this, QStringLiteral("formdescribe.bmp"));
-    if (const auto* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
 
     const auto name = m_.main->filelist->text().toStdString();
     const auto folder = m_.main->folderText().toStdString();

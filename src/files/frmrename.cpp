@@ -1,5 +1,6 @@
 #include "files/frmrename.h"
 
+#include "app/controls.h"
 #include "app/frmcontrols.h"
 #include "app/module1.h"
 #include "app/skin.h"
@@ -12,10 +13,8 @@
 #include "storage/failures.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace kelvaro {
 namespace {
@@ -59,8 +58,7 @@ void frmrename::load() {
     folder_ = m_.main->currentFolder();
     oldName_ = m_.main->filelist->text();
     txtrename->setText(oldName_);
-    if (const auto* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
 }
 
 void frmrename::Command1_click() {

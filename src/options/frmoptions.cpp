@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 
 namespace kelvaro {
 namespace {
@@ -123,10 +122,8 @@ void frmoptions::load() {
     txtbrowser->setText(m_.opt_browser);
     txteditor->setText(m_.opt_editor);
     setWindowTitle(QString::fromLatin1(kCaption));
-    if (const auto* screen = this->screen()) {
-        adjustSize();
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    adjustSize();
+    centreOnScreen(*this);
 }
 
 void frmoptions::changed() {

@@ -1,5 +1,6 @@
 #include "package/frmkvfsave.h"
 
+#include "app/controls.h"
 #include "app/frmcontrols.h"
 #include "app/module1.h"
 #include "app/skin.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -201,8 +201,7 @@ void frmkvfsave::load() {
     txtsourcepath->setText(noFolderEntry ? main.filepath->caption()
                                          : main.filepath->caption() + entry + QLatin1Char('/'));
     adjustSize();
-    if (const auto* place = screen())
-        move(place->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
 }
 
 void frmkvfsave::browse_button_click() {

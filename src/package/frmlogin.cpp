@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace kelvaro {
 namespace {
@@ -55,8 +54,7 @@ frmLogin::frmLogin(Module1& module, QWidget* parent)
 void frmLogin::ask() {
     // Asked again while open, it keeps what the user is typing.
     if (!isVisible()) {
-        if (const auto* screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+        centreOnScreen(*this);
         show();
         txtUserName->setFocus();
     }

@@ -1,17 +1,15 @@
 #include "package/frmpassword.h"
 
 #include "app/controls.h"
-#include "app/frmcontrols.h"
 #include "app/module1.h"
 #include "app/skin.h"
 #include "options/passwordhash.h"
+#include "package/loadkvf.h"
 #include "platform/busycursor.h"
-#include "platform/listbox.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace kelvaro {
 namespace {
@@ -50,8 +48,7 @@ void frmpassword::load() {
             ? QStringLiteral("A password is required to view the options.")
             : QStringLiteral(
                   "This image has been marked for mature audiences. Please enter a password."));
-    if (const auto* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
 }
 
 void frmpassword::Command1_click() {
@@ -78,8 +75,7 @@ void frmpassword::Command1_click() {
     close();
     if (!module.hooks.loadkvf)
         return;
-    const auto fetched =
-        module.hooks.loadkvf(module.main->folderText() + module.main->filelist->text());
+    const auto fetched = module.hooks.loadkvf(openPackagePath(module));
     if (!fetched)
         module.platform.messages->show(
             module.messageParent(),

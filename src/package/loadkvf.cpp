@@ -122,7 +122,7 @@ void Fetch::run(const Outcome<std::vector<std::string>>& records) {
     // The login travels as the address's user information and is never shown.
     std::optional<PackageLogin> login;
     if (!m_.kvf_login.isEmpty())
-        login = PackageLogin{m_.kvf_credentials.userName, m_.kvf_credentials.password};
+        login = m_.kvf_credentials;
     const auto address = fetchAddress(storedAddress_, login);
     w_.txtdata->setToolTip(toolTip);
 

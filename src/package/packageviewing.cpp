@@ -20,10 +20,9 @@ public:
     explicit PackageViewer(Module1& module) : QObject(module.main), m_(module) {
         auto& w = *module.main;
         connect(w.kvflist, &ListBox::click, this, &PackageViewer::kvflist_click);
-        // A new selection ends the opening of the package: a login given or
-        // asked for it must not go to the next one.
+        // A new selection ends the opening of the package: a login asked for
+        // it must not go to the next one.
         connect(w.filelist, &ListBox::click, this, [this] {
-            m_.kvf_credentials = {};
             if (login_)
                 login_->close();
         });

@@ -40,8 +40,7 @@ public:
     std::string finddescription(std::string_view fileName, std::string_view folder) const;
 
     // Description and keywords of the picture's record, for editing.
-    std::optional<DescriptionRecord> load(std::string_view fileName,
-                                          std::string_view folder) const;
+    std::optional<DescriptionRecord> load(std::string_view fileName, std::string_view folder) const;
 
     // Stores the picture's record: replaces its own record, keeps every other
     // picture's record of a shared store file; the file is replaced atomically.

@@ -34,6 +34,8 @@ private:
 
 struct Done {};
 using Status = Outcome<Done>;
-inline Status succeeded() { return Done{}; }
+inline Status succeeded() {
+    return Done{};
+}
 
 } // namespace kelvaro
