@@ -12,7 +12,6 @@
 namespace kelvaro {
 
 void connectCommands(Module1& module) {
-    (void)module;
     connectOutsideCommands(module);
     connectDescribeCommands(module);
     connectPackageViewing(module);

@@ -4,8 +4,6 @@
 #include "app/programfolder.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDir>
 
 int main(int argc, char* argv[]) {
     // On Wayland a window cannot place itself; through XWayland the image window

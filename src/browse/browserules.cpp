@@ -7,11 +7,11 @@
 namespace kelvaro {
 namespace {
 
+// Every ending the program knows has three letters: a shorter name has none.
 std::string lastThreeLower(std::string_view name) {
-    auto tail = std::string(name.substr(name.size() >= 3 ? name.size() - 3 : 0));
-    const auto first = tail.find_first_not_of(' ');
-    const auto last = tail.find_last_not_of(' ');
-    tail = first == std::string::npos ? std::string{} : tail.substr(first, last - first + 1);
+    if (name.size() < 3)
+        return {};
+    auto tail = std::string(name.substr(name.size() - 3));
     std::transform(tail.begin(), tail.end(), tail.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return tail;
@@ -26,7 +26,7 @@ bool isListedName(std::string_view name) {
 }
 
 bool isPackageName(std::string_view name) {
-    return name.size() >= 3 && lastThreeLower(name.substr(name.size() - 3)) == "kvf";
+    return lastThreeLower(name) == "kvf";
 }
 
 bool isRootFolder(std::string_view folder) {
@@ -44,7 +44,7 @@ std::optional<std::string> parentFolder(std::string_view folder) {
 }
 
 std::optional<CommandLineFile> splitCommandLine(std::string_view path) {
-    if (path.size() < 3 || !isListedName(path.substr(path.size() - 3)))
+    if (!isListedName(path))
         return std::nullopt;
     const auto slash = path.rfind('/');
     if (slash == std::string_view::npos || slash + 1 == path.size())

@@ -7,8 +7,8 @@
 
 namespace kelvaro {
 
-// A name the file list shows: its last three characters, blanks trimmed and
-// lower-cased, are gif, jpg, bmp or kvf.
+// A name the file list shows: its last three characters, lower-cased, are gif,
+// jpg, bmp or kvf.
 bool isListedName(std::string_view name);
 
 // A package: the name ends in "kvf" in any letter case.

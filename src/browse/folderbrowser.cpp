@@ -33,9 +33,11 @@ void FolderBrowser::filepath_change() {
     // One read of the folder serves both lists: its pictures are kept for the preview
     // of "." that follows at once.
     auto found = searchDirectory(folder, Listing::foldersAndFiles, &isListedName);
+    // After a failure the folder list keeps what was added before it; nothing is selected.
+    if (found)
+        entries.append(std::move(found.value().folders));
+    w_.dirlist->setItems(entries);
     if (!found) {
-        // The folder list keeps what was added before the failure; nothing is selected.
-        w_.dirlist->setItems(entries);
         const int number = found.failure().number;
         m_.platform.messages->show(
             &w_, number == failure::cannotRead
@@ -43,17 +45,13 @@ void FolderBrowser::filepath_change() {
                      : QStringLiteral("You received error %1 in filepath_change.").arg(number));
         return;
     }
-    entries.append(std::move(found.value().folders));
-    w_.dirlist->setItems(entries);
     if (!folders_listed) {
         folders_listed = true;
         return;
     }
-    if (w_.dirlist->listCount() > 0) {
-        justRead_ = {folder + QStringLiteral("./"), std::move(found.value().files)};
-        w_.dirlist->setText(w_.dirlist->list(0));
-        justRead_.reset();
-    }
+    justRead_ = {folder + QStringLiteral("./"), std::move(found.value().files)};
+    w_.dirlist->setText(w_.dirlist->list(0));
+    justRead_.reset();
 }
 
 bool FolderBrowser::fillFileList(const QString& folder) {

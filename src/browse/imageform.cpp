@@ -24,7 +24,6 @@ imageform::imageform(Module1& module)
     imgwindow->setObjectName(QStringLiteral("imgwindow"));
     imgwindow->setFrameStyle(QFrame::Box | QFrame::Plain);
     imgwindow->setLineWidth(1);
-    imgwindow->move(0, 0);
     connect(imgwindow, &Label::click, this, &imageform::pictureClicked);
     setFixedSize(kDesignWidth, kDesignHeight);
     setEnabled(false);

@@ -12,8 +12,6 @@ class DescriptionBox : public QPlainTextEdit {
 public:
     DescriptionBox(int maxLength, QWidget* parent = nullptr);
 
-    int maxLength() const { return maxLength_; }
-
     // The text with its line breaks as stored, CR LF.
     QString text() const;
     // Fills the box, whatever its length (the limit holds for typing).

@@ -41,11 +41,6 @@ private:
     bool oneWord_;
 };
 
-inline bool keywordsMatch(std::string_view keywords, std::string_view word1, WordJoin join,
-                          std::string_view word2) {
-    return KeywordQuery(word1, join, word2).matches(keywords);
-}
-
 // Hands every record of the store whose keywords the query matches to `hit`, in
 // store order; records and files the store cannot read are passed over.
 // `between`, when given, runs after every record, so that a window can show the

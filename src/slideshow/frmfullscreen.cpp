@@ -100,7 +100,6 @@ void frmfullscreen::closingRules() {
         m_.slideshow_on = false;
         m_.main->ss_timer->stop();
         m_.main->txtdata->setCaption(QStringLiteral("slide show stopped."));
-        m_.main->setEnabled(true);
     }
     if (m_.search_slideshow_on) {
         m_.search_slideshow_on = false;

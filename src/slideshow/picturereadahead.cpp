@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kDecoders = 2;
 
+DecodedPicture decodePicture(const QString& path) {
+    auto stamp = FileStamp::of(path);
+    return {std::move(stamp), loadPicture(path)};
+}
+
 qint64 bytesOf(const DecodedPicture& decoded) {
     return decoded.picture ? decoded.picture->sizeInBytes() : 0;
 }
@@ -42,11 +47,6 @@ FileStamp FileStamp::of(const QString& path) {
     if (!info.exists())
         return {};
     return {true, info.size(), info.lastModified()};
-}
-
-DecodedPicture decodePicture(const QString& path) {
-    auto stamp = FileStamp::of(path);
-    return {path, std::move(stamp), loadPicture(path)};
 }
 
 PictureReadAhead::PictureReadAhead(qint64 budgetBytes) : done_(budgetBytes) {

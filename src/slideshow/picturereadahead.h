@@ -30,14 +30,11 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// A decoded picture as a plain value: where it came from and what the loader gave.
+// A decoded picture as a plain value: the file's state and what the loader gave.
 struct DecodedPicture {
-    QString path;
     FileStamp stamp;
     Outcome<QImage> picture;
 };
-
-DecodedPicture decodePicture(const QString& path);
 
 class PictureReadAhead {
 public:

@@ -64,7 +64,7 @@ TEST(KeywordSearch, WordsOccurAsRunsOfCharactersInLowerCase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.keywords) + " | " + c.word1 + " | " + c.word2);
-        EXPECT_EQ(keywordsMatch(c.keywords, c.word1, c.join, c.word2), c.hit);
+        EXPECT_EQ(KeywordQuery(c.word1, c.join, c.word2).matches(c.keywords), c.hit);
     }
 }
 
