@@ -32,7 +32,7 @@ TEST_F(DeleteTest, DeletesTheSelectedFileAndShowsTheOneBefore) {
         const PictureFolder where;
         const auto folder = pictureFolder(where, c.viaParent);
         for (int i = 0; i < kNames.size(); ++i)
-            picture(folder, kNames[i], kSizes[i].width(), kSizes[i].height());
+            writePicture(folder + kNames[i], kSizes[i].width(), kSizes[i].height());
         showFolder(where, c.viaParent);
         files().setText(c.deleted);
         app.doubles.messages->texts.clear();
@@ -99,7 +99,7 @@ TEST_F(DeleteTest, RefusedOrCancelledDeleteKeepsFileAndList) {
 }
 
 TEST_F(DeleteTest, LastFileLeavesNoneAndThePicture) {
-    picture(pics.path(), QStringLiteral("a.jpg"), 40, 30);
+    pics.picture(QStringLiteral("a.jpg"), 40, 30);
     showFolder(pics, false);
     ASSERT_EQ(selected(), QStringLiteral("a.jpg"));
     app.doubles.messages->answers = {Answer::yes};
@@ -114,7 +114,9 @@ TEST_F(DeleteTest, LastFileLeavesNoneAndThePicture) {
 }
 
 TEST_F(DeleteTest, NothingSelectedAsksNothing) {
-    picture(pics.path(), QStringLiteral("a.jpg"), 40, 30);
+    pics.picture(QStringLiteral("a.jpg"), 40, 30);
+    showFolder(pics, false);
+    files().clearSelection();
     ASSERT_EQ(selected(), QString());
     main().image_delete->trigger();
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());

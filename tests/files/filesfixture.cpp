@@ -3,8 +3,6 @@
 #include "app/frmcontrols.h"
 #include "platform/listbox.h"
 
-#include <QImage>
-
 namespace kelvaro::testing {
 
 void FilesTest::SetUp() {
@@ -21,14 +19,6 @@ void FilesTest::showFolder(const PictureFolder& where, bool viaParent) {
     if (viaParent)
         main().dirlist->setText(QStringLiteral("sub"));
     ASSERT_EQ(main().currentFolder(), pictureFolder(where, viaParent));
-}
-
-void FilesTest::picture(const QString& folder, const QString& name, int width, int height,
-                        QColor colour) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(
-        folder + name, name.endsWith(QLatin1String("jpg"), Qt::CaseInsensitive) ? "JPG" : "BMP"));
 }
 
 ListBox& FilesTest::files() {

@@ -25,9 +25,6 @@ protected:
     // selected folder entry, or by walking to its parent and selecting "sub".
     void showFolder(const PictureFolder& where, bool viaParent);
 
-    void picture(const QString& folder, const QString& name, int width, int height,
-                 QColor colour = Qt::red);
-
     frmcontrols& main() { return app.main(); }
     ListBox& files();
     QStringList listed();

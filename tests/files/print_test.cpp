@@ -63,7 +63,7 @@ QRect redArea(const QImage& rendered) {
 }
 
 TEST_F(PrintTest, PrintsThePictureAtItsOnScreenSizeNearTheTopLeft) {
-    picture(pics.path(), QStringLiteral("red.bmp"), 320, 240, Qt::red);
+    pics.picture(QStringLiteral("red.bmp"), 320, 240, Qt::red);
     showFolder(pics, false);
     ASSERT_EQ(selected(), QStringLiteral("red.bmp"));
     QString infoWhilePrinting;
@@ -125,7 +125,7 @@ TEST_F(PrintTest, PrinterFailureIsReportedAndPrintingEnds) {
         {"printer refuses", true, "/nonexistent-folder/page.pdf",
          "The picture could not be printed: the printer could not be opened.", "print failed."},
     };
-    picture(pics.path(), QStringLiteral("red.bmp"), 32, 24, Qt::red);
+    pics.picture(QStringLiteral("red.bmp"), 32, 24, Qt::red);
     showFolder(pics, false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -42,8 +42,8 @@ TEST_F(RenameTest, RenamesTheSelectedFileAndShowsItUnderItsNewName) {
         SCOPED_TRACE(viaParent ? "folder entry selected" : "\".\" selected");
         const PictureFolder where;
         const auto folder = pictureFolder(where, viaParent);
-        picture(folder, QStringLiteral("a.jpg"), 40, 30);
-        picture(folder, QStringLiteral("c.gif"), 20, 10);
+        writePicture(folder + QStringLiteral("a.jpg"), 40, 30);
+        writePicture(folder + QStringLiteral("c.gif"), 20, 10);
         showFolder(where, viaParent);
         ASSERT_TRUE(
             app.m().store().write({"a.jpg", main().folderText().toStdString(), "sunset", ""}).ok());
@@ -135,11 +135,11 @@ TEST_F(RenameTest, RefusedRenameKeepsEveryFileAndTheDialogOpen) {
     };
     const auto folder = pics.path();
     pics.folder(QStringLiteral("sub"));
-    picture(folder, QStringLiteral("c.gif"), 20, 10, Qt::blue);
-    picture(folder, QStringLiteral("C.GIF"), 20, 10, Qt::green);
+    writePicture(folder + QStringLiteral("c.gif"), 20, 10, Qt::blue);
+    writePicture(folder + QStringLiteral("C.GIF"), 20, 10, Qt::green);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.newName.toStdString());
-        picture(folder, QStringLiteral("a.jpg"), 40, 30);
+        writePicture(folder + QStringLiteral("a.jpg"), 40, 30);
         showFolder(pics, false);
         files().setText(QStringLiteral("a.jpg"));
         const auto listBefore = listed();
@@ -173,7 +173,7 @@ TEST_F(RenameTest, RefusedRenameKeepsEveryFileAndTheDialogOpen) {
 }
 
 TEST_F(RenameTest, CloseBoxRenamesNothing) {
-    picture(pics.path(), QStringLiteral("a.jpg"), 40, 30);
+    pics.picture(QStringLiteral("a.jpg"), 40, 30);
     showFolder(pics, false);
     auto* dialog = openRename();
     ASSERT_NE(dialog, nullptr);

@@ -25,11 +25,6 @@ Settings sample() {
     return Settings{"7", "1", "0", "", "/opt/web/browser", "/opt/paint/editor"};
 }
 
-frmoptions* openOptions(RunningApp& app) {
-    app.main().file_options->trigger();
-    return openWindow<frmoptions>();
-}
-
 void loseFocus(QWidget& box) {
     QFocusEvent focusOut(QEvent::FocusOut);
     QCoreApplication::sendEvent(&box, &focusOut);

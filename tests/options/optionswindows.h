@@ -29,6 +29,12 @@ inline void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// File > Options, and the window it opened.
+inline frmoptions* openOptions(RunningApp& app) {
+    app.main().file_options->trigger();
+    return openWindow<frmoptions>();
+}
+
 // The settings file as it is on disk.
 inline Settings settingsOnDisk(RunningApp& app) {
     Settings read;

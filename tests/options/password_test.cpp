@@ -17,11 +17,6 @@ const QString kForOptions = QStringLiteral("A password is required to view the o
 const QString kForMature =
     QStringLiteral("This image has been marked for mature audiences. Please enter a password.");
 
-frmoptions* openOptions(RunningApp& app) {
-    app.main().file_options->trigger();
-    return openWindow<frmoptions>();
-}
-
 // Types into the prompt and presses "go".
 void answer(frmpassword& prompt, const QString& typed) {
     prompt.txtpassword->clear();

@@ -4,6 +4,7 @@
 #include "package/packagerecord.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "support/qtprinting.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,14 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <ostream>
 #include <set>
 #include <stdexcept>
-
-// Failures print texts as texts.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace kelvaro::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include "package/packagerecord.h"
 #include "package/packageview.h"
-#include "qtprinting.h"
 #include "storage/failures.h"
+#include "support/qtprinting.h"
 
 #include <QDir>
 #include <QFile>

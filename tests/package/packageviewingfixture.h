@@ -4,8 +4,8 @@
 
 #include "localwebserver.h"
 #include "package/packagerecord.h"
-#include "qtprinting.h"
 #include "support/fixtures.h"
+#include "support/qtprinting.h"
 
 #include <QByteArray>
 #include <QSize>

@@ -20,9 +20,9 @@ TEST(ListBox, SortedWithoutRegardToCase) {
 TEST(ListBox, BulkSortAgreesWithTheOneByOneOrder) {
     // Names alike in their first characters, names that are the start of others,
     // and names whose case folds outside ASCII.
-    QStringList names{"abcd.jpg", "ABCD.jpg", "abcd", "abc", "Abce.gif", "abcD.bmp",
-                      "Ärger.jpg", "ärger.jpg", "Zebra.jpg", "zeb", "ΣΊΣΥΦΟΣ.jpg",
-                      "σίσυφος.jpg", "0001.jpg", "00010.jpg", "0002.jpg", "a", "B", "ab"};
+    QStringList names{"abcd.jpg",  "ABCD.jpg",  "abcd",      "abc", "Abce.gif",    "abcD.bmp",
+                      "Ärger.jpg", "ärger.jpg", "Zebra.jpg", "zeb", "ΣΊΣΥΦΟΣ.jpg", "σίσυφος.jpg",
+                      "0001.jpg",  "00010.jpg", "0002.jpg",  "a",   "B",           "ab"};
     QStringList expected = names;
     std::sort(expected.begin(), expected.end(), listBoxLess);
     sortForListBox(names);

@@ -23,14 +23,6 @@ struct FileSpec {
     int height = 0;
 };
 
-Settings showSettings(const char* firstimage, const char* loop) {
-    auto settings = ProgramFolder::defaultSettings();
-    settings.seconds = "0.1";
-    settings.firstimage = firstimage;
-    settings.loop = loop;
-    return settings;
-}
-
 void expectIdle(RunningApp& app) {
     const auto& m = app.m();
     EXPECT_FALSE(m.slideshow_on);

@@ -17,14 +17,6 @@
 namespace kelvaro::testing {
 namespace {
 
-Settings showSettings(const char* firstimage, const char* loop) {
-    auto settings = ProgramFolder::defaultSettings();
-    settings.seconds = "0.1";
-    settings.firstimage = firstimage;
-    settings.loop = loop;
-    return settings;
-}
-
 // Three described pictures, two of them with the same name in different folders.
 // One store file holds all three records, so the search finds them in the order
 // they were written.

@@ -6,19 +6,23 @@
 #include "platform/label.h"
 #include "slideshow/frmfullscreen.h"
 #include "support/fixtures.h"
+#include "support/qtprinting.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
-#include <ostream>
-
-// Failures print texts as texts.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace kelvaro::testing {
+
+// Settings for a quick show: a tenth of a second a picture.
+inline Settings showSettings(const char* firstimage, const char* loop) {
+    auto settings = ProgramFolder::defaultSettings();
+    settings.seconds = "0.1";
+    settings.firstimage = firstimage;
+    settings.loop = loop;
+    return settings;
+}
 
 class ShowTrace {
 public:

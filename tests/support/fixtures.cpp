@@ -30,10 +30,10 @@ QString PictureFolder::path() const {
     return dir_.path() + QLatin1Char('/');
 }
 
-void PictureFolder::picture(const QString& name, int width, int height, QColor colour) const {
+void writePicture(const QString& path, int width, int height, QColor colour) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
-    const auto suffix = name.section(QLatin1Char('.'), -1).toLower();
+    const auto suffix = path.section(QLatin1Char('.'), -1).toLower();
     const char* format = suffix == QLatin1String("gif")   ? "GIF"
                          : suffix == QLatin1String("bmp") ? "BMP"
                          : suffix == QLatin1String("png") ? "PNG"
@@ -41,7 +41,11 @@ void PictureFolder::picture(const QString& name, int width, int height, QColor c
     // Qt cannot write GIF; a BMP under a .gif name still loads by its content.
     if (qstrcmp(format, "GIF") == 0)
         format = "BMP";
-    ASSERT_TRUE(image.save(file(name), format)) << name.toStdString();
+    ASSERT_TRUE(image.save(path, format)) << path.toStdString();
+}
+
+void PictureFolder::picture(const QString& name, int width, int height, QColor colour) const {
+    writePicture(file(name), width, height, colour);
 }
 
 void PictureFolder::text(const QString& name, const QByteArray& content) const {

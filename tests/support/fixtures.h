@@ -25,6 +25,9 @@ private:
     QTemporaryDir dir_;
 };
 
+// Writes a picture of one colour at `path`; the format follows the name's ending.
+void writePicture(const QString& path, int width, int height, QColor colour = Qt::red);
+
 // A folder of pictures and other files for one test.
 class PictureFolder {
 public:
