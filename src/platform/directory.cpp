@@ -51,17 +51,12 @@ Outcome<FolderContents> searchDirectory(const QString& folder, Listing listing,
     while (const dirent* entry = readdir(dir.get())) {
         if (entry->d_name[0] == '.')
             continue; // hidden, or "." and ".."
-        // A plain file that is not wanted needs no further question to the file system.
-        if (entry->d_type == DT_REG && (listing == Listing::folders || !accepted(entry->d_name)))
-            continue;
+        // The stream names the kind of most entries; only the others are asked about.
         const auto kind = kindOf(fd, *entry);
-        const bool wanted = kind == Kind::folder ? listing != Listing::files
-                            : kind == Kind::file
-                                ? listing != Listing::folders && accepted(entry->d_name)
-                                : false;
-        if (wanted)
-            (kind == Kind::folder ? contents.folders : contents.files)
-                .append(QFile::decodeName(entry->d_name));
+        if (kind == Kind::folder && listing != Listing::files)
+            contents.folders.append(QFile::decodeName(entry->d_name));
+        else if (kind == Kind::file && listing != Listing::folders && accepted(entry->d_name))
+            contents.files.append(QFile::decodeName(entry->d_name));
     }
     return contents;
 }

@@ -19,8 +19,6 @@ class ListBox : public QListView {
 public:
     explicit ListBox(bool sorted, QWidget* parent = nullptr);
 
-    bool sorted() const { return sorted_; }
-
     void addItem(const QString& text);
     // Adds the entries after those there (in their place, when the list is sorted).
     void addItems(const QStringList& texts);

@@ -123,12 +123,11 @@ Outcome<QByteArray> NetworkTransfer::fetch(const QUrl& address, const TransferLi
         return failed(failure::loaderFailed, "The transfer timed out.");
     if (tooLarge)
         return failed(failure::tooLarge, "The content is larger than the program accepts.");
-    if (redirectRefused || reply->error() == QNetworkReply::InsecureRedirectError)
-        return failed(failure::unsafeAddress, "The server redirected to an address not fetched.");
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // A redirect left standing was not followed (Qt itself follows none to
     // another scheme): its target is not fetched.
-    if (status >= 300 && status < 400)
+    if (redirectRefused || reply->error() == QNetworkReply::InsecureRedirectError ||
+        (status >= 300 && status < 400))
         return failed(failure::unsafeAddress, "The server redirected to an address not fetched.");
     if (status != 0 && (status < 200 || status >= 300))
         return failed(failure::notAPicture, "The server answered with an error page.");

@@ -29,8 +29,6 @@ class DescriptionStore {
 public:
     explicit DescriptionStore(std::filesystem::path dataFolder);
 
-    const std::filesystem::path& folder() const { return dataFolder_; }
-
     // The store file of a picture name, or nothing when the name has fewer than
     // four characters or would lead outside the data folder.
     std::optional<std::filesystem::path> storeFile(std::string_view fileName) const;

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "options/passwordhash.h"
 #include "package/packagerecord.h"
 #include "storage/codec.h"
 #include "storage/cp1252.h"
@@ -9,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <iostream>
 #include <iterator>
 
@@ -35,10 +35,6 @@ int fail(const std::string& message) {
 
 std::string readStandardInput() {
     return std::string(std::istreambuf_iterator<char>(std::cin), {});
-}
-
-bool holdsOnlyBlanks(const std::string& value) {
-    return std::all_of(value.begin(), value.end(), [](char c) { return c == ' '; });
 }
 
 } // namespace
@@ -80,7 +76,7 @@ int settings(const std::filesystem::path& file) {
     printLine({{"seconds", text(read.seconds)},
                {"firstimage", text(read.firstimage)},
                {"loop", text(read.loop)},
-               {"password", holdsOnlyBlanks(read.password) ? "not set" : "set"},
+               {"password", isPasswordSet(text(read.password)) ? "set" : "not set"},
                {"browser", text(read.browser)},
                {"editor", text(read.editor)}});
     return 0;
