@@ -4,6 +4,8 @@
 //  - selecting a 24-megapixel JPEG: the picture in the image window, against a bare
 //    QImageReader decode of the same file and against djpeg (libjpeg-turbo alone).
 
+#include "gui_bench.h"
+
 #include "app/application.h"
 #include "app/frmcontrols.h"
 #include "browse/imageform.h"
@@ -12,9 +14,8 @@
 #include "platform/paths.h"
 #include "storage/settings.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -84,11 +85,12 @@ struct Bench {
 };
 
 // Made on first use and torn down before the QApplication goes.
-std::unique_ptr<Bench> instance;
-
 Bench& bench() {
-    if (!instance)
+    static std::unique_ptr<Bench> instance;
+    if (!instance) {
         instance = std::make_unique<Bench>();
+        atBenchmarksEnd([] { instance.reset(); });
+    }
     return *instance;
 }
 
@@ -163,14 +165,3 @@ BENCHMARK(FolderListing_BareReadAndSort)->Unit(benchmark::kMillisecond)->MinTime
 BENCHMARK(ShowPicture_Kelvaro)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(ShowPicture_BareQImageReader)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(ShowPicture_Djpeg)->Unit(benchmark::kMillisecond)->MinTime(3);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    instance.reset();
-    return 0;
-}

@@ -1,8 +1,24 @@
 // The main of the benchmarks that drive windows: a QApplication drawing off
 // screen unless the environment asks otherwise.
 
+#include "gui_bench.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::function<void()>>& teardowns() {
+    static std::vector<std::function<void()>> all;
+    return all;
+}
+
+} // namespace
+
+void atBenchmarksEnd(std::function<void()> teardown) {
+    teardowns().push_back(std::move(teardown));
+}
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -13,5 +29,7 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (auto& teardown : teardowns())
+        teardown();
     return 0;
 }

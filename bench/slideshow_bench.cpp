@@ -13,6 +13,8 @@
 // and its share of the bare decode; the most decoded pictures the read-ahead held
 // and the most resident memory of the process (the pictures are 92 MB decoded).
 
+#include "gui_bench.h"
+
 #include "app/application.h"
 #include "app/frmcontrols.h"
 #include "browse/fileselection.h"
@@ -124,9 +126,14 @@ struct Bench {
     void stopShow() { app->fullScreen().unload(); }
 };
 
+// Made on first use and torn down before the QApplication goes.
 Bench& bench() {
-    static Bench instance;
-    return instance;
+    static std::unique_ptr<Bench> instance;
+    if (!instance) {
+        instance = std::make_unique<Bench>();
+        atBenchmarksEnd([] { instance.reset(); });
+    }
+    return *instance;
 }
 
 void SlideDecode_Bare(benchmark::State& state) {
