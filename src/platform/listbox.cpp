@@ -2,8 +2,8 @@
 
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -128,11 +128,6 @@ ListBox::ListBox(bool sorted, QWidget* parent)
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (userAction_ && current.isValid())
-                    emit click();
-            });
 }
 
 const QStringList& ListBox::items() const {
@@ -145,23 +140,28 @@ void ListBox::addItem(const QString& text) {
                          ? std::upper_bound(entries.cbegin(), entries.cend(), text, listBoxLess) -
                                entries.cbegin()
                          : entries.size();
+    const QScopedValueRollback quiet(quiet_, true);
     model_->insert(int(row), {text});
 }
 
 void ListBox::addItems(const QStringList& texts) {
-    if (sorted_)
+    if (sorted_) {
         setItems(items() + texts);
-    else
+    } else {
+        const QScopedValueRollback quiet(quiet_, true);
         model_->insert(listCount(), texts);
+    }
 }
 
 void ListBox::setItems(QStringList texts) {
     if (sorted_)
         sortForListBox(texts);
+    const QScopedValueRollback quiet(quiet_, true);
     model_->reset(std::move(texts));
 }
 
 void ListBox::clearItems() {
+    const QScopedValueRollback quiet(quiet_, true);
     model_->reset({});
 }
 
@@ -174,18 +174,17 @@ int ListBox::listCount() const {
 }
 
 int ListBox::listIndex() const {
-    const auto current = currentIndex();
-    return current.isValid() ? current.row() : -1;
+    const auto picked = selectionModel()->selectedIndexes();
+    return picked.isEmpty() ? -1 : picked.front().row();
 }
 
 QString ListBox::text() const {
-    const auto current = currentIndex();
-    return current.isValid() && selectionModel()->isSelected(current) ? list(current.row())
-                                                                      : QString();
+    return list(listIndex());
 }
 
 void ListBox::selectRow(int row) {
     const auto index = model_->index(row);
+    const QScopedValueRollback quiet(quiet_, true);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
 }
@@ -213,29 +212,53 @@ void ListBox::setText(const QString& text) {
     setListIndex(int(row));
 }
 
+void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QListView::selectionChanged(selected, deselected);
+    // Runs after the selection is in place, for every way a person picks: mouse,
+    // arrows, pages, Home/End, the first letter of a name.
+    if (!quiet_ && !selected.isEmpty())
+        emit click();
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+    // A person picks another entry but never unpicks the one there (Ctrl+click,
+    // Ctrl+Space): the handlers always find an entry once one was picked.
+    const auto command = QListView::selectionCommand(index, event);
+    if (command.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
 void ListBox::mousePressEvent(QMouseEvent* event) {
-    const int before = listIndex();
     const auto entry = indexAt(event->position().toPoint());
-    userAction_ = true;
+    // Below the last entry there is nothing to pick, and the selection stays.
+    if (!entry.isValid()) {
+        event->accept();
+        return;
+    }
+    const bool alreadyPicked = entry.row() == listIndex();
     QListView::mousePressEvent(event);
-    userAction_ = false;
-    // A click on the entry already selected changes no row but is still a click.
-    if (entry.isValid() && listIndex() == before && entry.row() == before)
+    reclickPending_ = alreadyPicked && event->button() == Qt::LeftButton;
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event) {
+    QListView::mouseReleaseEvent(event);
+    // A click on the entry already selected changes no selection but is still a click.
+    if (std::exchange(reclickPending_, false) && indexAt(event->position().toPoint()).isValid())
         emit click();
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The first press of the pair has already raised `click`.
+    reclickPending_ = false;
     const auto entry = indexAt(event->position().toPoint());
+    if (!entry.isValid()) {
+        event->accept();
+        return;
+    }
     QListView::mouseDoubleClickEvent(event);
-    // The press before the double click has already raised `click`.
-    if (entry.isValid())
-        emit dblClick();
-}
-
-void ListBox::keyPressEvent(QKeyEvent* event) {
-    userAction_ = true;
-    QListView::keyPressEvent(event);
-    userAction_ = false;
+    emit dblClick();
 }
 
 } // namespace kelvaro

@@ -1,8 +1,10 @@
 #pragma once
 // A list box that behaves as the program's handlers expect: sorted without regard
-// to case (or kept in the order added); `click` for every selection by the user's
-// mouse or keyboard and for setText / setListIndex; a double click raises `click`
-// first, then `dblClick`; list(i) past the end gives "".
+// to case (or kept in the order added); `click` once for every pick by the user's
+// mouse or keyboard (a click on the entry already selected included) and for
+// setText / setListIndex, raised once the picked entry is selected, so `text` and
+// `listIndex` read it; a double click raises `click` first, then `dblClick`; a
+// click below the last entry changes nothing; list(i) past the end gives "".
 //
 // The entries are plain strings in a list model, so filling the box with tens of
 // thousands of names costs little more than the names themselves.
@@ -44,15 +46,24 @@ signals:
     void dblClick();
 
 protected:
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void selectRow(int row);
 
     bool sorted_;
-    bool userAction_ = false;
+    // Set while the box changes its own selection (filling, setListIndex), whose
+    // click, if any, it raises itself.
+    bool quiet_ = false;
+    // A press on the entry already selected: it is a click once the button comes up,
+    // unless the press turns out to be the second half of a double click.
+    bool reclickPending_ = false;
     ListBoxModel* model_;
 };
 

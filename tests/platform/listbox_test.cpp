@@ -1,9 +1,13 @@
 #include "platform/listbox.h"
 
+#include "input.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace kelvaro {
 namespace {
@@ -60,33 +64,74 @@ TEST(ListBox, ReadingPastTheEndGivesEmptyText) {
     EXPECT_EQ(list.text(), QString()); // nothing selected yet
 }
 
-TEST(ListBox, UserClicksAndDoubleClicks) {
-    ListBox list(true);
-    list.resize(200, 200);
-    list.setItems({"a.jpg", "b.jpg"});
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    QSignalSpy clicks(&list, &ListBox::click);
-    QSignalSpy doubles(&list, &ListBox::dblClick);
-    const auto second = list.visualRect(list.model()->index(1, 0)).center();
-
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second);
-    EXPECT_EQ(clicks.count(), 1);
-    EXPECT_EQ(list.text(), QStringLiteral("b.jpg"));
-
-    // A click on the entry already selected is still a click.
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second);
-    EXPECT_EQ(clicks.count(), 2);
-
-    // A real double click: the first press and release, then the double click.
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second);
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, second);
-    EXPECT_EQ(clicks.count(), 3);
-    EXPECT_EQ(doubles.count(), 1);
-
-    QTest::keyClick(list.viewport(), Qt::Key_Up);
-    EXPECT_EQ(list.text(), QStringLiteral("a.jpg"));
-    EXPECT_EQ(clicks.count(), 4);
+// Every way a person picks an entry raises the click once, after the pick is in
+// place: the handler reads the picked entry.
+TEST(ListBox, EveryWayOfPickingRaisesOneClickThatReadsThePick) {
+    struct Case {
+        const char* way;
+        int startRow; // selected before, -1 for none
+        std::function<void(ListBox&)> pick;
+        int pickedRow;
+        int clicks;
+        int doubleClicks;
+    };
+    const std::vector<Case> cases{
+        {"mouse click on a new row", 0, [](ListBox& l) { testing::clickRow(l, 3); }, 3, 1, 0},
+        {"second click on the same row", 3, [](ListBox& l) { testing::clickRow(l, 3); }, 3, 1, 0},
+        {"Down", 2, [](ListBox& l) { testing::pressKey(l, Qt::Key_Down); }, 3, 1, 0},
+        {"Page Down", 0, [](ListBox& l) { testing::pressKey(l, Qt::Key_PageDown); }, -2, 1, 0},
+        {"End", 0, [](ListBox& l) { testing::pressKey(l, Qt::Key_End); }, 29, 1, 0},
+        {"Home", 5, [](ListBox& l) { testing::pressKey(l, Qt::Key_Home); }, 0, 1, 0},
+        {"first letter", 0, [](ListBox& l) { testing::pressKey(l, Qt::Key_K); }, 28, 1, 0},
+        {"Text set", 0, [](ListBox& l) { l.setText(QStringLiteral("IMG07.JPG")); }, 7, 1, 0},
+        {"ListIndex set", 0, [](ListBox& l) { l.setListIndex(4); }, 4, 1, 0},
+        {"double click", 0, [](ListBox& l) { testing::doubleClickRow(l, 2); }, 2, 1, 1},
+        {"double click on the selected row", 2, [](ListBox& l) { testing::doubleClickRow(l, 2); },
+         2, 1, 1},
+        {"Ctrl+click on the selected row", 2,
+         [](ListBox& l) {
+             QTest::mouseClick(l.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                               l.visualRect(l.model()->index(2, 0)).center());
+         },
+         2, 1, 0},
+        {"click below the last entry", 1,
+         [](ListBox& l) {
+             l.setItems({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+             l.setListIndex(1);
+             QTest::mouseClick(l.viewport(), Qt::LeftButton, {},
+                               QPoint(10, l.viewport()->height() - 3));
+         },
+         1, 1, 0}, // the click is setListIndex's; the empty area raises none
+    };
+    // img00.jpg … img27.jpg, then kite.jpg (row 28) and zebra.jpg (row 29).
+    QStringList names{QStringLiteral("zebra.jpg"), QStringLiteral("kite.jpg")};
+    for (int i = 0; i < 28; ++i)
+        names.append(QStringLiteral("img%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        ListBox list(true);
+        list.setObjectName(QStringLiteral("list"));
+        list.resize(160, 120);
+        list.setItems(names);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        if (c.startRow >= 0)
+            list.setListIndex(c.startRow);
+        QStringList readInHandler;
+        QSignalSpy doubles(&list, &ListBox::dblClick);
+        QObject::connect(&list, &ListBox::click, [&] {
+            readInHandler.append(list.text());
+            EXPECT_EQ(list.list(list.listIndex()), list.text());
+        });
+        c.pick(list);
+        const int picked = c.pickedRow == -2 ? list.listIndex() : c.pickedRow;
+        if (c.pickedRow == -2)
+            EXPECT_GT(picked, 1) << "Page Down moved more than one row";
+        EXPECT_EQ(readInHandler, QStringList(c.clicks, list.list(picked)));
+        EXPECT_EQ(doubles.count(), c.doubleClicks);
+        EXPECT_EQ(list.listIndex(), picked);
+        EXPECT_EQ(list.text(), list.list(picked));
+    }
 }
 
 } // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// Driving the shown windows as a person does: mouse clicks at the place of a list
+// row, a button or a label; keys, typing and menu shortcuts on the active window.
+// Tests use these for everything a person starts, so that what passes here is what
+// a click or a key really does.
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QString>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QWidget;
+
+namespace kelvaro {
+class ListBox;
+}
+
+namespace kelvaro::testing {
+
+// Scrolls the row into view, as a person would, and clicks it with the left button.
+void clickRow(ListBox& list, int row);
+// The same for the entry spelt `text`; a missing entry fails the test.
+void clickRow(ListBox& list, const QString& text);
+void doubleClickRow(ListBox& list, int row);
+void doubleClickRow(ListBox& list, const QString& text);
+
+// A left click in the middle of a button, check box, label or any other control.
+void clickOn(QWidget& control);
+void doubleClickOn(QWidget& control);
+
+// Makes the control's window the active one, gives the control the focus and
+// presses the key there, as a person at the keyboard does.
+void pressKey(QWidget& control, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Presses a shortcut on the window (on its focused control), so that the window's
+// shortcut handling, not the test, decides what runs.
+void pressShortcut(QWidget& window, const QKeySequence& keys);
+// Replaces what a text box holds by selecting it all and typing `text`.
+void typeInto(QLineEdit& box, const QString& text);
+
+// Opens the menu by a click on its title in its window's menu bar, then clicks the item.
+void chooseMenuItem(QMenu& menu, QAction& item);
+
+// The visible top-level window of that class, or nothing.
+template <class W> W* shownWindow() {
+    for (auto* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<W*>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+// The visible top-level window of that object name, or nothing.
+QWidget* shownWindow(const char* objectName);
+
+// Lets windows closed by deleteLater go, so that a later look finds only open ones.
+void settle();
+
+} // namespace kelvaro::testing
