@@ -119,15 +119,16 @@ TEST(ListBox, EveryWayOfPickingRaisesOneClickThatReadsThePick) {
             list.setListIndex(c.startRow);
         QStringList readInHandler;
         QSignalSpy doubles(&list, &ListBox::dblClick);
+        const auto reading = [&](int row) { return QString::number(row) + u':' + list.list(row); };
         QObject::connect(&list, &ListBox::click, [&] {
-            readInHandler.append(list.text());
-            EXPECT_EQ(list.list(list.listIndex()), list.text());
+            readInHandler.append(QString::number(list.listIndex()) + u':' + list.text());
         });
         c.pick(list);
         const int picked = c.pickedRow == -2 ? list.listIndex() : c.pickedRow;
-        if (c.pickedRow == -2)
+        if (c.pickedRow == -2) {
             EXPECT_GT(picked, 1) << "Page Down moved more than one row";
-        EXPECT_EQ(readInHandler, QStringList(c.clicks, list.list(picked)));
+        }
+        EXPECT_EQ(readInHandler, QStringList(c.clicks, reading(picked)));
         EXPECT_EQ(doubles.count(), c.doubleClicks);
         EXPECT_EQ(list.listIndex(), picked);
         EXPECT_EQ(list.text(), list.list(picked));
