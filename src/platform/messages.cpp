@@ -1,12 +1,14 @@
 #include "platform/messages.h"
 
+#include "platform/placement.h"
+
 #include <QMessageBox>
 
 namespace kelvaro {
 
 Answer QtMessageBoxes::show(QWidget* parent, const QString& text, Buttons buttons) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kAppTitle), text,
-                    QMessageBox::NoButton, parent);
+    OnScreen<QMessageBox> box(QMessageBox::NoIcon, QString::fromLatin1(kAppTitle), text,
+                              QMessageBox::NoButton, parent);
     switch (buttons) {
     case Buttons::ok:
         box.setStandardButtons(QMessageBox::Ok);

@@ -1,0 +1,55 @@
+#include "platform/placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace kelvaro {
+
+QRect dialogFrame(QSize frame, const QRect& ownerFrame, const QRect& available) {
+    QRect placed({}, frame);
+    placed.moveCenter(ownerFrame.center());
+    placed.moveRight(std::min(placed.right(), available.right()));
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    return placed;
+}
+
+namespace {
+
+// The frame a window manager draws around a window: known once a window has been
+// on screen; before that, the owner's is the best guess.
+QMargins frameMargins(const QWidget& window) {
+    const auto frame = window.frameGeometry();
+    const auto inner = window.geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+} // namespace
+
+void placeDialog(QWidget& dialog, const QWidget* owner) {
+    const QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    if (ownerWindow && !ownerWindow->isVisible())
+        ownerWindow = nullptr;
+    QScreen* screen = nullptr;
+    if (ownerWindow) {
+        screen = QGuiApplication::screenAt(ownerWindow->frameGeometry().center());
+        if (!screen)
+            screen = ownerWindow->screen();
+    }
+    if (!screen)
+        screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const auto available = screen->availableGeometry();
+    auto margins = frameMargins(dialog);
+    if (margins.isNull() && ownerWindow)
+        margins = frameMargins(*ownerWindow);
+    const auto ownerFrame = ownerWindow ? ownerWindow->frameGeometry() : available;
+    dialog.move(dialogFrame(dialog.size().grownBy(margins), ownerFrame, available).topLeft());
+}
+
+} // namespace kelvaro

@@ -1,0 +1,58 @@
+#include "platform/messages.h"
+#include "platform/placement.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace kelvaro {
+namespace {
+
+TEST(DialogPlacement, CentredOnTheOwnerAndWhollyOnScreen) {
+    const QRect screen(0, 0, 1600, 1000);
+    const QSize box(300, 120);
+    struct Case {
+        const char* owner;
+        QRect ownerFrame;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"in the middle", {500, 300, 600, 400}, {650, 440, 300, 120}},
+        {"narrow, at the left edge", {0, 0, 217, 420}, {0, 150, 300, 120}},
+        {"partly off the left edge", {-400, 200, 500, 300}, {0, 290, 300, 120}},
+        {"larger than the screen", {1700, 0, 6002, 4002}, {1300, 880, 300, 120}},
+        {"off the bottom right", {1500, 950, 400, 400}, {1300, 880, 300, 120}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner);
+        EXPECT_EQ(dialogFrame(box, c.ownerFrame, screen), c.expected);
+    }
+    // A dialog larger than the screen keeps its title bar on it.
+    EXPECT_EQ(dialogFrame({2000, 1200}, {100, 100, 200, 200}, screen).topLeft(), QPoint(0, 0));
+}
+
+TEST(DialogPlacement, AMessageBoxOfAWindowPartlyOffScreenOpensOnScreen) {
+    const auto available = QApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(available.left() - 250, available.top() + 40, 300, 200);
+    owner.show();
+    QRect shownAt;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownAt = box->frameGeometry();
+        box->accept();
+    });
+    QtMessageBoxes().show(&owner,
+                          QStringLiteral("There was an error with this image. It will "
+                                         "not be displayed."),
+                          Buttons::ok);
+    ASSERT_FALSE(shownAt.isEmpty());
+    EXPECT_TRUE(available.contains(shownAt)) << "box at " << shownAt.x() << "," << shownAt.y();
+    EXPECT_NEAR(shownAt.center().y(), owner.frameGeometry().center().y(), 1);
+}
+
+} // namespace
+} // namespace kelvaro
