@@ -51,7 +51,7 @@ void FileCommands::image_delete_click() {
     const auto answer = m_.platform.messages->show(
         m_.main,
         QStringLiteral("Are you sure you wish to delete ") + folder + entry + QLatin1Char('?'),
-        Buttons::yesNo);
+        Buttons::yesNoDefaultNo);
     if (answer != Answer::yes)
         return;
     const int index = list.listIndex();

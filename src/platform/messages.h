@@ -8,7 +8,9 @@ class QWidget;
 
 namespace kelvaro {
 
-enum class Buttons { ok, yesNo, yesNoCancel };
+// Enter presses the first button, except in yesNoDefaultNo: a question whose Yes
+// cannot be undone (deleting a file for good) answers No to Enter.
+enum class Buttons { ok, yesNo, yesNoCancel, yesNoDefaultNo };
 enum class Answer { ok, yes, no, cancel };
 
 class MessageBoxes {

@@ -43,7 +43,7 @@ TEST_F(DeleteTest, DeletesTheSelectedFileAndShowsTheOneBefore) {
 
         EXPECT_EQ(app.doubles.messages->texts,
                   QStringList{"Are you sure you wish to delete " + folder + c.deleted + "?"});
-        EXPECT_EQ(app.doubles.messages->buttonSets, std::vector<Buttons>{Buttons::yesNo});
+        EXPECT_EQ(app.doubles.messages->buttonSets, std::vector<Buttons>{Buttons::yesNoDefaultNo});
         auto remaining = kNames;
         remaining.removeOne(c.deleted);
         EXPECT_EQ(listed(), remaining);

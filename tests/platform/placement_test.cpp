@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,28 @@ TEST(DialogPlacement, AMessageBoxOfAWindowPartlyOffScreenOpensOnScreen) {
     ASSERT_FALSE(shownAt.isEmpty());
     EXPECT_TRUE(available.contains(shownAt)) << "box at " << shownAt.x() << "," << shownAt.y();
     EXPECT_NEAR(shownAt.center().y(), owner.frameGeometry().center().y(), 1);
+}
+
+// Enter answers with the default button; a question whose Yes cannot be undone
+// answers No.
+TEST(MessageBox, EnterPressesTheDefaultButton) {
+    struct Case {
+        Buttons buttons;
+        Answer enter;
+    };
+    const Case cases[] = {{Buttons::ok, Answer::ok},
+                          {Buttons::yesNo, Answer::yes},
+                          {Buttons::yesNoCancel, Answer::yes},
+                          {Buttons::yesNoDefaultNo, Answer::no}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.buttons));
+        QTimer::singleShot(0, [] {
+            auto* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(QtMessageBoxes().show(nullptr, QStringLiteral("Sure?"), c.buttons), c.enter);
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@ Answer ScriptedMessageBoxes::show(QWidget*, const QString& text, Buttons buttons
     case Buttons::ok:
         return Answer::ok;
     case Buttons::yesNo:
+    case Buttons::yesNoDefaultNo:
         return Answer::no;
     case Buttons::yesNoCancel:
         return Answer::cancel;
