@@ -2,6 +2,7 @@
 #include "browse/folderbrowser.h"
 #include "browse/imageform.h"
 #include "fixtures.h"
+#include "input.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 
@@ -33,6 +34,49 @@ TEST(Browser, PathChangeCascadesToTheFirstPicture) {
     EXPECT_EQ(app.m().image->imgwindow->size(), QSize(52, 42));
 }
 
+TEST(Browser, PickedDriveIsListed) {
+    const struct {
+        const char* how;
+        void (*pick)(QComboBox& drives, int index);
+    } ways[] = {
+        {"by mouse", [](QComboBox& drives, int index) { chooseComboItem(drives, index); }},
+        {"by keyboard",
+         [](QComboBox& drives, int index) {
+             pressKey(drives, Qt::Key_Down, Qt::AltModifier);
+             auto& list = *drives.view();
+             ASSERT_TRUE(list.isVisible());
+             QTest::keyClick(&list, Qt::Key_Home);
+             for (int i = 0; i < index; ++i)
+                 QTest::keyClick(&list, Qt::Key_Down);
+             QTest::keyClick(&list, Qt::Key_Return);
+         }},
+    };
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"));
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        RunningApp app;
+        app.finishStartup();
+        app.walkTo(pictures.path());
+        auto& main = app.main();
+        // The last volume: another than the one shown when there are two or more.
+        const int index = main.Drive1->count() - 1;
+        const auto volume = main.Drive1->itemText(index);
+
+        way.pick(*main.Drive1, index);
+
+        EXPECT_EQ(main.Drive1->currentIndex(), index);
+        EXPECT_EQ(main.filepath->caption(), volume);
+        auto folders = QDir(volume).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        folders.prepend(QStringLiteral("."));
+        if (volume != QLatin1String("/"))
+            folders.append(QStringLiteral(".."));
+        sortForListBox(folders);
+        EXPECT_EQ(main.dirlist->items(), folders);
+        EXPECT_EQ(main.dirlist->text(), QStringLiteral("."));
+    }
+}
+
 TEST(Browser, ListsOnlyVisiblePicturesAndPackages) {
     PictureFolder pictures;
     for (const auto* name :
@@ -44,15 +88,23 @@ TEST(Browser, ListsOnlyVisiblePicturesAndPackages) {
     EXPECT_EQ(app.main().filelist->items(), (QStringList{"a.xgif", "p.kvf", "photo.JPG"}));
 }
 
-TEST(Browser, FitRuleMakesTheClientAreaThePictureControl) {
+TEST(Browser, ClickedPictureSizesTheImageWindowToItsControl) {
     PictureFolder pictures;
+    pictures.picture(QStringLiteral("small.jpg"), 30, 20);
     pictures.picture(QStringLiteral("vga.jpg"), 640, 480);
     RunningApp app;
+    app.finishStartup();
     app.walkTo(pictures.path());
     const auto& image = *app.m().image;
+    const auto place = image.pos();
+    ASSERT_EQ(image.imgwindow->size(), QSize(32, 22));
+
+    clickRow(*app.main().filelist, QStringLiteral("vga.jpg"));
+    EXPECT_EQ(app.main().filelist->text(), QStringLiteral("vga.jpg"));
     EXPECT_EQ(image.imgwindow->size(), QSize(642, 482));
     EXPECT_EQ(image.size(), QSize(642, 482));
     EXPECT_EQ(image.imgwindow->pos(), QPoint(0, 0));
+    EXPECT_EQ(image.pos(), place);
 }
 
 TEST(Browser, EmptyFolderShowsNoneAndKeepsThePicture) {
@@ -73,12 +125,13 @@ TEST(Browser, ParentEntryClearsTheFileListUntilDotIsPickedAgain) {
     PictureFolder pictures;
     pictures.picture(QStringLiteral("a.jpg"));
     RunningApp app;
+    app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
 
-    main.dirlist->setText(QStringLiteral(".."));
+    clickRow(*main.dirlist, QStringLiteral(".."));
     EXPECT_EQ(main.filelist->items(), QStringList{"[none]"});
-    main.dirlist->setText(QStringLiteral("."));
+    clickRow(*main.dirlist, QStringLiteral("."));
     EXPECT_EQ(main.filelist->items(), QStringList{"a.jpg"});
     EXPECT_EQ(main.filelist->text(), QStringLiteral("a.jpg"));
 }
@@ -88,30 +141,42 @@ TEST(Browser, SecondClickOnThePreviewedFolderKeepsTheSelection) {
     pictures.picture(QStringLiteral("a.jpg"));
     pictures.picture(QStringLiteral("b.jpg"));
     RunningApp app;
+    app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
-    main.filelist->setText(QStringLiteral("b.jpg"));
-    main.dirlist->setText(QStringLiteral("."));
+    clickRow(*main.filelist, QStringLiteral("b.jpg"));
+    clickRow(*main.dirlist, QStringLiteral("."));
     EXPECT_EQ(main.filelist->text(), QStringLiteral("b.jpg"));
 }
 
 TEST(Browser, DoubleClicksWalkDownAndUp) {
     PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"), 30, 20);
     const auto trips = pictures.folder(QStringLiteral("trips"));
-    QImage(8, 8, QImage::Format_RGB32).save(trips + QStringLiteral("sea.jpg"));
+    writePicture(trips + QStringLiteral("sea.jpg"), 8, 8);
     RunningApp app;
+    app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
+    const auto& image = *app.m().image->imgwindow;
 
-    main.dirlist->setText(QStringLiteral("trips"));
-    emit main.dirlist->dblClick();
+    doubleClickRow(*main.dirlist, QStringLiteral("trips"));
     EXPECT_EQ(main.filepath->caption(), trips);
     EXPECT_EQ(main.dirlist->text(), QStringLiteral("."));
     EXPECT_EQ(main.filelist->items(), QStringList{"sea.jpg"});
+    EXPECT_EQ(main.filelist->text(), QStringLiteral("sea.jpg"));
+    EXPECT_EQ(image.size(), QSize(10, 10));
 
-    main.dirlist->setText(QStringLiteral(".."));
-    emit main.dirlist->dblClick();
+    // A double click on "." does no more than its click.
+    doubleClickRow(*main.dirlist, QStringLiteral("."));
+    EXPECT_EQ(main.filepath->caption(), trips);
+    EXPECT_EQ(main.filelist->text(), QStringLiteral("sea.jpg"));
+
+    doubleClickRow(*main.dirlist, QStringLiteral(".."));
     EXPECT_EQ(main.filepath->caption(), pictures.path());
+    EXPECT_EQ(main.dirlist->text(), QStringLiteral("."));
+    EXPECT_EQ(main.filelist->text(), QStringLiteral("a.jpg"));
+    EXPECT_EQ(image.size(), QSize(32, 22));
 
     app.walkTo(QStringLiteral("/"));
     EXPECT_FALSE(main.dirlist->items().contains(QStringLiteral("..")));
@@ -122,20 +187,23 @@ TEST(Browser, FailureMessages) {
     pictures.text(QStringLiteral("fake.jpg"));
     pictures.picture(QStringLiteral("real.jpg"), 20, 10);
     RunningApp app;
+    app.finishStartup();
     app.walkTo(pictures.path());
     const auto& texts = app.doubles.messages->texts;
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts.at(0),
               QStringLiteral("There was an error with this image. It will not be displayed."));
 
-    app.main().filelist->setText(QStringLiteral("real.jpg"));
+    auto& files = *app.main().filelist;
+    clickRow(files, QStringLiteral("real.jpg"));
     const auto shown = app.m().image->imgwindow->size();
-    app.main().filelist->setText(QStringLiteral("fake.jpg"));
+    ASSERT_EQ(shown, QSize(22, 12));
+    clickRow(files, QStringLiteral("fake.jpg"));
     EXPECT_EQ(app.m().image->imgwindow->size(), shown);
     EXPECT_EQ(app.main().txtdata->caption(), QString());
 
     QFile::remove(pictures.file(QStringLiteral("real.jpg")));
-    app.main().filelist->setText(QStringLiteral("real.jpg"));
+    clickRow(files, QStringLiteral("real.jpg"));
     EXPECT_EQ(texts.last(), QStringLiteral("Error: 53 at filelist_click"));
 
     app.walkTo(pictures.path() + QStringLiteral("no such folder/"));
@@ -169,14 +237,15 @@ TEST(Browser, NewSelectionResetsThePackageState) {
         app.m().kvf_mode = true;
         return succeeded();
     };
+    app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
-    main.filelist->setText(QStringLiteral("b.KVF"));
+    clickRow(*main.filelist, QStringLiteral("b.KVF"));
     EXPECT_EQ(opened, QStringList{pictures.path() + QStringLiteral("./b.KVF")});
     app.m().mature_ok = true;
     app.m().kvf_login = QStringLiteral("given");
 
-    main.filelist->setText(QStringLiteral("a.jpg"));
+    clickRow(*main.filelist, QStringLiteral("a.jpg"));
     EXPECT_TRUE(main.kvflist->isHidden());
     EXPECT_TRUE(main.image_slideshow->isEnabled());
     EXPECT_TRUE(main.image_edit->isEnabled());
@@ -216,7 +285,8 @@ TEST(Browser, CommandLineNamingNoPictureIsIgnored) {
 
 TEST(Browser, InfoLabelClickWithoutAPicture) {
     RunningApp app;
-    emit app.main().txtdata->click();
+    app.finishStartup();
+    clickOn(*app.main().txtdata);
     EXPECT_EQ(app.main().txtdata->caption(), QStringLiteral("you must choose an image first."));
 }
 

@@ -2,6 +2,9 @@
 
 #include "platform/listbox.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDebug>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -86,6 +89,30 @@ void doubleClickOn(QWidget& control) {
     mouseAt(control, control.rect().center(), true);
 }
 
+void clickAt(QWidget& control, QPoint place) {
+    EXPECT_TRUE(control.isVisible()) << control.objectName().toStdString() << " is not shown";
+    EXPECT_TRUE(control.rect().contains(place))
+        << place.x() << "," << place.y() << " is outside " << control.objectName().toStdString();
+    mouseAt(control, place, false);
+}
+
+void chooseComboItem(QComboBox& box, int index) {
+    ASSERT_TRUE(index >= 0 && index < box.count())
+        << box.objectName().toStdString() << " has no entry " << index;
+    activate(box);
+    clickOn(box);
+    auto& view = *box.view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isVisible(); }, 1000))
+        << box.objectName().toStdString() << " did not open its list";
+    const auto entry = box.model()->index(index, box.modelColumn(), box.rootModelIndex());
+    view.scrollTo(entry);
+    const auto place = view.visualRect(entry).center();
+    // A person moves to the entry before clicking it; the list follows the pointer.
+    auto* list = view.window();
+    QTest::mouseMove(list->windowHandle(), view.viewport()->mapTo(list, place));
+    mouseAt(*view.viewport(), place, false);
+}
+
 void pressKey(QWidget& control, int key, Qt::KeyboardModifiers modifiers) {
     activate(control);
     control.setFocus(Qt::OtherFocusReason);
@@ -108,6 +135,33 @@ void typeInto(QLineEdit& box, const QString& text) {
         QTest::keyClick(&box, Qt::Key_Delete);
     else
         QTest::keyClicks(&box, text);
+}
+
+void typeKeys(QWidget& control, const QString& text) {
+    activate(control);
+    control.setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(&control, text);
+}
+
+void chooseInCombo(QComboBox& box, const QString& text) {
+    const int row = box.findText(text, Qt::MatchExactly);
+    ASSERT_GE(row, 0) << box.objectName().toStdString() << " has no entry " << text.toStdString();
+    activate(box);
+    clickOn(box);
+    auto& view = *box.view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isVisible(); }, 1000))
+        << box.objectName().toStdString() << " did not drop down";
+    // The drop-down takes no release as a choice until a double click's time has
+    // passed, so that the click that opened it chooses nothing; a person is slower.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const auto index = view.model()->index(row, box.modelColumn(), view.rootIndex());
+    view.scrollTo(index);
+    qWarning() << "combo" << view.geometry() << view.viewport()->geometry()
+               << view.window()->geometry() << view.visualRect(index)
+               << view.parentWidget()->geometry();
+    mouseAt(*view.viewport(), view.visualRect(index).center(), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isVisible(); }, 1000))
+        << box.objectName().toStdString() << " stayed dropped down";
 }
 
 void chooseMenuItem(QMenu& menu, QAction& item) {

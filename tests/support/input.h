@@ -9,6 +9,7 @@
 #include <QString>
 
 class QAction;
+class QComboBox;
 class QLineEdit;
 class QMenu;
 class QWidget;
@@ -29,6 +30,11 @@ void doubleClickRow(ListBox& list, const QString& text);
 // A left click in the middle of a button, check box, label or any other control.
 void clickOn(QWidget& control);
 void doubleClickOn(QWidget& control);
+// A left click at `place`, in the control's own coordinates: a corner, a margin.
+void clickAt(QWidget& control, QPoint place);
+
+// Opens the drop-down list by a click on the box, then clicks its entry `index`.
+void chooseComboItem(QComboBox& box, int index);
 
 // Makes the control's window the active one, gives the control the focus and
 // presses the key there, as a person at the keyboard does.
@@ -38,6 +44,13 @@ void pressKey(QWidget& control, int key, Qt::KeyboardModifiers modifiers = Qt::N
 void pressShortcut(QWidget& window, const QKeySequence& keys);
 // Replaces what a text box holds by selecting it all and typing `text`.
 void typeInto(QLineEdit& box, const QString& text);
+// Types `text` key by key where the control's cursor stands, after giving it the
+// focus in its active window: for boxes typeInto does not take (several lines).
+void typeKeys(QWidget& control, const QString& text);
+
+// Opens the drop-down list by a click on the combo box, then clicks the entry spelt
+// `text`; a missing entry fails the test.
+void chooseInCombo(QComboBox& box, const QString& text);
 
 // Opens the menu by a click on its title in its window's menu bar, then clicks the item.
 void chooseMenuItem(QMenu& menu, QAction& item);
