@@ -1,6 +1,8 @@
 #include "platform/label.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
 namespace kelvaro {
 
@@ -15,6 +17,17 @@ void Label::setCaption(const QString& caption) {
 
 void Label::refresh() {
     repaint();
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+    const auto picture = pixmap();
+    if (picture.isNull()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    style()->drawItemPixmap(&painter, contentsRect(), int(alignment()), picture);
 }
 
 void Label::mouseReleaseEvent(QMouseEvent* event) {

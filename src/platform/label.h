@@ -22,6 +22,9 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A picture keeps its colours when the window is disabled: windows are
+    // disabled to block input while a dialog is open, not to grey the picture.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace kelvaro
