@@ -51,6 +51,8 @@ frmrename::frmrename(Module1& module)
     Command1->setGeometry(224, 24, 41, 21);
     setTag(*Command1, "button");
     connect(Command1, &QPushButton::clicked, this, &frmrename::Command1_click);
+    // A person who has typed the name confirms it with Enter as well as with "ok".
+    connect(txtrename, &QLineEdit::returnPressed, this, &frmrename::Command1_click);
 }
 
 void frmrename::load() {

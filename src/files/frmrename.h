@@ -1,5 +1,6 @@
 #pragma once
-// The rename dialog: a box holding the selected file's name and an "ok" button.
+// The rename dialog: a box holding the selected file's name and an "ok" button;
+// Enter in the box does what "ok" does.
 // The main and image windows stay disabled while it is open; every way out
 // enables them again. A rename the file system cannot do safely is refused with
 // a message and the dialog stays open.

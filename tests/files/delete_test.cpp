@@ -3,6 +3,7 @@
 #include "app/frmcontrols.h"
 #include "browse/imageform.h"
 #include "platform/listbox.h"
+#include "support/input.h"
 
 #include <QAction>
 #include <QFile>
@@ -10,7 +11,11 @@
 namespace kelvaro::testing {
 namespace {
 
-using DeleteTest = FilesTest;
+class DeleteTest : public FilesTest {
+protected:
+    // Image › Delete by its shortcut on the main window.
+    void pressDelete() { pressShortcut(main(), main().image_delete->shortcut()); }
+};
 
 // Each picture has a size of its own, so the image window tells which is shown.
 const QSize kSizes[] = {{30, 20}, {40, 30}, {50, 40}};
@@ -34,12 +39,12 @@ TEST_F(DeleteTest, DeletesTheSelectedFileAndShowsTheOneBefore) {
         for (int i = 0; i < kNames.size(); ++i)
             writePicture(folder + kNames[i], kSizes[i].width(), kSizes[i].height());
         showFolder(where, c.viaParent);
-        files().setText(c.deleted);
+        clickRow(files(), c.deleted);
         app.doubles.messages->texts.clear();
         app.doubles.messages->buttonSets.clear();
         app.doubles.messages->answers = {Answer::yes};
 
-        main().image_delete->trigger();
+        pressDelete();
 
         EXPECT_EQ(app.doubles.messages->texts,
                   QStringList{"Are you sure you wish to delete " + folder + c.deleted + "?"});
@@ -77,13 +82,13 @@ TEST_F(DeleteTest, RefusedOrCancelledDeleteKeepsFileAndList) {
         const auto file = folder.file(QStringLiteral("b.jpg"));
         ASSERT_TRUE(QFile::setPermissions(file, c.permissions));
         app.walkTo(folder.path());
-        files().setText(QStringLiteral("b.jpg"));
+        clickRow(files(), QStringLiteral("b.jpg"));
         app.doubles.messages->texts.clear();
         app.doubles.messages->answers = {c.answer};
         if (c.removeFirst)
             app.doubles.messages->whileWaiting = [&] { QFile::remove(file); };
 
-        main().image_delete->trigger();
+        pressDelete();
         app.doubles.messages->whileWaiting = nullptr;
 
         const auto question = "Are you sure you wish to delete " + folder.path() + "b.jpg?";
@@ -104,7 +109,7 @@ TEST_F(DeleteTest, LastFileLeavesNoneAndThePicture) {
     ASSERT_EQ(selected(), QStringLiteral("a.jpg"));
     app.doubles.messages->answers = {Answer::yes};
 
-    main().image_delete->trigger();
+    pressDelete();
 
     EXPECT_FALSE(QFile::exists(pics.file(QStringLiteral("a.jpg"))));
     EXPECT_EQ(listed(), QStringList{"[none]"});
@@ -116,9 +121,11 @@ TEST_F(DeleteTest, LastFileLeavesNoneAndThePicture) {
 TEST_F(DeleteTest, NothingSelectedAsksNothing) {
     pics.picture(QStringLiteral("a.jpg"), 40, 30);
     showFolder(pics, false);
-    files().clearSelection();
+    // A click on ".." leaves "[none]" in the file list with nothing selected.
+    clickRow(*main().dirlist, QStringLiteral(".."));
+    ASSERT_EQ(listed(), QStringList{"[none]"});
     ASSERT_EQ(selected(), QString());
-    main().image_delete->trigger();
+    pressDelete();
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
     EXPECT_TRUE(QFile::exists(pics.file(QStringLiteral("a.jpg"))));
 }

@@ -2,6 +2,7 @@
 
 #include "app/frmcontrols.h"
 #include "platform/listbox.h"
+#include "support/input.h"
 
 namespace kelvaro::testing {
 
@@ -17,7 +18,7 @@ QString FilesTest::pictureFolder(const PictureFolder& where, bool viaParent) {
 void FilesTest::showFolder(const PictureFolder& where, bool viaParent) {
     app.walkTo(where.path());
     if (viaParent)
-        main().dirlist->setText(QStringLiteral("sub"));
+        clickRow(*main().dirlist, QStringLiteral("sub"));
     ASSERT_EQ(main().currentFolder(), pictureFolder(where, viaParent));
 }
 

@@ -22,7 +22,7 @@ protected:
     // when `viaParent`.
     static QString pictureFolder(const PictureFolder& where, bool viaParent);
     // Shows that folder in the file list: by walking to it, so that "." is the
-    // selected folder entry, or by walking to its parent and selecting "sub".
+    // selected folder entry, or by walking to its parent and clicking "sub".
     void showFolder(const PictureFolder& where, bool viaParent);
 
     frmcontrols& main() { return app.main(); }

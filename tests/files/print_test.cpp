@@ -3,6 +3,7 @@
 #include "app/frmcontrols.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "support/input.h"
 
 #include <QAction>
 #include <QFile>
@@ -40,6 +41,8 @@ protected:
         return cursor && cursor->shape() == Qt::WaitCursor;
     }
     QString info() { return main().txtdata->caption(); }
+    // File › Print by its shortcut on the main window.
+    void pressPrint() { pressShortcut(main(), main().file_print->shortcut()); }
 
     QTemporaryDir out;
 };
@@ -73,7 +76,7 @@ TEST_F(PrintTest, PrintsThePictureAtItsOnScreenSizeNearTheTopLeft) {
         busyWhilePrinting = busyPointer();
     };
 
-    main().file_print->trigger();
+    pressPrint();
 
     EXPECT_EQ(infoWhilePrinting, QStringLiteral("printing..."));
     EXPECT_TRUE(busyWhilePrinting);
@@ -102,10 +105,10 @@ TEST_F(PrintTest, NoSelectedImagePrintsNothing) {
         SCOPED_TRACE(emptyFolder ? "[none]" : "empty list");
         if (emptyFolder) {
             showFolder(pics, false);
-            files().setText(QStringLiteral("[none]"));
+            clickRow(files(), QStringLiteral("[none]"));
             ASSERT_EQ(selected(), QStringLiteral("[none]"));
         }
-        main().file_print->trigger();
+        pressPrint();
         EXPECT_EQ(info(), QStringLiteral("You must select an image first."));
         EXPECT_EQ(app.doubles.printer->pagesPrinted, 0);
         EXPECT_FALSE(QFile::exists(pdf()));
@@ -135,7 +138,7 @@ TEST_F(PrintTest, PrinterFailureIsReportedAndPrintingEnds) {
         app.doubles.messages->texts.clear();
         main().txtdata->setCaption(QStringLiteral("keep"));
 
-        main().file_print->trigger();
+        pressPrint();
 
         EXPECT_EQ(app.doubles.messages->texts, QStringList{c.message});
         EXPECT_EQ(info(), c.info);

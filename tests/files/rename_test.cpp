@@ -2,10 +2,10 @@
 
 #include "app/frmcontrols.h"
 #include "browse/imageform.h"
-#include "files/filecommands.h"
 #include "files/frmrename.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "support/input.h"
 
 #include <QAction>
 #include <QFile>
@@ -15,19 +15,28 @@
 namespace kelvaro::testing {
 namespace {
 
+// How the typed name is confirmed: the "ok" button or Enter in the box.
+enum class Confirm { button, enter };
+
 class RenameTest : public FilesTest {
 protected:
+    // Image › Rename by its shortcut; the dialog it shows, if any.
     frmrename* openRename() {
-        main().image_rename->trigger();
-        return main().findChild<FileCommands*>()->renameDialog();
+        pressShortcut(main(), main().image_rename->shortcut());
+        return shownWindow<frmrename>();
+    }
+    static void typeAndConfirm(frmrename& dialog, const QString& name, Confirm by) {
+        typeInto(*dialog.txtrename, name);
+        if (by == Confirm::button)
+            clickOn(*dialog.Command1);
+        else
+            pressKey(*dialog.txtrename, Qt::Key_Return);
     }
     // Renames the selected file by typing `name` and pressing "ok".
     frmrename* rename(const QString& name) {
         auto* dialog = openRename();
-        if (dialog) {
-            dialog->txtrename->setText(name);
-            dialog->Command1->click();
-        }
+        if (dialog)
+            typeAndConfirm(*dialog, name, Confirm::button);
         return dialog;
     }
     bool windowsEnabled() { return main().isEnabled() && app.m().image->isEnabled(); }
@@ -38,8 +47,17 @@ protected:
 };
 
 TEST_F(RenameTest, RenamesTheSelectedFileAndShowsItUnderItsNewName) {
-    for (const bool viaParent : {false, true}) {
-        SCOPED_TRACE(viaParent ? "folder entry selected" : "\".\" selected");
+    const struct {
+        bool viaParent;
+        Confirm by;
+    } cases[] = {
+        {false, Confirm::button},
+        {true, Confirm::button},
+        {false, Confirm::enter},
+    };
+    for (const auto& [viaParent, by] : cases) {
+        SCOPED_TRACE(std::string(viaParent ? "folder entry selected" : "\".\" selected") +
+                     (by == Confirm::enter ? ", Enter" : ", ok"));
         const PictureFolder where;
         const auto folder = pictureFolder(where, viaParent);
         writePicture(folder + QStringLiteral("a.jpg"), 40, 30);
@@ -47,8 +65,8 @@ TEST_F(RenameTest, RenamesTheSelectedFileAndShowsItUnderItsNewName) {
         showFolder(where, viaParent);
         ASSERT_TRUE(
             app.m().store().write({"a.jpg", main().folderText().toStdString(), "sunset", ""}).ok());
-        files().setText(QStringLiteral("c.gif"));
-        files().setText(QStringLiteral("a.jpg"));
+        clickRow(files(), QStringLiteral("c.gif"));
+        clickRow(files(), QStringLiteral("a.jpg"));
         ASSERT_EQ(main().txtdata->caption(), QStringLiteral("sunset"));
 
         auto* dialog = openRename();
@@ -60,8 +78,7 @@ TEST_F(RenameTest, RenamesTheSelectedFileAndShowsItUnderItsNewName) {
         EXPECT_FALSE(app.m().image->isEnabled());
         EXPECT_TRUE(dialog->isEnabled());
 
-        dialog->txtrename->setText(QStringLiteral("b.jpg"));
-        dialog->Command1->click();
+        typeAndConfirm(*dialog, QStringLiteral("b.jpg"), by);
 
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_TRUE(windowsEnabled());
@@ -97,7 +114,7 @@ TEST_F(RenameTest, NewNameIsTakenAsTyped) {
         for (const auto& other : c.others)
             folder.picture(other, 20, 10);
         app.walkTo(folder.path());
-        files().setText(QStringLiteral("a.jpg"));
+        clickRow(files(), QStringLiteral("a.jpg"));
         ASSERT_EQ(selected(), QStringLiteral("a.jpg"));
 
         auto* dialog = rename(c.newName);
@@ -141,7 +158,7 @@ TEST_F(RenameTest, RefusedRenameKeepsEveryFileAndTheDialogOpen) {
         SCOPED_TRACE(c.newName.toStdString());
         writePicture(folder + QStringLiteral("a.jpg"), 40, 30);
         showFolder(pics, false);
-        files().setText(QStringLiteral("a.jpg"));
+        clickRow(files(), QStringLiteral("a.jpg"));
         const auto listBefore = listed();
         const auto others = QStringList{"c.gif", "C.GIF"};
         QList<QByteArray> contents;
@@ -153,8 +170,7 @@ TEST_F(RenameTest, RefusedRenameKeepsEveryFileAndTheDialogOpen) {
         ASSERT_NE(dialog, nullptr);
         if (c.removeFirst)
             QFile::remove(folder + QStringLiteral("a.jpg"));
-        dialog->txtrename->setText(c.newName);
-        dialog->Command1->click();
+        typeAndConfirm(*dialog, c.newName, Confirm::button);
 
         const auto message = c.removeFirst ? c.message.arg(folder) : c.message;
         EXPECT_EQ(app.doubles.messages->texts, QStringList{message});
@@ -167,6 +183,7 @@ TEST_F(RenameTest, RefusedRenameKeepsEveryFileAndTheDialogOpen) {
             EXPECT_EQ(content(folder + others[i]), contents[i]) << others[i].toStdString();
         EXPECT_EQ(listed(), listBefore);
 
+        // The close box: the window manager asks the dialog to close.
         dialog->close();
         EXPECT_TRUE(windowsEnabled());
     }
@@ -177,7 +194,8 @@ TEST_F(RenameTest, CloseBoxRenamesNothing) {
     showFolder(pics, false);
     auto* dialog = openRename();
     ASSERT_NE(dialog, nullptr);
-    dialog->txtrename->setText(QStringLiteral("b.jpg"));
+    typeInto(*dialog->txtrename, QStringLiteral("b.jpg"));
+    // The close box: the window manager asks the dialog to close.
     dialog->close();
     EXPECT_TRUE(windowsEnabled());
     EXPECT_TRUE(QFile::exists(pics.file(QStringLiteral("a.jpg"))));
