@@ -6,7 +6,9 @@
 #include "platform/label.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 
 namespace kelvaro {
 
@@ -46,7 +48,15 @@ frmfullscreen::frmfullscreen(Module1& module)
 }
 
 void frmfullscreen::openView(QWidget& behind) {
+    // Without a window manager nobody acts on the full-screen request, so the
+    // window also takes the whole screen the user is looking at by itself.
+    if (auto* screen = behind.screen()) {
+        setScreen(screen);
+        setGeometry(screen->geometry());
+    }
     showFullScreen();
+    raise();
+    activateWindow();
     m_.image->setEnabled(false);
     // The image window is covered now: painting each new picture into it, grey
     // as a disabled window draws it, would cost more than decoding the picture.
@@ -78,6 +88,14 @@ void frmfullscreen::resizeEvent(QResizeEvent* event) {
 
 void frmfullscreen::unload() {
     close();
+}
+
+// Esc leaves the view as a click does.
+void frmfullscreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        unload();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 // Closing on the release, as a click does: closed on the press, the release

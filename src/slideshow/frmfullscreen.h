@@ -1,7 +1,7 @@
 #pragma once
 // The full-screen window: borderless over the whole screen, the picture centred
 // at its natural size, a comment label in the top-left corner. A click anywhere
-// closes it, which ends whatever show was using it.
+// or Esc closes it, which ends whatever show was using it.
 
 #include <QWidget>
 
@@ -30,6 +30,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
