@@ -39,7 +39,8 @@ TEST(Browser, PickedDriveIsListed) {
         const char* how;
         void (*pick)(QComboBox& drives, int index);
     } ways[] = {
-        {"by mouse", [](QComboBox& drives, int index) { chooseComboItem(drives, index); }},
+        {"by mouse",
+         [](QComboBox& drives, int index) { chooseInCombo(drives, drives.itemText(index)); }},
         {"by keyboard",
          [](QComboBox& drives, int index) {
              pressKey(drives, Qt::Key_Down, Qt::AltModifier);

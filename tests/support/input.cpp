@@ -96,23 +96,6 @@ void clickAt(QWidget& control, QPoint place) {
     mouseAt(control, place, false);
 }
 
-void chooseComboItem(QComboBox& box, int index) {
-    ASSERT_TRUE(index >= 0 && index < box.count())
-        << box.objectName().toStdString() << " has no entry " << index;
-    activate(box);
-    clickOn(box);
-    auto& view = *box.view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isVisible(); }, 1000))
-        << box.objectName().toStdString() << " did not open its list";
-    const auto entry = box.model()->index(index, box.modelColumn(), box.rootModelIndex());
-    view.scrollTo(entry);
-    const auto place = view.visualRect(entry).center();
-    // A person moves to the entry before clicking it; the list follows the pointer.
-    auto* list = view.window();
-    QTest::mouseMove(list->windowHandle(), view.viewport()->mapTo(list, place));
-    mouseAt(*view.viewport(), place, false);
-}
-
 void pressKey(QWidget& control, int key, Qt::KeyboardModifiers modifiers) {
     activate(control);
     control.setFocus(Qt::OtherFocusReason);

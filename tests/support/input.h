@@ -33,9 +33,6 @@ void doubleClickOn(QWidget& control);
 // A left click at `place`, in the control's own coordinates: a corner, a margin.
 void clickAt(QWidget& control, QPoint place);
 
-// Opens the drop-down list by a click on the box, then clicks its entry `index`.
-void chooseComboItem(QComboBox& box, int index);
-
 // Makes the control's window the active one, gives the control the focus and
 // presses the key there, as a person at the keyboard does.
 void pressKey(QWidget& control, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
