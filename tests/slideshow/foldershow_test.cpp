@@ -5,6 +5,7 @@
 #include "showtrace.h"
 #include "slideshow/frmfullscreen.h"
 #include "support/fixtures.h"
+#include "support/input.h"
 
 #include <QAction>
 #include <QTest>
@@ -22,6 +23,22 @@ struct FileSpec {
     int width = 0; // 0: a file that holds no picture
     int height = 0;
 };
+
+// How a person ends a show: a click on the full-screen window, or Esc.
+enum class Stop { click, escape };
+
+void stop(RunningApp& app, Stop how) {
+    auto& screen = *app.m().fullscreen;
+    if (how == Stop::click)
+        clickOn(screen);
+    else
+        pressKey(screen, Qt::Key_Escape);
+}
+
+// Image › Slide Show by its shortcut on the main window.
+void startShow(RunningApp& app) {
+    pressShortcut(app.main(), app.main().image_slideshow->shortcut());
+}
 
 void expectIdle(RunningApp& app) {
     const auto& m = app.m();
@@ -48,21 +65,45 @@ TEST(FolderShow, PlaysTheFileListByItsSettings) {
         const char* firstimage;
         const char* loop;
         const char* selected;
-        int clickAfter; // lines recorded before the full-screen window is clicked; 0: none
+        int stopAfter; // lines recorded before the person stops the show; 0: none
+        Stop how;
         QStringList lines;
     } cases[] = {
-        {"from the first entry", example, "1", "0", "c.gif", 0, {a, b, c, finished}},
-        {"looping until clicked", example, "1", "1", "b.kvf", 7, {a, b, c, a, b, c, a}},
-        {"from the selected entry", example, "0", "0", "c.gif", 0, {cStarted, finished}},
-        {"one picture looping", {{"a.jpg", 30, 20}}, "1", "1", "a.jpg", 3, {a, a, a}},
+        {"from the first entry", example, "1", "0", "c.gif", 0, Stop::click, {a, b, c, finished}},
+        {"looping until clicked",
+         example,
+         "1",
+         "1",
+         "b.kvf",
+         7,
+         Stop::click,
+         {a, b, c, a, b, c, a}},
+        {"looping until Esc", example, "1", "1", "a.jpg", 4, Stop::escape, {a, b, c, a}},
+        {"from the selected entry",
+         example,
+         "0",
+         "0",
+         "c.gif",
+         0,
+         Stop::click,
+         {cStarted, finished}},
+        {"one picture looping", {{"a.jpg", 30, 20}}, "1", "1", "a.jpg", 3, Stop::click, {a, a, a}},
         {"a picture that cannot be read",
          {{"a.jpg", 30, 20}, {"bad.jpg"}, {"c.gif", 40, 30}},
          "1",
          "0",
          "a.jpg",
          0,
+         Stop::click,
          {a, "30x20 | " + kBadPicture, c, finished}},
-        {"settings that are no numbers", example, "yes", "", "c.gif", 0, {cStarted, finished}},
+        {"settings that are no numbers",
+         example,
+         "yes",
+         "",
+         "c.gif",
+         0,
+         Stop::click,
+         {cStarted, finished}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,21 +122,22 @@ TEST(FolderShow, PlaysTheFileListByItsSettings) {
             return succeeded();
         };
         app.walkTo(pictures.path());
-        app.main().filelist->setText(c.selected);
+        clickRow(*app.main().filelist, QString::fromLatin1(c.selected));
+        ASSERT_EQ(app.main().filelist->text(), QString::fromLatin1(c.selected));
         packagesOpened.clear();
 
-        app.main().image_slideshow->trigger();
+        startShow(app);
         ShowTrace trace(app.m(), *app.main().ss_timer, *app.main().txtdata);
         EXPECT_TRUE(app.m().slideshow_on);
         EXPECT_EQ(app.main().ss_timer->interval(), 100);
         EXPECT_FALSE(app.main().isEnabled());
         EXPECT_FALSE(app.m().image->isEnabled());
 
-        if (c.clickAfter > 0) {
-            ASSERT_TRUE(trace.waitForLines(c.clickAfter));
-            QTest::mouseClick(app.m().fullscreen, Qt::LeftButton);
+        if (c.stopAfter > 0) {
+            ASSERT_TRUE(trace.waitForLines(c.stopAfter));
+            stop(app, c.how);
             EXPECT_EQ(app.main().txtdata->caption(), QStringLiteral("slide show stopped."));
-            EXPECT_EQ(trace.lines.mid(0, c.clickAfter), c.lines);
+            EXPECT_EQ(trace.lines.mid(0, c.stopAfter), c.lines);
         } else {
             ASSERT_TRUE(trace.waitForEnd());
             EXPECT_EQ(trace.lines, c.lines);
@@ -118,7 +160,7 @@ TEST(FolderShow, RefusedWithoutPictures) {
         {"parent entry",
          [&](RunningApp& app) {
              app.walkTo(pictures.path());
-             app.main().dirlist->setText(QStringLiteral(".."));
+             clickRow(*app.main().dirlist, QStringLiteral(".."));
          }},
     };
     for (const auto& c : cases) {
@@ -127,7 +169,7 @@ TEST(FolderShow, RefusedWithoutPictures) {
         app.finishStartup();
         c.walk(app);
         ASSERT_EQ(app.main().filelist->items(), QStringList{"[none]"});
-        app.main().image_slideshow->trigger();
+        startShow(app);
         EXPECT_EQ(app.main().txtdata->caption(),
                   QStringLiteral("select a directory with images to run slide show."));
         expectIdle(app);
@@ -153,7 +195,7 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
         auto& screen = *app.m().fullscreen;
         const auto info = app.main().txtdata->caption();
 
-        QTest::mouseClick(app.m().image->imgwindow, Qt::LeftButton);
+        clickOn(*app.m().image->imgwindow);
         ASSERT_TRUE(screen.isVisible());
         EXPECT_TRUE(app.m().fullscreen_on);
         EXPECT_FALSE(app.main().isEnabled());
@@ -167,9 +209,9 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
         EXPECT_FALSE(screen.txtdata->isVisibleTo(&screen));
 
         if (c.onPicture)
-            QTest::mouseClick(screen.imgwindow, Qt::LeftButton, {}, QPoint(4, 4));
+            clickOn(*screen.imgwindow);
         else
-            QTest::mouseClick(&screen, Qt::LeftButton, {}, QPoint(2, 2));
+            clickAt(screen, QPoint(2, 2));
         expectIdle(app);
         EXPECT_EQ(app.main().txtdata->caption(), info);
     }

@@ -6,6 +6,7 @@
 #include "platform/pictureloader.h"
 #include "slideshow/picturereadahead.h"
 #include "support/fixtures.h"
+#include "support/input.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ TEST_F(FileListReadAhead, KeyboardSteppingIsServedAhead) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.shown);
         ahead().waitForDecodes();
-        QTest::keyClick(&list, step.key);
+        pressKey(list, step.key);
         ASSERT_EQ(list.text(), QString::fromLatin1(step.shown));
         const auto direct = loadPicture(path(step.shown));
         const auto shown = app.m().image->picture().toImage();
@@ -129,7 +130,7 @@ TEST_F(FileListReadAhead, BrokenPictureReadAheadFailsAsADirectLoad) {
     ASSERT_TRUE(ahead().isReady(path("b.jpg")));
     const auto shown = app.m().image->imgwindow->size();
 
-    app.main().filelist->setText(QStringLiteral("b.jpg"));
+    clickRow(*app.main().filelist, QStringLiteral("b.jpg"));
     EXPECT_EQ(app.doubles.messages->texts, QStringList{kBadPicture});
     EXPECT_EQ(app.m().image->imgwindow->size(), shown);
 }

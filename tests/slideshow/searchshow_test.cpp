@@ -7,6 +7,7 @@
 #include "slideshow/frmfullscreen.h"
 #include "slideshow/listreadahead.h"
 #include "support/fixtures.h"
+#include "support/input.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -45,14 +46,26 @@ struct Hits {
     PictureFolder pictures;
 };
 
+// Types the word and presses "go".
+void search(frmsearch& window, const QString& word) {
+    typeInto(*window.txtsearch1, word);
+    clickOn(*window.Command1);
+}
+
+// Image › Search by its shortcut on the main window, then a search for `word`
+// unless it is empty.
 frmsearch& openSearch(RunningApp& app, const QString& word) {
-    app.main().image_search->trigger();
-    auto& window = *app.m().search;
-    if (!word.isEmpty()) {
-        window.txtsearch1->setText(word);
-        window.Command1->click();
-    }
-    return window;
+    pressShortcut(app.main(), app.main().image_search->shortcut());
+    auto* window = shownWindow<frmsearch>();
+    EXPECT_NE(window, nullptr);
+    if (window && !word.isEmpty())
+        search(*window, word);
+    return *window;
+}
+
+// Image › Slide Show by its shortcut on the search window.
+void startShow(frmsearch& window) {
+    pressShortcut(window, window.image_slideshow->shortcut());
 }
 
 void expectIdle(RunningApp& app, frmsearch& window) {
@@ -92,9 +105,9 @@ TEST(SearchShow, PlaysTheHitsByPosition) {
         auto& window = openSearch(app, QStringLiteral("cat"));
         ASSERT_EQ(window.listname->items(), (QStringList{"a.jpg", "a.jpg", "a.gif"}));
         if (c.selected >= 0)
-            window.listname->setListIndex(c.selected);
+            clickRow(*window.listname, c.selected);
 
-        window.image_slideshow->trigger();
+        startShow(window);
         ShowTrace trace(app.m(), *window.ss_timer, *window.txtdata);
         EXPECT_TRUE(app.m().search_slideshow_on);
         EXPECT_EQ(window.ss_timer->interval(), 100);
@@ -103,7 +116,7 @@ TEST(SearchShow, PlaysTheHitsByPosition) {
 
         if (c.clickAfter > 0) {
             ASSERT_TRUE(trace.waitForLines(c.clickAfter));
-            QTest::mouseClick(app.m().fullscreen, Qt::LeftButton);
+            clickOn(*app.m().fullscreen);
             EXPECT_EQ(window.txtdata->caption(), QStringLiteral("slide show stopped."));
             EXPECT_EQ(trace.lines.mid(0, c.clickAfter), c.lines);
         } else {
@@ -112,7 +125,7 @@ TEST(SearchShow, PlaysTheHitsByPosition) {
         }
         expectIdle(app, window);
         EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
-        window.close();
+        pressShortcut(window, window.file_close->shortcut());
         EXPECT_TRUE(app.main().isVisible());
     }
 }
@@ -127,18 +140,18 @@ TEST(SearchShow, NextHitIsDecodedAheadAndANewSearchDropsIt) {
         return window.listpath->list(row) + window.listname->list(row);
     };
 
-    window.listname->setListIndex(0);
+    clickRow(*window.listname, 0);
     ahead.waitForDecodes();
     const auto second = hitPath(1);
     ASSERT_TRUE(ahead.isReady(second)) << "the same name in another folder comes next";
-    window.listname->setListIndex(1);
+    clickRow(*window.listname, 1);
     EXPECT_EQ(app.m().image->imgwindow->size(), QSize(42, 32));
     EXPECT_EQ(window.txtdata->caption(), QStringLiteral("second"));
     EXPECT_FALSE(ahead.isReady(second)) << "taken when shown";
     ahead.waitForDecodes();
     EXPECT_TRUE(ahead.isReady(hitPath(2)));
 
-    window.Command1->click();
+    clickOn(*window.Command1);
     EXPECT_EQ(ahead.heldBytes(), 0);
 }
 
@@ -153,21 +166,18 @@ TEST(SearchShow, RefusedUntilASearchHasHits) {
     } refusals[] = {{"no search done", ""}, {"a search without hits", "dog"}};
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
-        if (*refusal.word) {
-            window.txtsearch1->setText(QString::fromLatin1(refusal.word));
-            window.Command1->click();
-        }
-        window.image_slideshow->trigger();
+        if (*refusal.word)
+            search(window, QString::fromLatin1(refusal.word));
+        startShow(window);
         EXPECT_EQ(window.txtdata->caption(), QStringLiteral("You must do a search first."));
         expectIdle(app, window);
     }
 
-    window.txtsearch1->setText(QStringLiteral("cat"));
-    window.Command1->click();
-    window.image_slideshow->trigger();
+    search(window, QStringLiteral("cat"));
+    startShow(window);
     EXPECT_TRUE(app.m().search_slideshow_on);
     EXPECT_TRUE(app.m().fullscreen->isVisible());
-    QTest::mouseClick(app.m().fullscreen, Qt::LeftButton);
+    pressKey(*app.m().fullscreen, Qt::Key_Escape);
     expectIdle(app, window);
 }
 
