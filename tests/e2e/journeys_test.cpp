@@ -1,0 +1,685 @@
+// The real program on a private X server, driven only by X input events (xdotool),
+// through the journeys a person makes first. Each check is of what a person sees:
+// which windows are up, where and how large, and the colours on the screen.
+
+#include "package/localwebserver.h"
+#include "package/packagerecord.h"
+#include "platform/paths.h"
+#include "support/fixtures.h"
+#include "xscreen.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
+
+namespace kelvaro::e2e {
+namespace {
+
+using testing::LocalWebServer;
+
+constexpr QSize kScreenSize{1600, 1000};
+// The splash window alone keeps the program's windows disabled for three seconds.
+constexpr int kStartMs = 20000;
+constexpr int kStepMs = 8000;
+
+const QString kMainTitle = QStringLiteral("Kelvaro 4");
+// Windows without a caption of their own (message boxes, the splash and full-screen
+// windows) carry the application's name.
+const QString kAppTitle = QStringLiteral("Kelvaro");
+
+// Where the program puts its controls, in pixels from the top-left corner of a
+// window's client area (in the main and search windows, below the menu bar).
+constexpr int kMainClientHeight = 373;
+constexpr QRect kFilepath{8, 32, 193, 17};
+constexpr QRect kDirlist{8, 56, 193, 80};
+constexpr QRect kFilelist{8, 144, 193, 80};
+constexpr QRect kKvflist{8, 232, 193, 67};
+constexpr QRect kTxtdata{8, 304, 193, 57};
+constexpr QSize kDescribeSize{349, 174};
+constexpr QRect kTxtdescription{8, 24, 333, 60};
+constexpr QRect kTxtkeywords{8, 106, 333, 21};
+constexpr QRect kDescribeOk{272, 144, 69, 25};
+constexpr QRect kTxtsearch1{56, 29, 145, 21};
+constexpr QRect kSearchGo{8, 28, 41, 23};
+constexpr QRect kListname{8, 84, 193, 223};
+// The picture control's one-pixel frame on each side.
+constexpr QSize kPictureFrame{2, 2};
+
+// A picture of one colour, named by its place in the fixture folder or on the web server.
+struct Picture {
+    const char* name;
+    QSize size;
+    QRgb colour;
+};
+const Picture kRed{"a.bmp", {300, 200}, qRgb(200, 30, 30)};
+const Picture kBlue{"b.bmp", {160, 240}, qRgb(30, 60, 200)};
+const Picture kGreen{"sub/c.bmp", {120, 90}, qRgb(30, 170, 60)};
+const Picture kMeadow{"/meadow.png", {140, 100}, qRgb(230, 200, 20)};
+const Picture kSky{"/sky.png", {100, 150}, qRgb(180, 30, 190)};
+
+// The fixture folder, sorted as the lists show it: the file list holds a.bmp,
+// b.bmp, broken.jpg; the folder list ".", "..", "packages", "sub".
+enum FileRow { kRowRed, kRowBlue, kRowBroken };
+enum FolderRow { kRowDot, kRowUp, kRowPackages, kRowSub };
+const QString kPackage = QStringLiteral("packages/shop.kvf");
+// The package lists its pictures in file order.
+enum PackageRow { kRowMeadow, kRowSky };
+
+// One second between slides, from the first entry, looping.
+const Settings kSettings{"1", "1", "1", "", "", ""};
+
+QString hex(QRgb colour) {
+    return QColor(colour).name();
+}
+
+bool near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 24 && std::abs(qGreen(a) - qGreen(b)) <= 24 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 24;
+}
+
+// A selected row's band: a strong colour, unlike text, frames and the background.
+bool isHighlight(QRgb colour) {
+    const QColor c(colour);
+    return c.hsvSaturation() > 100 && c.value() > 100;
+}
+
+// Share of the pixels of `image` that have `colour`.
+double shareOf(const QImage& image, QRgb colour) {
+    if (image.isNull())
+        return 0;
+    qint64 matching = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            matching += near(image.pixel(x, y), colour) ? 1 : 0;
+    return double(matching) / double(qint64(image.width()) * image.height());
+}
+
+QByteArray pngOf(const Picture& picture) {
+    QImage image(picture.size, QImage::Format_RGB32);
+    image.fill(picture.colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString describe(const ShownWindow& window) {
+    return QStringLiteral("\"%1\" (%2) %3x%4 at %5,%6")
+        .arg(window.title, window.type)
+        .arg(window.rect.width())
+        .arg(window.rect.height())
+        .arg(window.rect.x())
+        .arg(window.rect.y());
+}
+
+// What a list box shows.
+struct ListLook {
+    int selected = -1;
+    int entries = 0;
+};
+
+// The program started on a fixture folder and a program folder of its own, with a
+// web server on 127.0.0.1 for its package.
+class Session {
+public:
+    explicit Session(const XScreen& screen) : screen_(screen) {
+        makeFixture();
+        const auto program = QStringLiteral(KELVARO_PROGRAM);
+        programFile_ = programFolder_.file(QStringLiteral("kelvaro"));
+        // A copy, so that the program takes the folder it stands in as its own.
+        EXPECT_TRUE(QFile::copy(program, programFile_)) << program.toStdString();
+        QFile::setPermissions(programFile_, QFile::permissions(program));
+    }
+
+    ~Session() {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.kill();
+            program_.waitForFinished(5000);
+        }
+    }
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const XScreen& screen() const { return screen_; }
+    LocalWebServer& web() { return web_; }
+
+    // Starts the program with a file of the fixture folder on its command line and
+    // waits until its start-up is over: the splash window gone, the main and image
+    // windows up.
+    void start(const QString& file) {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), screen_.name());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        // Its fetches go to this test's server, never through a proxy.
+        for (const auto* proxy :
+             {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+            environment.remove(QString::fromLatin1(proxy));
+        program_.setProcessEnvironment(environment);
+        program_.setStandardOutputFile(programFolder_.file(QStringLiteral("output.txt")),
+                                       QIODevice::Append);
+        program_.setStandardErrorFile(programFolder_.file(QStringLiteral("output.txt")),
+                                      QIODevice::Append);
+        program_.start(programFile_, {pics_.file(file)});
+        ASSERT_TRUE(program_.waitForStarted(kStartMs)) << program_.errorString().toStdString();
+        mainId_ = 0;
+        const bool up = expect(
+            "the main and image windows, the splash window gone",
+            [this]() -> QString {
+                const auto main = find([](const ShownWindow& w) {
+                    return w.title == kMainTitle && w.type == QLatin1String("NORMAL");
+                });
+                const auto splash = find([](const ShownWindow& w) {
+                    return w.title == kAppTitle && w.rect.size() == QSize(200, 174);
+                });
+                if (!main || !imageWindow() || splash)
+                    return shownWindows();
+                mainId_ = main->id;
+                return {};
+            },
+            kStartMs);
+        if (!up)
+            return;
+        imageTopLeft_ = imageWindow()->rect.topLeft();
+        // The file list has its entry selected: the rows are measured there.
+        readList(onScreen(*mainWindow(), kFilelist));
+    }
+
+    // Waits until the program has ended by itself.
+    void expectEnded() {
+        expect("the program ended", [this]() -> QString {
+            return program_.state() == QProcess::NotRunning ? QString()
+                                                            : QStringLiteral("it still runs");
+        });
+    }
+
+    // Waits until `look` answers "" (what it looks for is on the screen); otherwise
+    // fails with what it saw last.
+    bool expect(const char* what, const std::function<QString()>& look, int timeoutMs = kStepMs) {
+        QElapsedTimer waited;
+        waited.start();
+        QString seen;
+        while (!(seen = look()).isNull() && waited.elapsed() < timeoutMs) {
+            // The wait lets this process's web server answer the program.
+            QTest::qWait(50);
+        }
+        if (seen.isNull())
+            return true;
+        ADD_FAILURE() << "expected " << what << "; saw " << seen.toStdString();
+        return false;
+    }
+
+    std::optional<ShownWindow> find(const std::function<bool(const ShownWindow&)>& is) const {
+        for (const auto& window : screen_.windows()) {
+            if (is(window))
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<ShownWindow> mainWindow() const {
+        return find([this](const ShownWindow& w) { return w.id == mainId_; });
+    }
+    std::optional<ShownWindow> imageWindow() const {
+        return find([](const ShownWindow& w) {
+            return w.title == kMainTitle && w.type == QLatin1String("UTILITY");
+        });
+    }
+    // The search window stands where the main window stood, in its place.
+    std::optional<ShownWindow> searchWindow() const {
+        return find([this](const ShownWindow& w) {
+            return w.title == kMainTitle && w.type == QLatin1String("NORMAL") && w.id != mainId_;
+        });
+    }
+    std::optional<ShownWindow> describeWindow() const {
+        return find([](const ShownWindow& w) {
+            return w.title == kMainTitle && w.rect.size() == kDescribeSize;
+        });
+    }
+    std::optional<ShownWindow> messageBox() const {
+        return find([](const ShownWindow& w) {
+            return w.title == kAppTitle && w.type == QLatin1String("DIALOG");
+        });
+    }
+    std::optional<ShownWindow> fullScreenWindow() const {
+        return find([this](const ShownWindow& w) {
+            return w.title == kAppTitle && w.rect == screen_.rect();
+        });
+    }
+
+    QString shownWindows() const {
+        QStringList seen;
+        for (const auto& window : screen_.windows())
+            seen.append(describe(window));
+        return seen.isEmpty() ? QStringLiteral("no window") : seen.join(QStringLiteral("; "));
+    }
+
+    // Where a control of a window with a menu bar (main, search) stands on the screen.
+    static QRect onScreen(const ShownWindow& window, const QRect& control) {
+        const QPoint client(window.rect.left(), window.rect.bottom() + 1 - kMainClientHeight);
+        return control.translated(client);
+    }
+    // The same for a window without a menu bar.
+    static QRect inDialog(const ShownWindow& window, const QRect& control) {
+        return control.translated(window.rect.topLeft());
+    }
+
+    // The middle of row `row` of a list box at `list` on the screen.
+    QPoint row(const QRect& list, int row) const {
+        return {list.left() + list.width() / 3,
+                list.top() + rowInset_ + row * rowHeight_ + rowHeight_ / 2};
+    }
+
+    // What the list box at `list` shows. The selected row is the one band of the
+    // highlight colour; it also gives the rows' height and where they begin, which
+    // all list boxes of the program share, so a list with nothing selected is read
+    // with those last measured.
+    ListLook readList(const QRect& list) {
+        const auto image = screen_.grab(list);
+        // Right of the entries' names, left of a scroll bar.
+        const int column = std::min(150, image.width() - 24);
+        ListLook look;
+        int start = -1;
+        for (int y = 0; y <= image.height(); ++y) {
+            const bool band = y < image.height() && isHighlight(image.pixel(column, y));
+            if (band && start < 0)
+                start = y;
+            if (!band && start >= 0) {
+                if (y - start >= 8) {
+                    rowHeight_ = y - start;
+                    rowInset_ = start % rowHeight_;
+                    look.selected = start / rowHeight_;
+                }
+                start = -1;
+            }
+        }
+        if (rowHeight_ == 0)
+            return look;
+        const auto background = image.pixel(column, image.height() - 4);
+        for (int r = 0; rowInset_ + (r + 1) * rowHeight_ <= image.height() - 2; ++r) {
+            const QRect text(3, rowInset_ + r * rowHeight_ + 1, column - 3, rowHeight_ - 2);
+            if (r != look.selected && shareOf(image.copy(text), background) > 0.999)
+                break;
+            look.entries = r + 1;
+        }
+        return look;
+    }
+
+    // Looks for a list box showing `entries` entries with row `selected` selected
+    // (-1: none).
+    QString listShows(const QRect& list, int entries, int selected) {
+        const auto look = readList(list);
+        if (look.entries == entries && look.selected == selected)
+            return {};
+        return QStringLiteral("%1 entries shown, row %2 selected")
+            .arg(look.entries)
+            .arg(look.selected);
+    }
+
+    // Looks for the image window where it stood at start, sized to `picture` and
+    // showing its colour.
+    QString imageShows(const Picture& picture) const {
+        const auto window = imageWindow();
+        if (!window)
+            return shownWindows();
+        const auto inside = window->rect.adjusted(1, 1, -1, -1);
+        const double share = shareOf(screen_.grab(inside), picture.colour);
+        if (window->rect.topLeft() == imageTopLeft_ &&
+            window->rect.size() == picture.size + kPictureFrame && share > 0.98)
+            return {};
+        return QStringLiteral("image window %1, %2% of it %3, its middle %4")
+            .arg(describe(*window))
+            .arg(int(share * 100))
+            .arg(hex(picture.colour), hex(colourAt(window->rect.center())));
+    }
+
+    QRgb colourAt(QPoint at) const {
+        const auto pixel = screen_.grab(QRect(at, QSize(1, 1)));
+        return pixel.isNull() ? 0 : pixel.pixel(0, 0);
+    }
+
+    // Saves what the screen showed and prints what the program wrote, for the report.
+    void report(const QString& journey) const {
+        const auto shot = QDir::current().filePath(QStringLiteral("e2e-%1.png").arg(journey));
+        if (screen_.grab(screen_.rect()).save(shot))
+            std::cout << "screen saved to " << shot.toStdString() << '\n';
+        std::cout << "windows: " << shownWindows().toStdString() << '\n';
+        QFile output(programFolder_.file(QStringLiteral("output.txt")));
+        if (output.open(QIODevice::ReadOnly))
+            std::cout << "the program wrote:\n" << output.readAll().toStdString() << '\n';
+    }
+
+private:
+    void makeFixture() {
+        pics_.folder(QStringLiteral("sub"));
+        pics_.folder(QStringLiteral("packages"));
+        for (const auto* picture : {&kRed, &kBlue, &kGreen})
+            pics_.picture(QString::fromLatin1(picture->name), picture->size.width(),
+                          picture->size.height(), QColor(picture->colour));
+        pics_.text(QStringLiteral("broken.jpg"));
+        std::vector<PackageRecord> records;
+        for (const auto* served : {&kMeadow, &kSky}) {
+            const QByteArray path(served->name);
+            web_.serve(path, testing::CannedResponse::content(pngOf(*served)));
+            records.push_back({0, web_.url(QString::fromLatin1(path)).toStdString(),
+                               path.mid(1, path.indexOf('.') - 1).toStdString(), "", "", false, "",
+                               "", false, false});
+        }
+        EXPECT_TRUE(writePackage(toFsPath(pics_.file(kPackage)), records).ok());
+    }
+
+    const XScreen& screen_;
+    testing::PictureFolder pics_;
+    testing::ProgramFolder programFolder_{kSettings};
+    LocalWebServer web_;
+    QTemporaryDir runtime_;
+    QString programFile_;
+    QProcess program_;
+    unsigned long mainId_ = 0;
+    QPoint imageTopLeft_;
+    int rowHeight_ = 0;
+    int rowInset_ = 0;
+};
+
+// The main window's control, on the screen.
+QRect mainControl(const Session& s, const QRect& control) {
+    const auto main = s.mainWindow();
+    EXPECT_TRUE(main) << "no main window: " << s.shownWindows().toStdString();
+    return main ? Session::onScreen(*main, control) : QRect();
+}
+
+QRect searchControl(const Session& s, const QRect& control) {
+    const auto search = s.searchWindow();
+    EXPECT_TRUE(search) << "no search window: " << s.shownWindows().toStdString();
+    return search ? Session::onScreen(*search, control) : QRect();
+}
+
+QRect describeControl(const Session& s, const QRect& control) {
+    const auto dialog = s.describeWindow();
+    EXPECT_TRUE(dialog) << "no describe dialog: " << s.shownWindows().toStdString();
+    return dialog ? Session::inDialog(*dialog, control) : QRect();
+}
+
+// A click where nothing reacts to it gives the main window the keyboard, as a person
+// clicks a window before typing into it.
+void focusMain(Session& s) {
+    s.screen().click(mainControl(s, kFilepath).center());
+}
+
+struct Step {
+    const char* name;
+    std::function<void(Session&)> run;
+};
+
+struct Journey {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+Step start(const QString& file) {
+    return {"start with a file on the command line", [file](Session& s) { s.start(file); }};
+}
+
+Step expectImage(const char* name, const Picture& picture) {
+    return {name, [&picture](Session& s) {
+                s.expect("the image window sized to the picture, showing its colour",
+                         [&] { return s.imageShows(picture); });
+            }};
+}
+
+Step clickFile(const char* name, int row) {
+    return {name, [row](Session& s) { s.screen().click(s.row(mainControl(s, kFilelist), row)); }};
+}
+
+Step doubleClickFolder(const char* name, int row) {
+    return {name,
+            [row](Session& s) { s.screen().doubleClick(s.row(mainControl(s, kDirlist), row)); }};
+}
+
+Step expectFolders(const char* name, int entries) {
+    return {name, [entries](Session& s) {
+                s.expect("the folder list's entries, \".\" selected",
+                         [&] { return s.listShows(mainControl(s, kDirlist), entries, kRowDot); });
+            }};
+}
+
+Step expectMessageBox(const char* name) {
+    return {name, [](Session& s) {
+                s.expect("a message box wholly on the screen", [&]() -> QString {
+                    const auto box = s.messageBox();
+                    if (box && s.screen().rect().contains(box->rect))
+                        return {};
+                    return s.shownWindows();
+                });
+            }};
+}
+
+Step expectNoMessageBox(const char* name) {
+    return {name, [](Session& s) {
+                s.expect("no message box", [&]() -> QString {
+                    return s.messageBox() ? s.shownWindows() : QString();
+                });
+            }};
+}
+
+std::vector<Journey> journeys() {
+    return {
+        {"start_with_a_picture",
+         {start(QString::fromLatin1(kRed.name)),
+          {"the image window stands beside the main window, tops aligned",
+           [](Session& s) {
+               const auto main = s.mainWindow();
+               const auto image = s.imageWindow();
+               ASSERT_TRUE(main && image) << s.shownWindows().toStdString();
+               EXPECT_EQ(image->rect.top(), main->rect.top());
+               EXPECT_GT(image->rect.left(), main->rect.right());
+               EXPECT_LE(image->rect.left(), main->rect.right() + 12);
+           }},
+          expectImage("it is sized to the picture and shows it", kRed),
+          {"the picture is selected in the file list",
+           [](Session& s) {
+               EXPECT_EQ(s.listShows(mainControl(s, kFilelist), 3, kRowRed).toStdString(), "");
+           }}}},
+
+        {"click_a_picture_in_the_file_list",
+         {start(QString::fromLatin1(kRed.name)),
+          expectImage("the command line's picture shows", kRed),
+          clickFile("click b.bmp", kRowBlue),
+          expectImage("the image window takes b.bmp's size and colour", kBlue),
+          {"b.bmp is selected",
+           [](Session& s) {
+               s.expect("b.bmp selected",
+                        [&] { return s.listShows(mainControl(s, kFilelist), 3, kRowBlue); });
+           }},
+          clickFile("click a.bmp", kRowRed),
+          expectImage("the image window takes a.bmp's size and colour", kRed)}},
+
+        {"walk_into_a_folder_and_back",
+         {start(QString::fromLatin1(kRed.name)),
+          expectImage("the command line's picture shows", kRed),
+          doubleClickFolder("double-click the folder sub", kRowSub),
+          expectFolders("the folder list shows sub's \".\" and \"..\"", 2),
+          expectImage("sub's first picture shows", kGreen),
+          doubleClickFolder("double-click \"..\"", kRowUp),
+          expectFolders("the folder list shows the first folder's entries again", 4),
+          expectImage("its first picture shows again", kRed)}},
+
+        {"a_file_that_is_not_a_picture",
+         {start(QString::fromLatin1(kRed.name)),
+          expectImage("the command line's picture shows", kRed),
+          clickFile("click broken.jpg", kRowBroken),
+          expectMessageBox("the error message is on screen"),
+          {"press Enter", [](Session& s) { s.screen().key(QStringLiteral("Return")); }},
+          expectNoMessageBox("the message box is gone"),
+          expectImage("the image window kept a.bmp", kRed),
+          clickFile("click b.bmp", kRowBlue),
+          expectImage("b.bmp shows", kBlue),
+          clickFile("click broken.jpg again", kRowBroken),
+          expectMessageBox("the error message is on screen again"),
+          {"click OK",
+           [](Session& s) {
+               // The box's one button stands in its bottom-right corner, 80 by 24
+               // pixels inside margins of 11.
+               const auto box = s.messageBox();
+               ASSERT_TRUE(box);
+               s.screen().click(box->rect.bottomRight() - QPoint(50, 24));
+           }},
+          expectNoMessageBox("the message box is gone"),
+          expectImage("b.bmp still shows", kBlue)}},
+
+        {"describe_then_search",
+         {start(QString::fromLatin1(kRed.name)),
+          expectImage("the command line's picture shows", kRed),
+          {"click the info label",
+           [](Session& s) { s.screen().click(mainControl(s, kTxtdata).center()); }},
+          {"the describe dialog opens",
+           [](Session& s) {
+               s.expect("the describe dialog", [&]() -> QString {
+                   return s.describeWindow() ? QString() : s.shownWindows();
+               });
+           }},
+          {"type a description and a keyword",
+           [](Session& s) {
+               s.screen().click(describeControl(s, kTxtdescription).center());
+               s.screen().type(QStringLiteral("red sunset"));
+               s.screen().click(describeControl(s, kTxtkeywords).center());
+               s.screen().type(QStringLiteral("beach"));
+           }},
+          {"click OK",
+           [](Session& s) { s.screen().click(describeControl(s, kDescribeOk).center()); }},
+          {"the dialog closes",
+           [](Session& s) {
+               s.expect("no describe dialog", [&]() -> QString {
+                   return s.describeWindow() ? s.shownWindows() : QString();
+               });
+           }},
+          {"end the program with Ctrl+X",
+           [](Session& s) {
+               focusMain(s);
+               s.screen().key(QStringLiteral("ctrl+x"));
+               s.expectEnded();
+           }},
+          start(QString::fromLatin1(kBlue.name)),
+          expectImage("the command line's picture shows", kBlue),
+          {"open the search with Ctrl+E",
+           [](Session& s) {
+               focusMain(s);
+               s.screen().key(QStringLiteral("ctrl+e"));
+               s.expect("the search window in the main window's place", [&]() -> QString {
+                   const auto search = s.searchWindow();
+                   if (search && !s.mainWindow())
+                       return {};
+                   return s.shownWindows();
+               });
+           }},
+          {"search for the keyword",
+           [](Session& s) {
+               s.screen().click(searchControl(s, kTxtsearch1).center());
+               s.screen().type(QStringLiteral("beach"));
+               s.screen().click(searchControl(s, kSearchGo).center());
+               s.expect("one hit listed",
+                        [&] { return s.listShows(searchControl(s, kListname), 1, -1); });
+           }},
+          {"click the hit",
+           [](Session& s) { s.screen().click(s.row(searchControl(s, kListname), 0)); }},
+          expectImage("the described picture shows", kRed)}},
+
+        {"slide_show",
+         {start(QString::fromLatin1(kBlue.name)),
+          expectImage("the command line's picture shows", kBlue),
+          {"start the show with Ctrl+L",
+           [](Session& s) {
+               focusMain(s);
+               s.screen().key(QStringLiteral("ctrl+l"));
+           }},
+          {"the whole screen shows the first picture in its middle",
+           [](Session& s) {
+               s.expect("a full-screen window, a.bmp in its middle", [&]() -> QString {
+                   const auto window = s.fullScreenWindow();
+                   const auto middle = s.colourAt(s.screen().rect().center());
+                   if (window && near(middle, kRed.colour))
+                       return {};
+                   return s.shownWindows() + QStringLiteral(", middle ") + hex(middle);
+               });
+           }},
+          {"the next picture follows",
+           [](Session& s) {
+               s.expect("b.bmp in the middle of the screen", [&]() -> QString {
+                   const auto middle = s.colourAt(s.screen().rect().center());
+                   return near(middle, kBlue.colour) ? QString() : hex(middle);
+               });
+           }},
+          {"a click stops the show",
+           [](Session& s) {
+               s.screen().click({20, s.screen().rect().bottom() - 20});
+               s.expect("the main and image windows, no full-screen window", [&]() -> QString {
+                   if (!s.fullScreenWindow() && s.mainWindow() && s.imageWindow())
+                       return {};
+                   return s.shownWindows();
+               });
+           }}}},
+
+        {"pick_a_package_picture_from_a_web_server",
+         {start(kPackage),
+          {"the package list shows the package's two pictures",
+           [](Session& s) {
+               s.expect("shop.kvf selected",
+                        [&] { return s.listShows(mainControl(s, kFilelist), 1, 0); });
+               s.expect("two package entries",
+                        [&] { return s.listShows(mainControl(s, kKvflist), 2, -1); });
+           }},
+          {"click Sky",
+           [](Session& s) { s.screen().click(s.row(mainControl(s, kKvflist), kRowSky)); }},
+          expectImage("the fetched picture shows", kSky),
+          {"click Meadow",
+           [](Session& s) { s.screen().click(s.row(mainControl(s, kKvflist), kRowMeadow)); }},
+          expectImage("the other fetched picture shows", kMeadow),
+          {"each picture was fetched from the server",
+           [](Session& s) {
+               QStringList paths;
+               for (const auto& request : s.web().requests)
+                   paths.append(QString::fromLatin1(request.path));
+               EXPECT_EQ(paths.join(QLatin1Char(' ')).toStdString(), "/sky.png /meadow.png");
+           }}}},
+    };
+}
+
+// Names the journey in gtest's messages.
+void PrintTo(const Journey& journey, std::ostream* out) {
+    *out << journey.name;
+}
+
+class Journeys : public ::testing::TestWithParam<Journey> {};
+
+TEST_P(Journeys, Run) {
+    const auto& journey = GetParam();
+    const XScreen screen(kScreenSize);
+    ASSERT_TRUE(screen.ok()) << screen.problem().toStdString();
+    Session session(screen);
+    for (const auto& step : journey.steps) {
+        std::cout << "[ journey  ] " << journey.name << ": " << step.name << std::endl;
+        step.run(session);
+        if (HasFailure()) {
+            session.report(QString::fromLatin1(journey.name));
+            FAIL() << "journey " << journey.name << " failed at step: " << step.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kelvaro, Journeys, ::testing::ValuesIn(journeys()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kelvaro::e2e

@@ -1,0 +1,68 @@
+#pragma once
+// A private X server (Xvfb) for one test run: what a person sees on it (the shown
+// windows with their titles and places, the colours of the screen) and the input a
+// person gives (pointer, buttons, keys), sent as X events through xdotool. Nothing
+// here knows the program: it is driven from outside, as a person drives it.
+
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct _XDisplay; // Xlib's Display, kept out of this header with Xlib's macros
+
+namespace kelvaro::e2e {
+
+// A top-level window as a person sees it on the screen.
+struct ShownWindow {
+    unsigned long id = 0;
+    QString title;
+    QString type; // of its _NET_WM_WINDOW_TYPE, without the prefix: "NORMAL", "UTILITY", ...
+    QRect rect;   // where its content stands on the screen
+};
+
+class XScreen {
+public:
+    // Starts Xvfb on a free display and connects to it; `ok()` tells whether it came up.
+    explicit XScreen(QSize size);
+    ~XScreen();
+    XScreen(const XScreen&) = delete;
+    XScreen& operator=(const XScreen&) = delete;
+
+    bool ok() const { return display_ != nullptr; }
+    // Why it did not come up.
+    QString problem() const { return problem_; }
+    // ":N", for DISPLAY.
+    QString name() const { return name_; }
+    QRect rect() const { return {QPoint(0, 0), size_}; }
+
+    // The viewable top-level windows, bottom of the stack first. Under a window
+    // manager these are the program's windows inside their frames.
+    std::vector<ShownWindow> windows() const;
+    // The window holding the keyboard focus, or 0.
+    unsigned long focus() const;
+    // The screen's content inside `area`.
+    QImage grab(const QRect& area) const;
+
+    // Input, as X events; a failure of xdotool fails the test.
+    void click(QPoint at) const;
+    void doubleClick(QPoint at) const;
+    // Keys in xdotool's names: "ctrl+e", "Return", "Down".
+    void key(const QString& keys) const;
+    void type(const QString& text) const;
+
+private:
+    void xdotool(const QStringList& arguments) const;
+
+    QSize size_;
+    QString name_;
+    QString problem_;
+    std::unique_ptr<QProcess> server_;
+    _XDisplay* display_ = nullptr;
+};
+
+} // namespace kelvaro::e2e
