@@ -5,8 +5,10 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/fixtures.h"
+#include "support/input.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,15 +28,12 @@ protected:
         app.walkTo(pictures.path());
     }
 
-    // Selects the picture and clicks the info label, as the user opens the dialog.
+    // Clicks the picture in the file list, then the info label, as the user opens the dialog.
     frmdescribe* describe(const QString& name) {
-        app.main().filelist->setText(name);
-        QTest::mouseClick(app.main().txtdata, Qt::LeftButton);
-        for (auto* window : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<frmdescribe*>(window); dialog && dialog->isVisible())
-                return dialog;
-        }
-        return nullptr;
+        clickRow(*app.main().filelist, name);
+        clickOn(*app.main().txtdata);
+        settle();
+        return shownWindow<frmdescribe>();
     }
 
     bool behindEnabled() { return app.main().isEnabled() && app.m().image->isEnabled(); }
@@ -56,25 +55,51 @@ TEST_F(DescribeDialog, OkStoresTheTextsAndTheNextSelectionShowsThem) {
     EXPECT_EQ(dialog->txtdescription->toPlainText(), QString());
     EXPECT_EQ(dialog->txtkeywords->text(), QString());
 
-    QTest::keyClicks(dialog->txtdescription, QStringLiteral("The bay"));
-    QTest::keyClick(dialog->txtdescription, Qt::Key_Return, Qt::ControlModifier);
-    QTest::keyClicks(dialog->txtdescription, QStringLiteral("at dusk"));
-    QTest::keyClicks(dialog->txtkeywords, QStringLiteral("sea \"Sunset\""));
+    typeKeys(*dialog->txtdescription, QStringLiteral("The bay"));
+    pressKey(*dialog->txtdescription, Qt::Key_Return, Qt::ControlModifier);
+    typeKeys(*dialog->txtdescription, QStringLiteral("at dusk"));
+    typeInto(*dialog->txtkeywords, QStringLiteral("sea \"Sunset\""));
     // Enter in the description box presses OK, the default button.
-    QTest::keyClick(dialog->txtdescription, Qt::Key_Return);
+    pressKey(*dialog->txtdescription, Qt::Key_Return);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(behindEnabled());
 
-    app.main().filelist->setText(QStringLiteral("zoo.jpg"));
+    clickRow(*app.main().filelist, QStringLiteral("zoo.jpg"));
     EXPECT_EQ(app.main().txtdata->caption(), QString());
-    app.main().filelist->setText(QStringLiteral("sunset.jpg"));
+    clickRow(*app.main().filelist, QStringLiteral("sunset.jpg"));
     EXPECT_EQ(app.main().txtdata->caption(), QStringLiteral("The bay\r\nat dusk"));
 
     dialog = describe(QStringLiteral("sunset.jpg"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->txtdescription->toPlainText(), QStringLiteral("The bay\nat dusk"));
     EXPECT_EQ(dialog->txtkeywords->text(), QStringLiteral("sea \"Sunset\""));
-    dialog->Command3->click();
+    clickOn(*dialog->Command3);
+}
+
+TEST_F(DescribeDialog, OkByMouseAndByEnterInEitherBoxStores) {
+    const struct {
+        const char* way;
+        std::function<void(frmdescribe&)> confirm;
+    } ways[] = {
+        {"OK clicked", [](frmdescribe& d) { clickOn(*d.Command2); }},
+        {"Enter in the keywords", [](frmdescribe& d) { pressKey(*d.txtkeywords, Qt::Key_Return); }},
+        {"keypad Enter in the description",
+         [](frmdescribe& d) { pressKey(*d.txtdescription, Qt::Key_Enter, Qt::KeypadModifier); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        auto* dialog = describe(QStringLiteral("zoo.jpg"));
+        ASSERT_NE(dialog, nullptr);
+        const auto text = QString::fromLatin1(way.way);
+        pressKey(*dialog->txtdescription, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(*dialog->txtdescription, text);
+        typeInto(*dialog->txtkeywords, QStringLiteral("kw ") + text);
+        way.confirm(*dialog);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(behindEnabled());
+        clickRow(*app.main().filelist, QStringLiteral("zoo.jpg"));
+        EXPECT_EQ(app.main().txtdata->caption(), text);
+    }
 }
 
 TEST_F(DescribeDialog, CancelAndTheCloseBoxWriteNothingAndEscIsIgnored) {
@@ -82,22 +107,23 @@ TEST_F(DescribeDialog, CancelAndTheCloseBoxWriteNothingAndEscIsIgnored) {
         const char* way;
         std::function<void(frmdescribe&)> leave;
     } ways[] = {
-        {"Cancel", [](frmdescribe& d) { d.Command3->click(); }},
+        {"Cancel", [](frmdescribe& d) { clickOn(*d.Command3); }},
+        // The window system's close request, as the close box sends it.
         {"close box", [](frmdescribe& d) { d.close(); }},
         {"Esc, then Cancel",
          [](frmdescribe& d) {
-             QTest::keyClick(&d, Qt::Key_Escape);
-             QTest::keyClick(d.txtkeywords, Qt::Key_Escape);
+             pressKey(*d.txtdescription, Qt::Key_Escape);
+             pressKey(*d.txtkeywords, Qt::Key_Escape);
              EXPECT_TRUE(d.isVisible());
-             d.Command3->click();
+             clickOn(*d.Command3);
          }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         auto* dialog = describe(QStringLiteral("sunset.jpg"));
         ASSERT_NE(dialog, nullptr);
-        QTest::keyClicks(dialog->txtdescription, QStringLiteral("never stored"));
-        dialog->txtkeywords->setText(QStringLiteral("nothing"));
+        typeKeys(*dialog->txtdescription, QStringLiteral("never stored"));
+        typeInto(*dialog->txtkeywords, QStringLiteral("nothing"));
         way.leave(*dialog);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_TRUE(behindEnabled());
@@ -109,9 +135,9 @@ TEST_F(DescribeDialog, PicturesSharingAStoreFileKeepTheirOwnRecords) {
     for (const auto* name : {"sunset.gif", "sunset.jpg"}) {
         auto* dialog = describe(QString::fromLatin1(name));
         ASSERT_NE(dialog, nullptr);
-        dialog->txtdescription->setText(QStringLiteral("about ") + QString::fromLatin1(name));
-        dialog->txtkeywords->setText(QStringLiteral("keys of ") + QString::fromLatin1(name));
-        dialog->Command2->click();
+        typeKeys(*dialog->txtdescription, QStringLiteral("about ") + QString::fromLatin1(name));
+        typeInto(*dialog->txtkeywords, QStringLiteral("keys of ") + QString::fromLatin1(name));
+        clickOn(*dialog->Command2);
     }
     EXPECT_EQ(QFileInfo(storeFile(QStringLiteral("sunset.dat"))).size(), 2 * 1018);
     for (const auto* name : {"sunset.gif", "sunset.jpg"}) {
@@ -122,7 +148,7 @@ TEST_F(DescribeDialog, PicturesSharingAStoreFileKeepTheirOwnRecords) {
                   QStringLiteral("about ") + QString::fromLatin1(name));
         EXPECT_EQ(dialog->txtkeywords->text(),
                   QStringLiteral("keys of ") + QString::fromLatin1(name));
-        dialog->Command3->click();
+        clickOn(*dialog->Command3);
     }
 }
 
@@ -130,22 +156,27 @@ TEST_F(DescribeDialog, DescriptionBoxTakesNoMoreThanTheStoreKeeps) {
     auto* dialog = describe(QStringLiteral("zoo.jpg"));
     ASSERT_NE(dialog, nullptr);
     auto& box = *dialog->txtdescription;
-    box.insertPlainText(QString(300, QLatin1Char('a')));
+    // Typed or pasted, no more than 250 characters go in.
+    typeKeys(box, QString(260, QLatin1Char('a')));
     EXPECT_EQ(box.toPlainText(), QString(250, QLatin1Char('a')));
+    QApplication::clipboard()->setText(QString(300, QLatin1Char('p')));
+    pressKey(box, Qt::Key_A, Qt::ControlModifier);
+    pressKey(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.toPlainText(), QString(250, QLatin1Char('p')));
 
     // A line break is stored as two characters.
-    box.setText(QString(249, QLatin1Char('b')));
-    box.moveCursor(QTextCursor::End);
-    QTest::keyClick(&box, Qt::Key_Return, Qt::ControlModifier);
+    pressKey(box, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(box, QString(249, QLatin1Char('b')));
+    pressKey(box, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(box.text(), QString(249, QLatin1Char('b')));
-    box.setText(QString(248, QLatin1Char('c')));
-    box.moveCursor(QTextCursor::End);
-    QTest::keyClick(&box, Qt::Key_Return, Qt::ControlModifier);
-    QTest::keyClicks(&box, QStringLiteral("dd"));
+    pressKey(box, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(box, QString(248, QLatin1Char('c')));
+    pressKey(box, Qt::Key_Return, Qt::ControlModifier);
+    typeKeys(box, QStringLiteral("dd"));
     EXPECT_EQ(box.text(), QString(248, QLatin1Char('c')) + QStringLiteral("\r\n"));
-    dialog->Command2->click();
+    clickOn(*dialog->Command2);
 
-    app.main().filelist->setText(QStringLiteral("zoo.jpg"));
+    clickRow(*app.main().filelist, QStringLiteral("zoo.jpg"));
     EXPECT_EQ(app.main().txtdata->caption(), box.text());
 }
 

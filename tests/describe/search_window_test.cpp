@@ -5,6 +5,7 @@
 #include "platform/listbox.h"
 #include "slideshow/frmfullscreen.h"
 #include "support/fixtures.h"
+#include "support/input.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,9 +22,13 @@ class SearchWindow : public ::testing::Test {
 protected:
     void SetUp() override { app.finishStartup(); }
 
+    // Ctrl+E on the main window, as the user opens the search.
     frmsearch& open() {
-        app.main().image_search->trigger();
-        EXPECT_NE(app.m().search, nullptr);
+        pressShortcut(app.main(), app.main().image_search->shortcut());
+        settle();
+        auto* window = shownWindow<frmsearch>();
+        EXPECT_NE(window, nullptr);
+        EXPECT_EQ(app.m().search, window);
         return *app.m().search;
     }
 
@@ -33,12 +38,13 @@ protected:
             app.m().store().write({name, folder.toStdString(), description, keywords}).ok());
     }
 
+    // Types the words, picks the join with the mouse and presses Enter.
     void search(frmsearch& window, const QString& word1, const QString& join = "and",
                 const QString& word2 = QString()) {
-        window.txtsearch1->setText(word1);
-        window.ddoper1->setCurrentText(join);
-        window.txtsearch2->setText(word2);
-        QTest::keyClick(window.txtsearch1, Qt::Key_Return);
+        typeInto(*window.txtsearch1, word1);
+        chooseInCombo(*window.ddoper1, join);
+        typeInto(*window.txtsearch2, word2);
+        pressKey(*window.txtsearch1, Qt::Key_Return);
     }
 
     RunningApp app;
@@ -50,7 +56,8 @@ TEST_F(SearchWindow, TakesTheMainWindowsPlaceUntilClosed) {
         const char* way;
         std::function<void(frmsearch&)> close;
     } ways[] = {
-        {"Close item", [](frmsearch& w) { w.file_close->trigger(); }},
+        {"Close item", [](frmsearch& w) { pressShortcut(w, w.file_close->shortcut()); }},
+        // The window system's close request, as the close box sends it.
         {"close box", [](frmsearch& w) { w.close(); }},
     };
     for (const auto& way : ways) {
@@ -68,7 +75,8 @@ TEST_F(SearchWindow, TakesTheMainWindowsPlaceUntilClosed) {
         EXPECT_FALSE(window.listpath->isVisible());
 
         way.close(window);
-        EXPECT_FALSE(window.isVisible());
+        settle();
+        EXPECT_EQ(shownWindow<frmsearch>(), nullptr);
         EXPECT_TRUE(app.main().isVisible());
         EXPECT_TRUE(app.main().isEnabled());
         EXPECT_EQ(app.m().search, nullptr);
@@ -106,6 +114,67 @@ TEST_F(SearchWindow, ListsEveryHitWithItsFolderAndLowerCasesTheWords) {
     window.close();
 }
 
+TEST_F(SearchWindow, JoinPickedByMouseOrKeysAndSearchRunByGoOrEnter) {
+    describe(pictures.path(), "a.jpg", "dog");
+    describe(pictures.path(), "b.jpg", "dog cat");
+    describe(pictures.path(), "c.jpg", "cat");
+    auto& window = open();
+    typeInto(*window.txtsearch1, QStringLiteral("dog"));
+    typeInto(*window.txtsearch2, QStringLiteral("cat"));
+    using Act = std::function<void(frmsearch&)>;
+    // In turn: each pick starts from the join the row before left chosen.
+    const struct {
+        const char* way;
+        Act pickJoin;
+        const char* join;
+        Act run;
+        QStringList hits;
+    } cases[] = {
+        {"mouse, go clicked",
+         [](frmsearch& w) { chooseInCombo(*w.ddoper1, "or"); },
+         "or",
+         [](frmsearch& w) { clickOn(*w.Command1); },
+         {"a.jpg", "b.jpg", "c.jpg"}},
+        {"Down, Enter in the second word",
+         [](frmsearch& w) { pressKey(*w.ddoper1, Qt::Key_Down); },
+         "not",
+         [](frmsearch& w) { pressKey(*w.txtsearch2, Qt::Key_Return); },
+         {"a.jpg"}},
+        {"Up, Enter on the join",
+         [](frmsearch& w) { pressKey(*w.ddoper1, Qt::Key_Up); },
+         "or",
+         [](frmsearch& w) { pressKey(*w.ddoper1, Qt::Key_Return); },
+         {"a.jpg", "b.jpg", "c.jpg"}},
+        {"Home, Enter in the hit list",
+         [](frmsearch& w) { pressKey(*w.ddoper1, Qt::Key_Home); },
+         "and",
+         [](frmsearch& w) { pressKey(*w.listname, Qt::Key_Return); },
+         {"b.jpg"}},
+        {"first letter, keypad Enter",
+         [](frmsearch& w) { pressKey(*w.ddoper1, Qt::Key_N); },
+         "not",
+         [](frmsearch& w) { pressKey(*w.txtsearch1, Qt::Key_Enter, Qt::KeypadModifier); },
+         {"a.jpg"}},
+        {"Enter on go",
+         [](frmsearch& w) { chooseInCombo(*w.ddoper1, "and"); },
+         "and",
+         [](frmsearch& w) { pressKey(*w.Command1, Qt::Key_Return); },
+         {"b.jpg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        c.pickJoin(window);
+        EXPECT_EQ(window.ddoper1->currentText(), QLatin1String(c.join));
+        c.run(window);
+        auto hits = window.listname->items();
+        hits.sort();
+        EXPECT_EQ(hits, c.hits);
+        EXPECT_EQ(window.listpath->listCount(), c.hits.size());
+    }
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+    window.close();
+}
+
 TEST_F(SearchWindow, AFirstWordIsRequired) {
     describe(pictures.path(), "a.jpg", "cat");
     auto& window = open();
@@ -132,7 +201,7 @@ TEST_F(SearchWindow, PickingAHitShowsItsPictureAndDescription) {
     app.m().fullscreen_on = true;
 
     for (int i = 0; i < 2; ++i) {
-        window.listname->setListIndex(i);
+        clickRow(*window.listname, i);
         const bool second = window.listpath->list(i) == two;
         SCOPED_TRACE(second ? "second" : "first");
         const QSize picture = second ? QSize(50, 40) : QSize(30, 20);
@@ -166,7 +235,7 @@ TEST_F(SearchWindow, AHitThatCannotBeShownIsReported) {
         SCOPED_TRACE(c.name);
         app.doubles.messages->texts.clear();
         window.txtdata->setCaption(QStringLiteral("before"));
-        window.listname->setText(QString::fromLatin1(c.name));
+        clickRow(*window.listname, QString::fromLatin1(c.name));
         EXPECT_EQ(app.doubles.messages->texts, QStringList{c.message});
         EXPECT_EQ(window.txtdata->caption(), QString());
     }
@@ -177,7 +246,7 @@ TEST_F(SearchWindow, SlideShowItemGoesToTheSlideShow) {
     frmsearch* started = nullptr;
     app.m().hooks.startSearchSlideShow = [&](frmsearch& w) { started = &w; };
     auto& window = open();
-    window.image_slideshow->trigger();
+    pressShortcut(window, window.image_slideshow->shortcut());
     EXPECT_EQ(started, &window);
     window.close();
 }

@@ -4,7 +4,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDebug>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -139,10 +138,10 @@ void chooseInCombo(QComboBox& box, const QString& text) {
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     const auto index = view.model()->index(row, box.modelColumn(), view.rootIndex());
     view.scrollTo(index);
-    qWarning() << "combo" << view.geometry() << view.viewport()->geometry()
-               << view.window()->geometry() << view.visualRect(index)
-               << view.parentWidget()->geometry();
-    mouseAt(*view.viewport(), view.visualRect(index).center(), false);
+    // An entry may be wider than the drop-down; its shown part is what a person clicks.
+    const auto shown = view.visualRect(index).intersected(view.viewport()->rect());
+    ASSERT_FALSE(shown.isEmpty()) << text.toStdString() << " is not on view";
+    mouseAt(*view.viewport(), shown.center(), false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isVisible(); }, 1000))
         << box.objectName().toStdString() << " stayed dropped down";
 }
