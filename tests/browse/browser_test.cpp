@@ -3,6 +3,7 @@
 #include "browse/imageform.h"
 #include "fixtures.h"
 #include "input.h"
+#include "qtprinting.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 
@@ -44,12 +45,13 @@ TEST(Browser, PickedDriveIsListed) {
         {"by keyboard",
          [](QComboBox& drives, int index) {
              pressKey(drives, Qt::Key_Down, Qt::AltModifier);
-             auto& list = *drives.view();
-             ASSERT_TRUE(list.isVisible());
-             QTest::keyClick(&list, Qt::Key_Home);
+             ASSERT_TRUE(drives.view()->isVisible());
+             // The keys go to the window, which hands them to the open drop-down.
+             auto* window = drives.window()->windowHandle();
+             QTest::keyClick(window, Qt::Key_Home);
              for (int i = 0; i < index; ++i)
-                 QTest::keyClick(&list, Qt::Key_Down);
-             QTest::keyClick(&list, Qt::Key_Return);
+                 QTest::keyClick(window, Qt::Key_Down);
+             QTest::keyClick(window, Qt::Key_Return);
          }},
     };
     PictureFolder pictures;
@@ -122,19 +124,37 @@ TEST(Browser, EmptyFolderShowsNoneAndKeepsThePicture) {
     EXPECT_EQ(app.main().txtdata->caption(), QString());
 }
 
-TEST(Browser, ParentEntryClearsTheFileListUntilDotIsPickedAgain) {
+TEST(Browser, ClickedFolderIsPreviewedAndTheParentClearsTheFileList) {
     PictureFolder pictures;
-    pictures.picture(QStringLiteral("a.jpg"));
+    pictures.picture(QStringLiteral("a.jpg"), 30, 20);
+    const auto trips = pictures.folder(QStringLiteral("trips"));
+    writePicture(trips + QStringLiteral("sea.jpg"), 8, 8);
+    writePicture(trips + QStringLiteral("bay.gif"), 12, 6);
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
-
-    clickRow(*main.dirlist, QStringLiteral(".."));
-    EXPECT_EQ(main.filelist->items(), QStringList{"[none]"});
-    clickRow(*main.dirlist, QStringLiteral("."));
-    EXPECT_EQ(main.filelist->items(), QStringList{"a.jpg"});
-    EXPECT_EQ(main.filelist->text(), QStringLiteral("a.jpg"));
+    // Clicks in turn, each with what the file list and the image window show after it.
+    const struct {
+        const char* folder;
+        QStringList files;
+        const char* selected;
+        QSize picture;
+    } clicks[] = {
+        {"trips", {"bay.gif", "sea.jpg"}, "bay.gif", {14, 8}},
+        {"..", {"[none]"}, "", {14, 8}},
+        {".", {"a.jpg"}, "a.jpg", {32, 22}},
+        {"trips", {"bay.gif", "sea.jpg"}, "bay.gif", {14, 8}},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.folder);
+        clickRow(*main.dirlist, QString::fromLatin1(click.folder));
+        EXPECT_EQ(main.dirlist->text(), QString::fromLatin1(click.folder));
+        EXPECT_EQ(main.filepath->caption(), pictures.path());
+        EXPECT_EQ(main.filelist->items(), click.files);
+        EXPECT_EQ(main.filelist->text(), QString::fromLatin1(click.selected));
+        EXPECT_EQ(app.m().image->imgwindow->size(), click.picture);
+    }
 }
 
 TEST(Browser, SecondClickOnThePreviewedFolderKeepsTheSelection) {

@@ -2,6 +2,7 @@
 // The running application with a folder of pictures shown in its file list.
 
 #include "support/fixtures.h"
+#include "support/qtprinting.h"
 
 #include <QColor>
 #include <QString>
