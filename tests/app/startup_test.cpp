@@ -2,38 +2,48 @@
 #include "app/frmsplash.h"
 #include "browse/imageform.h"
 #include "fixtures.h"
+#include "input.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "slideshow/frmfullscreen.h"
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kelvaro::testing {
 namespace {
 
 TEST(Startup, SplashWaitsForItsThirdTickWithTheWindowsDisabled) {
-    RunningApp app;
-    ASSERT_TRUE(app.started);
-    auto& splash = app.app->splash();
+    ProgramFolder folder;
+    auto doubles = makeTestPlatform();
+    // Ticks slow enough that the click below lands while the splash is up.
+    doubles.platform.intervals.splashTickMs = 200;
+    Application app(folder.path(), std::move(doubles.platform));
+    ASSERT_TRUE(app.Main(QString()));
+    auto& splash = app.splash();
     EXPECT_TRUE(splash.isVisible());
     EXPECT_EQ(splash.lblstatus->caption(), QStringLiteral("waiting for timer..."));
     EXPECT_EQ(splash.lblversion->caption(), QStringLiteral("Version 4.0.4"));
     EXPECT_TRUE(splash.Label2->isHidden());
-    EXPECT_FALSE(app.main().isEnabled());
-    EXPECT_FALSE(app.m().image->isEnabled());
+    EXPECT_FALSE(app.mainWindow().isEnabled());
+    EXPECT_FALSE(app.imageWindow().isEnabled());
 
     // Clicking the picture during start-up does not close the window early.
-    emit splash.Image1->click();
+    clickOn(*splash.Image1);
     EXPECT_TRUE(splash.isVisible());
+    EXPECT_FALSE(app.module().splash_done);
 
-    app.finishStartup();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.module().splash_done; }, 5000));
     EXPECT_FALSE(splash.isVisible());
-    EXPECT_EQ(app.m().splash_ticks, 3);
-    EXPECT_TRUE(app.main().isEnabled());
-    EXPECT_TRUE(app.m().image->isEnabled());
+    EXPECT_EQ(app.module().splash_ticks, 3);
+    EXPECT_TRUE(app.mainWindow().isEnabled());
+    EXPECT_TRUE(app.imageWindow().isEnabled());
 }
 
 TEST(Startup, SplashClosesAsSoonAsAHeldUpStartFinishes) {
@@ -74,7 +84,7 @@ TEST(Startup, SettingsAreReadIntoTheSharedState) {
     EXPECT_EQ(app.m().opt_editor, QStringLiteral("/usr/bin/gimp"));
 }
 
-TEST(Startup, MainWindowLayoutAndMenus) {
+TEST(Startup, MainWindowLayout) {
     RunningApp app;
     auto& main = app.main();
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Kelvaro 4"));
@@ -83,34 +93,132 @@ TEST(Startup, MainWindowLayoutAndMenus) {
     EXPECT_TRUE(main.kvflist->isHidden());
     EXPECT_FALSE(main.file_html->isVisible());
     EXPECT_FALSE(main.file_thumbnails->isVisible());
+}
+
+// Every item of the main window's menus, chosen as a person chooses it: its
+// shortcut pressed on the main window, where the file list has the focus after
+// the pick, or a click through its menu when it has none. Each row checks what the
+// person then sees and puts it away again.
+TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"), 40, 30);
+    RunningApp app(QString(), Settings{"5", "1", "0", "", "", "/opt/paint/editor"},
+                   {QStringLiteral("kv_html"), QStringLiteral("kv_thumb")});
+    app.finishStartup();
+    QTemporaryDir out;
+    app.doubles.printer->outputFile = out.filePath(QStringLiteral("page.pdf"));
+    app.walkTo(pictures.path());
+    auto& main = app.main();
+    clickRow(*main.filelist, QStringLiteral("a.jpg"));
+    ASSERT_EQ(main.filelist->text(), QStringLiteral("a.jpg"));
+    ASSERT_TRUE(main.filelist->hasFocus());
+    auto& messages = *app.doubles.messages;
+    auto& started = app.doubles.programs->started;
+
+    // The window of that name is on screen; a person then closes it, and the
+    // windowing system hands the activation back before the next item is chosen.
+    const auto windowShown = [](const char* name) {
+        auto* window = shownWindow(name);
+        EXPECT_NE(window, nullptr) << name << " is not shown";
+        if (window)
+            window->close();
+        QCoreApplication::processEvents();
+        settle();
+    };
+    const auto startedWith = [&](const QString& program, const QString& argument) {
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].program, program);
+        EXPECT_EQ(started[0].arguments, QStringList{argument});
+    };
+    const auto tool = [&](const char* name) { return app.m().toolFile(QString::fromLatin1(name)); };
 
     const struct {
-        const char* name;
+        QAction* item;
         const char* caption;
-        const char* shortcut;
+        QKeySequence shortcut;
+        std::function<void()> seen;
     } items[] = {
-        {"file_createkvf", "&Create .KVF", "Ctrl+C"},
-        {"file_savekvf", "&save image from .KVF", "Ctrl+S"},
-        {"file_thumbnails", "view &Thumbnails", "Ctrl+T"},
-        {"file_html", "Create &HTML", "Ctrl+H"},
-        {"file_options", "&Options", "Ctrl+O"},
-        {"file_print", "&Print", "Ctrl+P"},
-        {"exit_menu", "e&Xit", "Ctrl+X"},
-        {"image_rename", "&Rename", "Ctrl+R"},
-        {"image_delete", "&Delete", "Ctrl+D"},
-        {"image_edit", "&Edit", ""},
-        {"image_search", "&Search", "Ctrl+E"},
-        {"image_slideshow", "S&lide Show", "Ctrl+L"},
-        {"help_manual", "&Manual", "F1"},
-        {"help_about", "&About", "Ctrl+F1"},
+        {main.file_createkvf, "&Create .KVF", Qt::CTRL | Qt::Key_C,
+         [&] { windowShown("frmkvfsave"); }},
+        {main.file_savekvf, "&save image from .KVF", Qt::CTRL | Qt::Key_S,
+         [&] {
+             EXPECT_EQ(main.txtdata->caption(),
+                       QStringLiteral("You must be in a .KVF with image selected to save."));
+         }},
+        {main.file_thumbnails, "view &Thumbnails", Qt::CTRL | Qt::Key_T,
+         [&] { startedWith(tool("kv_thumb"), main.currentFolder()); }},
+        {main.file_html, "Create &HTML", Qt::CTRL | Qt::Key_H,
+         [&] { startedWith(tool("kv_html"), main.currentFolder()); }},
+        {main.file_options, "&Options", Qt::CTRL | Qt::Key_O,
+         [&] {
+             EXPECT_FALSE(main.isEnabled());
+             windowShown("frmoptions");
+             EXPECT_TRUE(main.isEnabled());
+         }},
+        {main.file_print, "&Print", Qt::CTRL | Qt::Key_P,
+         [&] {
+             EXPECT_EQ(app.doubles.printer->pagesPrinted, 1);
+             EXPECT_TRUE(QFile::exists(app.doubles.printer->outputFile));
+             EXPECT_EQ(main.txtdata->caption(), QStringLiteral("print complete."));
+         }},
+        {main.exit_menu, "e&Xit", Qt::CTRL | Qt::Key_X,
+         [&] { EXPECT_EQ(app.doubles.endProgramCalls, 1); }},
+        {main.image_rename, "&Rename", Qt::CTRL | Qt::Key_R,
+         [&] {
+             EXPECT_FALSE(main.isEnabled());
+             windowShown("frmrename");
+             EXPECT_TRUE(main.isEnabled());
+         }},
+        {main.image_delete, "&Delete", Qt::CTRL | Qt::Key_D,
+         [&] {
+             EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Are you sure you wish to "
+                                                                  "delete ") +
+                                                   pictures.file(QStringLiteral("a.jpg?"))});
+             EXPECT_TRUE(QFile::exists(pictures.file(QStringLiteral("a.jpg")))) << "answered No";
+         }},
+        {main.image_edit, "&Edit", QKeySequence(),
+         [&] {
+             startedWith(QStringLiteral("/opt/paint/editor"),
+                         main.folderText() + QStringLiteral("a.jpg"));
+         }},
+        {main.image_search, "&Search", Qt::CTRL | Qt::Key_E, [&] { windowShown("frmsearch"); }},
+        {main.image_slideshow, "S&lide Show", Qt::CTRL | Qt::Key_L,
+         [&] {
+             auto& full = app.app->fullScreen();
+             EXPECT_TRUE(full.isVisible());
+             EXPECT_TRUE(app.m().slideshow_on);
+             EXPECT_FALSE(main.isEnabled());
+             clickOn(full);
+             EXPECT_FALSE(full.isVisible());
+             EXPECT_FALSE(app.m().slideshow_on);
+             EXPECT_TRUE(main.isEnabled());
+         }},
+        {main.help_manual, "&Manual", Qt::Key_F1, [&] { windowShown("helpwindow"); }},
+        {main.help_about, "&About", Qt::CTRL | Qt::Key_F1,
+         [&] {
+             auto& about = app.app->splash();
+             EXPECT_TRUE(about.isVisible());
+             EXPECT_TRUE(about.Label2->isVisible());
+             clickOn(*about.Image1);
+             EXPECT_FALSE(about.isVisible());
+         }},
     };
     for (const auto& item : items) {
-        SCOPED_TRACE(item.name);
-        const auto* action = main.findChild<QAction*>(QString::fromLatin1(item.name));
-        ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->text(), QString::fromLatin1(item.caption));
-        EXPECT_EQ(action->shortcut().toString(), QString::fromLatin1(item.shortcut));
+        SCOPED_TRACE(item.item->objectName().toStdString());
+        EXPECT_EQ(item.item->text(), QString::fromLatin1(item.caption));
+        EXPECT_EQ(item.item->shortcut(), item.shortcut);
+        messages.texts.clear();
+        started.clear();
+        main.txtdata->setCaption(QString());
+        // Each item starts from the main window, as a person at it does.
+        ASSERT_TRUE(main.isEnabled());
+        if (item.shortcut.isEmpty())
+            chooseMenuItem(*main.image_menu, *item.item);
+        else
+            pressShortcut(main, item.shortcut);
+        item.seen();
     }
+    EXPECT_EQ(app.doubles.endProgramCalls, 1) << "only e&Xit ends the program";
 }
 
 TEST(Startup, ImageWindowStandsBesideTheMainWindow) {
@@ -142,41 +250,58 @@ TEST(Startup, SkinPictureIsTheImageWindowsFirstPicture) {
 TEST(Startup, AboutBoxShowsTheLinkAndClosesOnThePicture) {
     RunningApp app;
     app.finishStartup();
-    app.main().help_about->trigger();
+    pressShortcut(app.main(), app.main().help_about->shortcut());
     auto& splash = app.app->splash();
-    EXPECT_TRUE(splash.isVisible());
-    EXPECT_FALSE(splash.Label2->isHidden());
+    ASSERT_EQ(shownWindow<frmSplash>(), &splash);
+    EXPECT_TRUE(splash.Label2->isVisible());
     EXPECT_EQ(splash.lblstatus->caption(), QString());
     EXPECT_EQ(splash.lblversion->caption(), QStringLiteral("Version 4.0.4"));
+    EXPECT_TRUE(app.main().isEnabled()) << "the About box blocks nothing";
 
-    emit splash.Label2->click();
+    clickOn(*splash.Label2);
+    EXPECT_EQ(app.doubles.messages->texts.size(), 1);
     EXPECT_TRUE(app.doubles.messages->texts.last().startsWith(
         QStringLiteral("You don't have your default Internet browser set.  Either set it under "
                        "options, or visit http")));
-    emit splash.lblversion->click();
-    EXPECT_TRUE(splash.isVisible());
-    emit splash.Image1->click();
+    EXPECT_TRUE(app.doubles.programs->started.empty());
+    clickOn(*splash.Label2);
+    clickOn(*splash.lblversion);
+    EXPECT_TRUE(splash.isVisible()) << "only the picture closes it";
+    clickOn(*splash.Image1);
     EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(shownWindow<frmSplash>(), nullptr);
+
+    // Shown again, it is the About box again.
+    pressShortcut(app.main(), app.main().help_about->shortcut());
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_TRUE(splash.Label2->isVisible());
+    EXPECT_FALSE(splash.Timer1->isActive());
 }
 
 TEST(Startup, HomePageLinkStartsTheBrowserWithTheAddressAsOneArgument) {
     RunningApp app(QString(), Settings{"5", "1", "0", "", "/opt/my browser/run", ""});
     app.finishStartup();
-    app.main().help_about->trigger();
-    emit app.app->splash().Label2->click();
+    pressShortcut(app.main(), app.main().help_about->shortcut());
+    clickOn(*app.app->splash().Label2);
     ASSERT_EQ(app.doubles.programs->started.size(), 1u);
     EXPECT_EQ(app.doubles.programs->started[0].program, QStringLiteral("/opt/my browser/run"));
     ASSERT_EQ(app.doubles.programs->started[0].arguments.size(), 1);
     EXPECT_TRUE(
         app.doubles.programs->started[0].arguments[0].startsWith(QStringLiteral("https://")));
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+    EXPECT_TRUE(app.app->splash().isVisible());
 }
 
 TEST(Startup, ExitAndTheCloseBoxEndTheProgramAtOnce) {
     RunningApp app;
-    app.main().exit_menu->trigger();
+    app.finishStartup();
+    pressShortcut(app.main(), app.main().exit_menu->shortcut());
     EXPECT_EQ(app.doubles.endProgramCalls, 1);
-    app.main().close();
+    chooseMenuItem(*app.main().file_menu, *app.main().exit_menu);
     EXPECT_EQ(app.doubles.endProgramCalls, 2);
+    // The close box: the windowing system asks the window to close.
+    app.main().close();
+    EXPECT_EQ(app.doubles.endProgramCalls, 3);
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 

@@ -59,8 +59,13 @@ QString PictureFolder::folder(const QString& name) const {
     return path() + name + QLatin1Char('/');
 }
 
-RunningApp::RunningApp(const QString& commandLine, const Settings& settings)
+RunningApp::RunningApp(const QString& commandLine, const Settings& settings,
+                       const QStringList& toolsBeside)
     : folder(settings), doubles(makeTestPlatform()) {
+    for (const auto& tool : toolsBeside) {
+        QFile file(folder.file(tool));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << tool.toStdString();
+    }
     doubles.platform.endProgram = [this] { ++doubles.endProgramCalls; };
     app = std::make_unique<Application>(folder.path(), std::move(doubles.platform));
     started = app->Main(commandLine);

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -46,11 +47,14 @@ private:
 };
 
 // The application started on a program folder with the test doubles, its
-// splash timer ticking every 10 ms.
+// splash timer ticking every 10 ms. `toolsBeside` names companion tools laid
+// (as empty files) beside the program before it starts, so that their menu
+// items show, as they do in an installed program.
 class RunningApp {
 public:
     explicit RunningApp(const QString& commandLine = QString(),
-                        const Settings& settings = ProgramFolder::defaultSettings());
+                        const Settings& settings = ProgramFolder::defaultSettings(),
+                        const QStringList& toolsBeside = {});
     ~RunningApp();
 
     ProgramFolder folder;
