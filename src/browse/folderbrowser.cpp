@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <utility>
 
 namespace kelvaro {
 
@@ -96,6 +97,14 @@ void FolderBrowser::dirlist_click() {
             &w_, QStringLiteral("There was a problem processing this image, folder or drive."));
         return;
     }
+    // Opening a named file previews its folder with that file picked, so that the
+    // folder's first entry is neither loaded nor reported on the way.
+    if (namedFile_) {
+        w_.filelist->setText(*namedFile_);
+        namedFilePicked_ = !w_.filelist->text().isEmpty();
+        if (namedFilePicked_)
+            return;
+    }
     if (const auto first = w_.filelist->list(0); first != kNoneEntry)
         w_.filelist->setText(first);
 }
@@ -138,9 +147,14 @@ void FolderBrowser::openfromcommandline(const QString& path) {
         return;
     const auto folder = QString::fromStdString(file->folder);
     selectDriveOf(folder);
+    const auto name = QString::fromStdString(file->name);
+    namedFile_ = name;
+    namedFilePicked_ = false;
     w_.filepath->setCaption(folder);
     w_.dirlist->setText(QStringLiteral("."));
-    w_.filelist->setText(QString::fromStdString(file->name));
+    namedFile_.reset();
+    if (!std::exchange(namedFilePicked_, false))
+        w_.filelist->setText(name);
 }
 
 } // namespace kelvaro

@@ -52,6 +52,10 @@ private:
     };
     std::optional<FolderRead> justRead_;
     bool folders_listed = false;
+    // The file named on the command line while its folder is being opened, and
+    // whether the folder's preview picked it.
+    std::optional<QString> namedFile_;
+    bool namedFilePicked_ = false;
 };
 
 } // namespace kelvaro
