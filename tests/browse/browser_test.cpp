@@ -3,9 +3,9 @@
 #include "browse/imageform.h"
 #include "fixtures.h"
 #include "input.h"
-#include "qtprinting.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "qtprinting.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -124,7 +124,7 @@ TEST(Browser, EmptyFolderShowsNoneAndKeepsThePicture) {
     EXPECT_EQ(app.main().txtdata->caption(), QString());
 }
 
-TEST(Browser, ClickedFolderIsPreviewedAndTheParentClearsTheFileList) {
+TEST(Browser, PickedFolderIsPreviewedAndTheParentClearsTheFileList) {
     PictureFolder pictures;
     pictures.picture(QStringLiteral("a.jpg"), 30, 20);
     const auto trips = pictures.folder(QStringLiteral("trips"));
@@ -134,26 +134,34 @@ TEST(Browser, ClickedFolderIsPreviewedAndTheParentClearsTheFileList) {
     app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
-    // Clicks in turn, each with what the file list and the image window show after it.
+    // Picks in turn, by a click on the folder or by a key in the list, each with
+    // what the file list and the image window show after it.
     const struct {
         const char* folder;
+        Qt::Key key; // Qt::Key_unknown: a click on the folder
         QStringList files;
         const char* selected;
         QSize picture;
-    } clicks[] = {
-        {"trips", {"bay.gif", "sea.jpg"}, "bay.gif", {14, 8}},
-        {"..", {"[none]"}, "", {14, 8}},
-        {".", {"a.jpg"}, "a.jpg", {32, 22}},
-        {"trips", {"bay.gif", "sea.jpg"}, "bay.gif", {14, 8}},
+    } picks[] = {
+        {"trips", Qt::Key_unknown, {"bay.gif", "sea.jpg"}, "bay.gif", {14, 8}},
+        {"..", Qt::Key_unknown, {"[none]"}, "", {14, 8}},
+        {".", Qt::Key_unknown, {"a.jpg"}, "a.jpg", {32, 22}},
+        {"trips", Qt::Key_unknown, {"bay.gif", "sea.jpg"}, "bay.gif", {14, 8}},
+        {".", Qt::Key_Home, {"a.jpg"}, "a.jpg", {32, 22}},
+        {"trips", Qt::Key_End, {"bay.gif", "sea.jpg"}, "bay.gif", {14, 8}},
+        {"..", Qt::Key_Up, {"[none]"}, "", {14, 8}},
     };
-    for (const auto& click : clicks) {
-        SCOPED_TRACE(click.folder);
-        clickRow(*main.dirlist, QString::fromLatin1(click.folder));
-        EXPECT_EQ(main.dirlist->text(), QString::fromLatin1(click.folder));
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.folder);
+        if (pick.key == Qt::Key_unknown)
+            clickRow(*main.dirlist, QString::fromLatin1(pick.folder));
+        else
+            pressKey(*main.dirlist, pick.key);
+        EXPECT_EQ(main.dirlist->text(), QString::fromLatin1(pick.folder));
         EXPECT_EQ(main.filepath->caption(), pictures.path());
-        EXPECT_EQ(main.filelist->items(), click.files);
-        EXPECT_EQ(main.filelist->text(), QString::fromLatin1(click.selected));
-        EXPECT_EQ(app.m().image->imgwindow->size(), click.picture);
+        EXPECT_EQ(main.filelist->items(), pick.files);
+        EXPECT_EQ(main.filelist->text(), QString::fromLatin1(pick.selected));
+        EXPECT_EQ(app.m().image->imgwindow->size(), pick.picture);
     }
 }
 
