@@ -25,16 +25,11 @@ Settings sample() {
     return Settings{"7", "1", "0", "", "/opt/web/browser", "/opt/paint/editor"};
 }
 
-void loseFocus(QWidget& box) {
-    QFocusEvent focusOut(QEvent::FocusOut);
-    QCoreApplication::sendEvent(&box, &focusOut);
-}
-
 class OptionsDialog : public ::testing::Test {
 protected:
     void SetUp() override { app.finishStartup(); }
     void TearDown() override {
-        if (auto* open = openWindow<frmoptions>()) {
+        if (auto* open = shownWindow<frmoptions>()) {
             open->setWindowTitle(kCaption);
             open->close();
         }
@@ -46,7 +41,7 @@ protected:
 TEST_F(OptionsDialog, OpensWithTheSettingsInForceAndDisablesTheMainWindow) {
     auto* dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(openWindow<frmpassword>(), nullptr) << "no password is set";
+    EXPECT_EQ(shownWindow<frmpassword>(), nullptr) << "no password is set";
     EXPECT_EQ(dialog->windowTitle(), kCaption);
     EXPECT_FALSE(app.main().isEnabled());
     EXPECT_TRUE(dialog->isEnabled());
@@ -86,14 +81,15 @@ TEST_F(OptionsDialog, OpensWithTheSettingsInForceAndDisablesTheMainWindow) {
 TEST_F(OptionsDialog, EveryEditMarksTheCaptionAndAnUntouchedCloseAsksNothing) {
     using Edit = std::function<void(frmoptions&)>;
     const std::pair<const char*, Edit> edits[] = {
-        {"seconds", [](frmoptions& d) { QTest::keyClicks(d.saverseconds, "9"); }},
-        {"first image", [](frmoptions& d) { d.chkfirstimage->click(); }},
-        {"loop", [](frmoptions& d) { d.chkloop->click(); }},
-        {"password", [](frmoptions& d) { QTest::keyClicks(d.txtpass1, "x"); }},
-        {"password again", [](frmoptions& d) { QTest::keyClicks(d.txtpass2, "x"); }},
-        {"browser", [](frmoptions& d) { QTest::keyClicks(d.txtbrowser, "x"); }},
-        {"editor", [](frmoptions& d) { QTest::keyClicks(d.txteditor, "x"); }},
+        {"seconds", [](frmoptions& d) { typeInto(*d.saverseconds, QStringLiteral("9")); }},
+        {"first image", [](frmoptions& d) { clickOn(*d.chkfirstimage); }},
+        {"loop", [](frmoptions& d) { clickOn(*d.chkloop); }},
+        {"password", [](frmoptions& d) { typeInto(*d.txtpass1, QStringLiteral("x")); }},
+        {"password again", [](frmoptions& d) { typeInto(*d.txtpass2, QStringLiteral("x")); }},
+        {"browser", [](frmoptions& d) { typeInto(*d.txtbrowser, QStringLiteral("x")); }},
+        {"editor", [](frmoptions& d) { typeInto(*d.txteditor, QStringLiteral("x")); }},
     };
+    bool byMenu = false;
     for (const auto& [name, edit] : edits) {
         SCOPED_TRACE(name);
         auto* dialog = openOptions(app);
@@ -101,15 +97,20 @@ TEST_F(OptionsDialog, EveryEditMarksTheCaptionAndAnUntouchedCloseAsksNothing) {
         edit(*dialog);
         EXPECT_EQ(dialog->windowTitle(), kChanged);
         app.doubles.messages->answers = {Answer::no};
-        dialog->file_close->trigger();
+        // Closed by Ctrl+Q and by its menu item in turn.
+        if (byMenu)
+            chooseMenuItem(*dialog->file_menu, *dialog->file_close);
+        else
+            pressItem(*dialog, *dialog->file_close);
+        byMenu = !byMenu;
         EXPECT_FALSE(dialog->isVisible());
-        settle();
+        afterClosing();
     }
     EXPECT_EQ(app.doubles.messages->texts.size(), qsizetype(std::size(edits)));
 
     auto* dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
-    dialog->file_close->trigger();
+    pressItem(*dialog, *dialog->file_close);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(app.main().isEnabled());
     EXPECT_EQ(app.doubles.messages->texts.size(), qsizetype(std::size(edits)));
@@ -127,12 +128,18 @@ TEST_F(OptionsDialog, SecondsBoxStaysNumeric) {
     };
     auto* dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
+    bool byClick = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        dialog->saverseconds->clear();
-        QTest::keyClicks(dialog->saverseconds, QString::fromLatin1(c.typed));
+        typeInto(*dialog->saverseconds, QString::fromLatin1(c.typed));
         EXPECT_EQ(dialog->saverseconds->text(), QString::fromLatin1(c.afterTyping));
-        loseFocus(*dialog->saverseconds);
+        // The box is left by Tab and by a click into another box in turn.
+        if (byClick)
+            clickOn(*dialog->txtbrowser);
+        else
+            pressKey(*dialog->saverseconds, Qt::Key_Tab);
+        byClick = !byClick;
+        EXPECT_FALSE(dialog->saverseconds->hasFocus());
         EXPECT_EQ(dialog->saverseconds->text(), QString::fromLatin1(c.afterLeaving));
     }
 }
@@ -140,12 +147,13 @@ TEST_F(OptionsDialog, SecondsBoxStaysNumeric) {
 TEST_F(OptionsDialog, SaveWritesTheSixSettingsAndPutsThemInForce) {
     auto* dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
-    dialog->saverseconds->setText(QStringLiteral("3"));
-    dialog->chkfirstimage->click();
-    dialog->chkloop->click();
-    dialog->txtbrowser->setText(QStringLiteral("/usr/bin/other-browser"));
-    dialog->txteditor->setText(QStringLiteral("/usr/bin/other-editor"));
-    dialog->file_save->trigger();
+    typeInto(*dialog->saverseconds, QStringLiteral("3"));
+    clickOn(*dialog->chkfirstimage);
+    clickOn(*dialog->chkloop);
+    typeInto(*dialog->txtbrowser, QStringLiteral("/usr/bin/other-browser"));
+    typeInto(*dialog->txteditor, QStringLiteral("/usr/bin/other-editor"));
+    // Ctrl+S while the editor box still has the focus.
+    pressItem(*dialog, *dialog->file_save);
 
     EXPECT_EQ(dialog->windowTitle(), kCaption);
     EXPECT_TRUE(dialog->isVisible()) << "saving keeps the dialog open";
@@ -166,18 +174,27 @@ TEST_F(OptionsDialog, SaveWritesTheSixSettingsAndPutsThemInForce) {
 }
 
 TEST_F(OptionsDialog, EmptyOrZeroSecondsSavedFromTheMenuBecomeOne) {
+    bool byMenu = false;
     for (const char* seconds : {"", "0", "00"}) {
         SCOPED_TRACE(seconds);
         auto* dialog = openOptions(app);
         ASSERT_NE(dialog, nullptr);
-        dialog->saverseconds->setText(QString::fromLatin1(seconds));
-        dialog->file_save->trigger();
+        typeInto(*dialog->saverseconds, QString::fromLatin1(seconds));
+        // Saved while the box still has the focus: by Ctrl+S and by the menu in turn.
+        if (byMenu)
+            chooseMenuItem(*dialog->file_menu, *dialog->file_save);
+        else
+            pressItem(*dialog, *dialog->file_save);
+        byMenu = !byMenu;
         EXPECT_EQ(dialog->saverseconds->text(), QStringLiteral("1"));
+        EXPECT_EQ(dialog->windowTitle(), kCaption);
         EXPECT_EQ(settingsOnDisk(app).seconds, "1");
         EXPECT_EQ(app.m().opt_seconds, QStringLiteral("1"));
-        dialog->file_close->trigger();
-        settle();
+        pressItem(*dialog, *dialog->file_close);
+        EXPECT_FALSE(dialog->isVisible());
+        afterClosing();
     }
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
 TEST_F(OptionsDialog, CloseQuestionAnswers) {
@@ -191,10 +208,11 @@ TEST_F(OptionsDialog, CloseQuestionAnswers) {
         SCOPED_TRACE(int(c.answer));
         auto* dialog = openOptions(app);
         ASSERT_NE(dialog, nullptr);
-        dialog->chkloop->setChecked(true);
+        clickOn(*dialog->chkloop);
+        ASSERT_TRUE(dialog->chkloop->isChecked());
         app.doubles.messages->texts.clear();
         app.doubles.messages->answers = {c.answer};
-        dialog->close();
+        pressItem(*dialog, *dialog->file_close);
 
         EXPECT_EQ(app.doubles.messages->texts, QStringList{kSaveQuestion});
         EXPECT_EQ(app.doubles.messages->buttonSets.back(), Buttons::yesNoCancel);
@@ -206,9 +224,10 @@ TEST_F(OptionsDialog, CloseQuestionAnswers) {
             EXPECT_EQ(dialog->windowTitle(), kChanged);
             EXPECT_TRUE(dialog->chkloop->isChecked());
             app.doubles.messages->answers = {Answer::no};
-            dialog->close();
+            pressItem(*dialog, *dialog->file_close);
+            EXPECT_FALSE(dialog->isVisible());
         }
-        settle();
+        afterClosing();
     }
 }
 
@@ -218,15 +237,15 @@ TEST_F(OptionsDialog, BrowseButtonsShareTheNameChosenLast) {
     auto& dialogs = *app.doubles.fileDialogs;
 
     // Cancelled before anything was chosen: the box keeps its text.
-    dialog->Command2->click();
+    clickOn(*dialog->Command2);
     EXPECT_EQ(dialog->txteditor->text(), QStringLiteral("/opt/paint/editor"));
 
     dialogs.answers = {QStringLiteral(" /usr/bin/firefox ")};
-    dialog->Command1->click();
+    clickOn(*dialog->Command1);
     EXPECT_EQ(dialog->txtbrowser->text(), QStringLiteral("/usr/bin/firefox"));
     EXPECT_EQ(dialog->windowTitle(), kChanged);
 
-    dialog->Command2->click(); // cancelled
+    clickOn(*dialog->Command2); // cancelled
     EXPECT_EQ(dialog->txteditor->text(), QStringLiteral("/usr/bin/firefox"));
 
     ASSERT_EQ(dialogs.requests.size(), 3u);
@@ -244,17 +263,14 @@ TEST_F(OptionsDialog, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges
     const auto file = app.folder.file(QString::fromLatin1(kSettingsFileName));
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QDir().mkdir(file));
-    dialog->saverseconds->setText(QStringLiteral("42"));
+    typeInto(*dialog->saverseconds, QStringLiteral("42"));
 
     for (const bool closing : {false, true}) {
         SCOPED_TRACE(closing ? "close, yes" : "save");
         app.doubles.messages->texts.clear();
-        if (closing) {
+        if (closing)
             app.doubles.messages->answers = {Answer::yes};
-            dialog->close();
-        } else {
-            dialog->file_save->trigger();
-        }
+        pressItem(*dialog, closing ? *dialog->file_close : *dialog->file_save);
         ASSERT_FALSE(app.doubles.messages->texts.isEmpty());
         EXPECT_TRUE(app.doubles.messages->texts.back().startsWith(
             QStringLiteral("The settings could not be saved to ")));
@@ -265,17 +281,20 @@ TEST_F(OptionsDialog, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges
         EXPECT_FALSE(app.main().isEnabled());
     }
     app.doubles.messages->answers = {Answer::no};
-    dialog->close();
+    pressItem(*dialog, *dialog->file_close);
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(app.main().isEnabled());
 }
 
 TEST_F(OptionsDialog, WindowsTakeTheirSkinPictures) {
+    // Ctrl+O opens the dialog, or, once a password is set, the prompt before it.
     const std::pair<const char*, std::function<QWidget*()>> windows[] = {
         {"formoptions.bmp", [this] { return openOptions(app); }},
         {"passwordform.bmp",
          [this] {
-             app.m().hooks.showPasswordPrompt();
-             return openWindow<frmpassword>();
+             app.m().opt_password = QStringLiteral("secret");
+             EXPECT_EQ(openOptions(app), nullptr);
+             return shownWindow<frmpassword>();
          }},
     };
     for (const auto& [file, open] : windows) {
@@ -286,6 +305,8 @@ TEST_F(OptionsDialog, WindowsTakeTheirSkinPictures) {
         auto* window = open();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->palette().brush(QPalette::Window).texture().size(), picture.size());
+        window->close();
+        afterClosing();
     }
 }
 

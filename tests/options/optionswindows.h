@@ -1,38 +1,37 @@
 #pragma once
-// Finding the options dialog and the password prompt among the open windows.
+// Opening the options dialog as a person does, and reading what it saved.
 
 #include "app/frmcontrols.h"
 #include "fixtures.h"
+#include "input.h"
 #include "options/frmoptions.h"
 #include "options/passwordhash.h"
 #include "package/frmpassword.h"
 #include "platform/paths.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelvaro::testing {
 
-// The visible top-level window of that class, or nothing.
-template <class W> W* openWindow() {
-    for (auto* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<W*>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
-// Lets closed windows go, so a later look finds only the open ones.
-inline void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// File > Options, and the window it opened.
+// Ctrl+O on the main window, and the options dialog it opened (nothing when the
+// password prompt came instead).
 inline frmoptions* openOptions(RunningApp& app) {
-    app.main().file_options->trigger();
-    return openWindow<frmoptions>();
+    pressShortcut(app.main(), app.main().file_options->shortcut());
+    return shownWindow<frmoptions>();
+}
+
+// A menu item of a dialog chosen by its shortcut, pressed on the dialog.
+inline void pressItem(QWidget& dialog, const QAction& item) {
+    pressShortcut(dialog, item.shortcut());
+}
+
+// A closed window gives the activation back to the windowing system before
+// the person's next act; then it is gone.
+inline void afterClosing() {
+    QCoreApplication::processEvents();
+    settle();
 }
 
 // The settings file as it is on disk.

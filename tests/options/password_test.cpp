@@ -17,28 +17,39 @@ const QString kForOptions = QStringLiteral("A password is required to view the o
 const QString kForMature =
     QStringLiteral("This image has been marked for mature audiences. Please enter a password.");
 
-// Types into the prompt and presses "go".
-void answer(frmpassword& prompt, const QString& typed) {
-    prompt.txtpassword->clear();
-    QTest::keyClicks(prompt.txtpassword, typed);
-    prompt.Command1->click();
+enum class Confirm { goButton, enter };
+
+// Types into the prompt and confirms with "go" or with Enter.
+void answer(frmpassword& prompt, const QString& typed, Confirm confirm = Confirm::goButton) {
+    typeInto(*prompt.txtpassword, typed);
+    if (confirm == Confirm::enter)
+        pressKey(*prompt.txtpassword, Qt::Key_Return);
+    else
+        clickOn(*prompt.Command1);
 }
 
 void typeBoth(frmoptions& dialog, const QString& first, const QString& second) {
-    for (auto* box : {dialog.txtpass1, dialog.txtpass2})
-        box->clear();
-    QTest::keyClicks(dialog.txtpass1, first);
-    QTest::keyClicks(dialog.txtpass2, second);
+    typeInto(*dialog.txtpass1, first);
+    typeInto(*dialog.txtpass2, second);
+}
+
+void save(frmoptions& dialog) {
+    pressItem(dialog, *dialog.file_save);
+}
+
+void closeOptions(frmoptions& dialog) {
+    pressItem(dialog, *dialog.file_close);
+    afterClosing();
 }
 
 void closeAll() {
-    if (auto* options = openWindow<frmoptions>()) {
+    if (auto* options = shownWindow<frmoptions>()) {
         options->setWindowTitle(QString::fromLatin1(frmoptions::kCaption));
         options->close();
     }
-    if (auto* prompt = openWindow<frmpassword>())
+    if (auto* prompt = shownWindow<frmpassword>())
         prompt->close();
-    settle();
+    afterClosing();
 }
 
 class Password : public ::testing::Test {
@@ -66,7 +77,7 @@ TEST_F(Password, EntryIsCheckedBeforeAnythingIsWritten) {
         auto* dialog = openOptions(app);
         ASSERT_NE(dialog, nullptr);
         typeBoth(*dialog, QString::fromLatin1(c.first), QString::fromLatin1(c.second));
-        dialog->file_save->trigger();
+        save(*dialog);
 
         const auto stored = QString::fromStdString(settingsOnDisk(app).password);
         if (c.message) {
@@ -91,9 +102,9 @@ TEST_F(Password, RefusedEntryOnClosingClosesWithoutSaving) {
     auto* dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     typeBoth(*dialog, QStringLiteral("abc"), QStringLiteral("abc"));
-    dialog->saverseconds->setText(QStringLiteral("9"));
+    typeInto(*dialog->saverseconds, QStringLiteral("9"));
     app.doubles.messages->answers = {Answer::yes};
-    dialog->close();
+    pressItem(*dialog, *dialog->file_close);
     EXPECT_EQ(
         app.doubles.messages->texts,
         (QStringList{QStringLiteral("Changes have not been saved, do you want to save them now?"),
@@ -112,34 +123,32 @@ TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
     // Too long for the first box: it keeps its first ten characters.
     EXPECT_EQ(dialog->txtpass1->text(), QStringLiteral("Open Sesam"));
     typeBoth(*dialog, QStringLiteral("Sesame 1"), QStringLiteral("Sesame 1"));
-    dialog->file_save->trigger();
-    dialog->file_close->trigger();
-    settle();
+    save(*dialog);
+    closeOptions(*dialog);
 
     EXPECT_EQ(openOptions(app), nullptr);
-    auto* prompt = openWindow<frmpassword>();
+    auto* prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_TRUE(app.m().password_for_options);
     EXPECT_TRUE(app.main().isEnabled()) << "the prompt blocks nothing";
-    answer(*prompt, QStringLiteral("Sesame 1"));
+    answer(*prompt, QStringLiteral("Sesame 1"), Confirm::enter);
     settle();
-    dialog = openWindow<frmoptions>();
+    dialog = shownWindow<frmoptions>();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(openWindow<frmpassword>(), nullptr);
+    EXPECT_EQ(shownWindow<frmpassword>(), nullptr);
 
     // The boxes stand for the stored password; blanking both removes it.
     EXPECT_FALSE(dialog->txtpass1->text().isEmpty());
     EXPECT_EQ(dialog->txtpass1->text(), dialog->txtpass2->text());
     EXPECT_FALSE(dialog->txtpass1->text().contains(QLatin1String("Sesame")));
     typeBoth(*dialog, QString(), QString());
-    dialog->file_save->trigger();
+    save(*dialog);
     EXPECT_EQ(settingsOnDisk(app).password, "");
-    dialog->file_close->trigger();
-    settle();
+    closeOptions(*dialog);
 
     dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(openWindow<frmpassword>(), nullptr);
+    EXPECT_EQ(shownWindow<frmpassword>(), nullptr);
     EXPECT_EQ(dialog->txtpass1->text(), QString());
 }
 
@@ -147,21 +156,22 @@ TEST_F(Password, UntouchedBoxesKeepTheStoredHash) {
     const auto stored = hashPassword(QStringLiteral("kept pass"));
     RunningApp app(QString(), withPassword(stored));
     app.finishStartup();
-    app.main().file_options->trigger();
-    auto* prompt = openWindow<frmpassword>();
+    ASSERT_EQ(openOptions(app), nullptr);
+    auto* prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
     answer(*prompt, QStringLiteral("kept pass"));
-    auto* dialog = openWindow<frmoptions>();
+    auto* dialog = shownWindow<frmoptions>();
     ASSERT_NE(dialog, nullptr);
-    dialog->saverseconds->setText(QStringLiteral("9"));
-    dialog->file_save->trigger();
+    typeInto(*dialog->saverseconds, QStringLiteral("9"));
+    save(*dialog);
     const auto disk = settingsOnDisk(app);
     EXPECT_EQ(disk.seconds, "9");
     EXPECT_EQ(QString::fromStdString(disk.password), stored);
 
     // One box changed alone is a mismatch, never a new password.
+    pressKey(*dialog->txtpass2, Qt::Key_End);
     QTest::keyClicks(dialog->txtpass2, QStringLiteral("x"));
-    dialog->file_save->trigger();
+    save(*dialog);
     EXPECT_EQ(app.doubles.messages->texts.back(),
               QStringLiteral("The passwords do not match.  Please retype them."));
     EXPECT_EQ(QString::fromStdString(settingsOnDisk(app).password), stored);
@@ -170,14 +180,14 @@ TEST_F(Password, UntouchedBoxesKeepTheStoredHash) {
 TEST_F(Password, OldClearTextFileStillOpensAndIsRewrittenHashed) {
     RunningApp app(QString(), withPassword(QStringLiteral(" secret ")));
     app.finishStartup();
-    app.main().file_options->trigger();
-    auto* prompt = openWindow<frmpassword>();
+    ASSERT_EQ(openOptions(app), nullptr);
+    auto* prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
-    answer(*prompt, QStringLiteral("secret"));
-    auto* dialog = openWindow<frmoptions>();
+    answer(*prompt, QStringLiteral("secret"), Confirm::enter);
+    auto* dialog = shownWindow<frmoptions>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->txtpass1->text().contains(QLatin1String("secret")));
-    dialog->file_save->trigger();
+    save(*dialog);
 
     const auto stored = QString::fromStdString(settingsOnDisk(app).password);
     EXPECT_TRUE(isHashedPassword(stored)) << stored.toStdString();
@@ -192,16 +202,16 @@ TEST_F(Password, BlankOnlyPasswordCountsAsNone) {
     auto* dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->txtpass1->text(), QString());
-    dialog->saverseconds->setText(QStringLiteral("4"));
-    dialog->file_save->trigger();
+    typeInto(*dialog->saverseconds, QStringLiteral("4"));
+    save(*dialog);
     EXPECT_EQ(settingsOnDisk(app).password, "");
 }
 
 TEST_F(Password, PromptComparesTrimmedTextWithLetterCase) {
     RunningApp app(QString(), withPassword(hashPassword(QStringLiteral(" Open Sesame "))));
     app.finishStartup();
-    app.main().file_options->trigger();
-    auto* prompt = openWindow<frmpassword>();
+    ASSERT_EQ(openOptions(app), nullptr);
+    auto* prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->windowTitle(), QStringLiteral("ZE4: Enter Password"));
     EXPECT_EQ(prompt->passdescription->text(), kForOptions);
@@ -209,19 +219,28 @@ TEST_F(Password, PromptComparesTrimmedTextWithLetterCase) {
     EXPECT_EQ(prompt->txtpassword->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(prompt->Command1->isDefault());
 
-    for (const char* wrong : {"open sesame", "OpenSesame", "Open Sesame!", ""}) {
-        SCOPED_TRACE(wrong);
+    const struct {
+        const char* typed;
+        Confirm confirm;
+    } wrong[] = {
+        {"open sesame", Confirm::goButton},
+        {"OpenSesame", Confirm::enter},
+        {"Open Sesame!", Confirm::goButton},
+        {"", Confirm::enter},
+    };
+    for (const auto& w : wrong) {
+        SCOPED_TRACE(w.typed);
         app.doubles.messages->texts.clear();
-        answer(*prompt, QString::fromLatin1(wrong));
+        answer(*prompt, QString::fromLatin1(w.typed), w.confirm);
         EXPECT_EQ(app.doubles.messages->texts, QStringList{kIncorrect});
         EXPECT_TRUE(prompt->isVisible());
-        EXPECT_EQ(prompt->txtpassword->text(), QString::fromLatin1(wrong));
-        EXPECT_EQ(openWindow<frmoptions>(), nullptr);
+        EXPECT_EQ(prompt->txtpassword->text(), QString::fromLatin1(w.typed));
+        EXPECT_EQ(shownWindow<frmoptions>(), nullptr);
         EXPECT_TRUE(app.m().password_for_options);
     }
-    answer(*prompt, QStringLiteral("   Open Sesame  "));
+    answer(*prompt, QStringLiteral("   Open Sesame  "), Confirm::enter);
     EXPECT_FALSE(prompt->isVisible());
-    EXPECT_NE(openWindow<frmoptions>(), nullptr);
+    EXPECT_NE(shownWindow<frmoptions>(), nullptr);
     EXPECT_FALSE(app.m().password_for_options);
 }
 
@@ -237,18 +256,20 @@ TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
         return result;
     };
     app.walkTo(pictures.path());
+    clickRow(*app.main().filelist, QStringLiteral("pack.kvf"));
     ASSERT_EQ(app.main().filelist->text(), QStringLiteral("pack.kvf"));
     fetched.clear();
 
-    // An options prompt given up leaves the flag set; the package's prompt
-    // still guards the package.
-    app.main().file_options->trigger();
-    openWindow<frmpassword>()->close();
-    settle();
+    // An options prompt given up (by its close box) leaves the flag set; the
+    // package's prompt still guards the package.
+    ASSERT_EQ(openOptions(app), nullptr);
+    shownWindow<frmpassword>()->close();
+    afterClosing();
     EXPECT_TRUE(app.m().password_for_options);
 
+    // The package's mature gate asks, as its fetch of a mature entry does.
     app.m().hooks.showPasswordPrompt();
-    auto* prompt = openWindow<frmpassword>();
+    auto* prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->passdescription->text(), kForMature);
     EXPECT_EQ(prompt->txtpassword->text(), QString()) << "each showing starts empty";
@@ -257,18 +278,19 @@ TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
     EXPECT_FALSE(app.m().mature_ok);
     EXPECT_TRUE(fetched.empty());
 
-    answer(*prompt, QStringLiteral("grown up "));
+    answer(*prompt, QStringLiteral("grown up "), Confirm::enter);
     EXPECT_TRUE(app.m().mature_ok);
     EXPECT_EQ(fetched, std::vector<QString>{pictures.path() + QStringLiteral("./pack.kvf")});
     EXPECT_FALSE(prompt->isVisible());
-    EXPECT_EQ(openWindow<frmoptions>(), nullptr);
+    EXPECT_EQ(shownWindow<frmoptions>(), nullptr);
     EXPECT_TRUE(app.m().password_for_options) << "left as it was found";
 
     // A failed fetch is reported by its number.
     result = Failure{failure::transferFailed, "down"};
     app.m().mature_ok = false;
+    afterClosing();
     app.m().hooks.showPasswordPrompt();
-    answer(*openWindow<frmpassword>(), QStringLiteral("grown up"));
+    answer(*shownWindow<frmpassword>(), QStringLiteral("grown up"));
     EXPECT_EQ(app.doubles.messages->texts.back(),
               QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed));
 }
@@ -281,20 +303,22 @@ TEST_F(Password, AnotherFileListPickClosesTheMaturePromptOnly) {
     app.finishStartup();
     app.m().hooks.loadkvf = [](const QString&) { return succeeded(); };
     app.walkTo(pictures.path());
-    app.main().filelist->setText(QStringLiteral("first.kvf"));
+    clickRow(*app.main().filelist, QStringLiteral("first.kvf"));
 
     app.m().hooks.showPasswordPrompt();
-    ASSERT_NE(openWindow<frmpassword>(), nullptr);
-    app.main().filelist->setText(QStringLiteral("second.kvf"));
-    settle();
-    EXPECT_EQ(openWindow<frmpassword>(), nullptr);
+    ASSERT_NE(shownWindow<frmpassword>(), nullptr);
+    clickRow(*app.main().filelist, QStringLiteral("second.kvf"));
+    ASSERT_EQ(app.main().filelist->text(), QStringLiteral("second.kvf"));
+    afterClosing();
+    EXPECT_EQ(shownWindow<frmpassword>(), nullptr);
     EXPECT_FALSE(app.m().mature_ok);
 
     // The options prompt does not belong to a package and stays.
-    app.main().file_options->trigger();
-    app.main().filelist->setText(QStringLiteral("first.kvf"));
-    settle();
-    auto* prompt = openWindow<frmpassword>();
+    ASSERT_EQ(openOptions(app), nullptr);
+    clickRow(*app.main().filelist, QStringLiteral("first.kvf"));
+    ASSERT_EQ(app.main().filelist->text(), QStringLiteral("first.kvf"));
+    afterClosing();
+    auto* prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->mode(), PasswordMode::options);
 }
@@ -308,18 +332,19 @@ TEST_F(Password, ClosingThePromptOpensNothing) {
         return succeeded();
     };
     app.m().hooks.showPasswordPrompt();
-    auto* prompt = openWindow<frmpassword>();
+    auto* prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
-    QTest::keyClicks(prompt->txtpassword, QStringLiteral("abcd"));
+    typeInto(*prompt->txtpassword, QStringLiteral("abcd"));
+    // Its close box.
     prompt->close();
-    settle();
-    EXPECT_EQ(openWindow<frmpassword>(), nullptr);
+    afterClosing();
+    EXPECT_EQ(shownWindow<frmpassword>(), nullptr);
     EXPECT_FALSE(app.m().mature_ok);
     EXPECT_FALSE(fetched);
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 
     app.m().hooks.showPasswordPrompt();
-    EXPECT_EQ(openWindow<frmpassword>()->txtpassword->text(), QString());
+    EXPECT_EQ(shownWindow<frmpassword>()->txtpassword->text(), QString());
 }
 
 } // namespace
