@@ -1,12 +1,17 @@
 #include "app/externalprograms.h"
 #include "app/frmcontrols.h"
 #include "app/helpwindow.h"
+#include "app/module1.h"
+#include "browse/imageform.h"
 #include "fixtures.h"
+#include "input.h"
+#include "options/frmoptions.h"
 #include "platform/listbox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -15,7 +20,8 @@
 namespace kelvaro::testing {
 namespace {
 
-// A folder with a picture, and a subfolder whose name and picture hold blanks.
+// A folder with a picture, and a subfolder whose name and picture hold blanks;
+// the companion tools lie beside the program, so their menu items show.
 class OutsidePrograms : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -26,12 +32,19 @@ protected:
         app.walkTo(pictures.path());
     }
 
+    // Clicks the folder entry, then the file.
     void select(const QString& folderEntry, const QString& file) {
-        app.main().dirlist->setText(folderEntry);
-        ASSERT_EQ(app.main().dirlist->text(), folderEntry);
-        app.main().filelist->setText(file);
+        pickFolder(folderEntry);
+        clickRow(*app.main().filelist, file);
         ASSERT_EQ(app.main().filelist->text(), file);
     }
+
+    void pickFolder(const QString& folderEntry) {
+        clickRow(*app.main().dirlist, folderEntry);
+        ASSERT_EQ(app.main().dirlist->text(), folderEntry);
+    }
+
+    void chooseEdit() { chooseMenuItem(*app.main().image_menu, *app.main().image_edit); }
 
     RecordingProgramStarter::Start lastStart() const {
         return app.doubles.programs->started.back();
@@ -39,7 +52,9 @@ protected:
 
     PictureFolder pictures;
     QString trip;
-    RunningApp app;
+    RunningApp app{QString(),
+                   ProgramFolder::defaultSettings(),
+                   {QStringLiteral("kv_html"), QStringLiteral("kv_thumb")}};
 };
 
 TEST_F(OutsidePrograms, EditStartsTheEditorWithThePicturePathAsOneArgument) {
@@ -54,13 +69,14 @@ TEST_F(OutsidePrograms, EditStartsTheEditorWithThePicturePathAsOneArgument) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument.toStdString());
-        app.main().dirlist->setText(c.folderEntry);
+        pickFolder(c.folderEntry);
+        // No file picked is arranged: every click in the list picks one.
         if (c.file.isEmpty())
             app.main().filelist->clearSelection();
         else
             select(c.folderEntry, c.file);
         const auto before = app.doubles.programs->started.size();
-        app.main().image_edit->trigger();
+        chooseEdit();
         ASSERT_EQ(app.doubles.programs->started.size(), before + 1);
         EXPECT_EQ(lastStart().program, app.m().opt_editor);
         EXPECT_EQ(lastStart().arguments, QStringList{c.argument});
@@ -71,7 +87,7 @@ TEST_F(OutsidePrograms, EditStartsTheEditorWithThePicturePathAsOneArgument) {
 TEST_F(OutsidePrograms, EditWithoutAnEditorAsksForOne) {
     app.m().opt_editor.clear();
     select(QStringLiteral("."), QStringLiteral("a.jpg"));
-    app.main().image_edit->trigger();
+    chooseEdit();
     EXPECT_TRUE(app.doubles.programs->started.empty());
     EXPECT_EQ(app.doubles.messages->texts,
               QStringList{"No Default Editor found. Please go into Options and set one."});
@@ -90,20 +106,23 @@ TEST_F(OutsidePrograms, CompanionToolsGetTheCurrentFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool + (" " + c.folderEntry.toStdString()));
-        app.main().dirlist->setText(c.folderEntry);
-        c.item->trigger();
+        pickFolder(c.folderEntry);
+        const auto before = app.doubles.programs->started.size();
+        pressShortcut(app.main(), c.item->shortcut());
+        ASSERT_EQ(app.doubles.programs->started.size(), before + 1);
         EXPECT_EQ(lastStart().program, app.m().toolFolder + QLatin1Char('/') + c.tool);
         EXPECT_EQ(lastStart().arguments, QStringList{c.argument});
     }
 }
 
 TEST_F(OutsidePrograms, CompanionToolSelectsTheFirstFolderEntryWhenNoneIs) {
-    // ".." empties the file list; then no folder entry is selected.
-    app.main().dirlist->setText(QStringLiteral(".."));
+    // ".." empties the file list; then no folder entry is selected, as before the
+    // first pick after start-up (arranged: no click leaves a list so).
+    pickFolder(QStringLiteral(".."));
     ASSERT_EQ(app.main().filelist->items(), QStringList{"[none]"});
     app.main().dirlist->clearSelection();
     ASSERT_TRUE(app.main().dirlist->text().isEmpty());
-    app.main().file_thumbnails->trigger();
+    pressShortcut(app.main(), app.main().file_thumbnails->shortcut());
     EXPECT_EQ(app.main().dirlist->text(), app.main().dirlist->list(0));
     EXPECT_TRUE(app.main().filelist->items().contains(QStringLiteral("a.jpg")));
     EXPECT_EQ(lastStart().arguments, QStringList{app.main().currentFolder()});
@@ -113,8 +132,8 @@ TEST_F(OutsidePrograms, AProgramThatCannotStartIsNamed) {
     app.doubles.programs->fail = true;
     app.m().opt_editor = QStringLiteral("/nowhere/editor");
     select(QStringLiteral("."), QStringLiteral("a.jpg"));
-    app.main().image_edit->trigger();
-    app.main().file_html->trigger();
+    chooseEdit();
+    pressShortcut(app.main(), app.main().file_html->shortcut());
     ASSERT_EQ(app.doubles.messages->texts.size(), 2);
     EXPECT_TRUE(app.doubles.messages->texts[0].contains(QStringLiteral("/nowhere/editor")));
     EXPECT_TRUE(
@@ -130,7 +149,7 @@ TEST_F(OutsidePrograms, ManualOpensInTheHelpWindowOrSaysItIsMissing) {
         }
         return found;
     };
-    app.main().help_manual->trigger();
+    pressShortcut(app.main(), app.main().help_manual->shortcut());
     ASSERT_EQ(helpWindows().size(), 1);
     auto* help = helpWindows().front();
     EXPECT_TRUE(help->isVisible());
@@ -141,15 +160,26 @@ TEST_F(OutsidePrograms, ManualOpensInTheHelpWindowOrSaysItIsMissing) {
     ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
     manual.write("<html><body><h1>Guide to the lists</h1></body></html>");
     manual.close();
+    // Its close box.
     help->close();
-    app.main().help_manual->trigger();
+    QCoreApplication::processEvents();
+
+    // F1 belongs to the main window: pressed on the image window it opens nothing.
+    pressShortcut(*app.m().image, QKeySequence(Qt::Key_F1));
+    EXPECT_FALSE(help->isVisible());
+
+    pressShortcut(app.main(), app.main().help_manual->shortcut());
     EXPECT_EQ(helpWindows().size(), 1);
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->manual->toPlainText().trimmed(), QStringLiteral("Guide to the lists"));
 
     // A dialog that disables the main window leaves the manual usable.
-    app.main().setEnabled(false);
+    pressShortcut(app.main(), app.main().file_options->shortcut());
+    auto* options = shownWindow<frmoptions>();
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(app.main().isEnabled());
     EXPECT_TRUE(help->isEnabled());
+    options->close();
 }
 
 TEST(CompanionTools, ItemsShowOnlyForToolsBesideTheProgram) {
