@@ -8,7 +8,6 @@
 #include "support/input.h"
 
 #include <QAction>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelvaro::testing {
@@ -195,7 +194,9 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
         auto& screen = *app.m().fullscreen;
         const auto info = app.main().txtdata->caption();
 
-        clickOn(*app.m().image->imgwindow);
+        // A person clicks the part of the picture that the image window shows.
+        auto& picture = *app.m().image->imgwindow;
+        clickAt(picture, picture.visibleRegion().boundingRect().center());
         ASSERT_TRUE(screen.isVisible());
         EXPECT_TRUE(app.m().fullscreen_on);
         EXPECT_FALSE(app.main().isEnabled());

@@ -8,7 +8,6 @@
 #include "support/fixtures.h"
 #include "support/input.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelvaro::testing {

@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelvaro::testing {
