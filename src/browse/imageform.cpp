@@ -7,6 +7,11 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace kelvaro {
 namespace {
@@ -20,12 +25,21 @@ imageform::imageform(Module1& module)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_(module) {
     setObjectName(QStringLiteral("imageform"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
-    imgwindow = new Label(this);
+    // The picture control sits in a view that scrolls only when the picture is
+    // larger than the room the screen leaves the window.
+    scroller_ = new QScrollArea(this);
+    scroller_->setObjectName(QStringLiteral("imgscroll"));
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    imgwindow = new Label;
     imgwindow->setObjectName(QStringLiteral("imgwindow"));
     imgwindow->setFrameStyle(QFrame::Box | QFrame::Plain);
     imgwindow->setLineWidth(1);
+    scroller_->setWidget(imgwindow);
+    imgwindow->installEventFilter(this);
     connect(imgwindow, &Label::click, this, &imageform::pictureClicked);
     setFixedSize(kDesignWidth, kDesignHeight);
+    scroller_->resize(size());
     setEnabled(false);
 }
 
@@ -44,7 +58,54 @@ void imageform::showPicture(const QPixmap& picture) {
     imgwindow->setPixmap(picture);
     const QSize control = picture.size() + QSize(2, 2);
     imgwindow->resize(control);
-    setFixedSize(control);
+    // A picture that fits the screen keeps the fit rule, even where it runs past the
+    // screen's edge from the window's place; a larger one gets the room there is.
+    const auto client = control.boundedTo(roomOnScreen(control));
+    setFixedSize(client);
+    scroller_->resize(client);
+    scroller_->horizontalScrollBar()->setValue(0);
+    scroller_->verticalScrollBar()->setValue(0);
+}
+
+QSize imageform::roomOnScreen(QSize control) const {
+    const auto* shownOn = screen();
+    const QSize unbounded{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    if (!shownOn)
+        return unbounded;
+    const auto available = shownOn->availableGeometry();
+    const auto inner = geometry();
+    const auto outer = frameGeometry();
+    const QSize border = outer.size() - inner.size();
+    if (control.width() + border.width() <= available.width() &&
+        control.height() + border.height() <= available.height())
+        return unbounded;
+    // Where the window stands, up to the free area's right and bottom edges, less
+    // the window's own border; never so little that nothing of the picture shows.
+    constexpr int kLeast = 100;
+    return {
+        std::max(kLeast, available.right() - (outer.right() - inner.right()) - inner.left() + 1),
+        std::max(kLeast, available.bottom() - (outer.bottom() - inner.bottom()) - inner.top() + 1)};
+}
+
+bool imageform::eventFilter(QObject* watched, QEvent* event) {
+    // Dragging the picture with the mouse scrolls it, as in other viewers.
+    if (watched == imgwindow) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            dragFrom_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        } else if (event->type() == QEvent::MouseMove) {
+            auto* move = static_cast<QMouseEvent*>(event);
+            if (move->buttons() & Qt::LeftButton) {
+                const auto now = move->globalPosition().toPoint();
+                const auto step = now - dragFrom_;
+                dragFrom_ = now;
+                auto* across = scroller_->horizontalScrollBar();
+                auto* down = scroller_->verticalScrollBar();
+                across->setValue(across->value() - step.x());
+                down->setValue(down->value() - step.y());
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QPixmap imageform::picture() const {

@@ -1,10 +1,15 @@
 #pragma once
 // The image window: a tool window beside the main window that the user cannot
 // close, holding the current picture at its own size. Its client area is exactly
-// the picture control's size (the picture plus a one-pixel frame).
+// the picture control's size (the picture plus a one-pixel frame), except for a
+// picture larger than the screen's free area: then the window fills the room from
+// its place to that area's edges and the picture scrolls (by its scroll bars and
+// by dragging it), never stretched.
 
 #include <QPixmap>
 #include <QWidget>
+
+class QScrollArea;
 
 namespace kelvaro {
 
@@ -35,9 +40,15 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The largest client area for a picture control of `control` size.
+    QSize roomOnScreen(QSize control) const;
+
     Module1& m_;
+    QScrollArea* scroller_ = nullptr;
+    QPoint dragFrom_;
 };
 
 } // namespace kelvaro

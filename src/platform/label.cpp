@@ -1,5 +1,6 @@
 #include "platform/label.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -30,9 +31,16 @@ void Label::paintEvent(QPaintEvent* event) {
     style()->drawItemPixmap(&painter, contentsRect(), int(alignment()), picture);
 }
 
+void Label::mousePressEvent(QMouseEvent* event) {
+    QLabel::mousePressEvent(event);
+    pressedAt_ = event->globalPosition().toPoint();
+}
+
 void Label::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    const auto moved = event->globalPosition().toPoint() - pressedAt_;
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        moved.manhattanLength() < QApplication::startDragDistance())
         emit click();
 }
 

@@ -21,10 +21,16 @@ signals:
     void click();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    // A press and release in the same place: one that moved the pointer further
+    // was a drag (of a scrolled picture), not a click.
     void mouseReleaseEvent(QMouseEvent* event) override;
     // A picture keeps its colours when the window is disabled: windows are
     // disabled to block input while a dialog is open, not to grey the picture.
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPoint pressedAt_;
 };
 
 } // namespace kelvaro

@@ -95,6 +95,19 @@ void clickAt(QWidget& control, QPoint place) {
     mouseAt(control, place, false);
 }
 
+void dragOn(QWidget& control, QPoint from, QPoint to) {
+    auto* top = control.window();
+    auto* window = top->windowHandle();
+    ASSERT_NE(window, nullptr) << control.objectName().toStdString() << " is not on screen";
+    const auto start = control.mapTo(top, from);
+    const auto end = control.mapTo(top, to);
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    constexpr int kSteps = 4;
+    for (int step = 1; step <= kSteps; ++step)
+        QTest::mouseMove(window, start + (end - start) * step / kSteps);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, end);
+}
+
 void pressKey(QWidget& control, int key, Qt::KeyboardModifiers modifiers) {
     activate(control);
     control.setFocus(Qt::OtherFocusReason);

@@ -32,6 +32,9 @@ void clickOn(QWidget& control);
 void doubleClickOn(QWidget& control);
 // A left click at `place`, in the control's own coordinates: a corner, a margin.
 void clickAt(QWidget& control, QPoint place);
+// Presses the left button at `from`, moves to `to` in a few steps and lets go, all
+// in the control's own coordinates.
+void dragOn(QWidget& control, QPoint from, QPoint to);
 
 // Makes the control's window the active one, gives the control the focus and
 // presses the key there, as a person at the keyboard does.
