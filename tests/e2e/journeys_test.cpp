@@ -193,8 +193,14 @@ public:
         if (!up)
             return;
         imageTopLeft_ = imageWindow()->rect.topLeft();
-        // The file list has its entry selected: the rows are measured there.
-        readList(onScreen(*mainWindow(), kFilelist));
+        // The rows are measured on the file list's selected entry, once the enabled
+        // window has painted it in the highlight colour.
+        expect("the file list's selected entry", [this]() -> QString {
+            const auto main = mainWindow();
+            if (main && readList(onScreen(*main, kFilelist)).selected >= 0)
+                return {};
+            return QStringLiteral("no row selected");
+        });
     }
 
     // Waits until the program has ended by itself.
@@ -278,6 +284,7 @@ public:
 
     // The middle of row `row` of a list box at `list` on the screen.
     QPoint row(const QRect& list, int row) const {
+        EXPECT_GT(rowHeight_, 0) << "the rows of the list boxes were not measured";
         return {list.left() + list.width() / 3,
                 list.top() + rowInset_ + row * rowHeight_ + rowHeight_ / 2};
     }
@@ -412,14 +419,30 @@ QRect describeControl(const Session& s, const QRect& control) {
     return dialog ? Session::inDialog(*dialog, control) : QRect();
 }
 
-// A click where nothing reacts to it gives the main window the keyboard, as a person
-// clicks a window before typing into it.
+// Waits until the window holds the keyboard focus: keys typed before would go elsewhere.
+void expectKeyboard(Session& s, const std::optional<ShownWindow>& window) {
+    ASSERT_TRUE(window) << s.shownWindows().toStdString();
+    s.expect("the keyboard focus in the window", [&]() -> QString {
+        const auto focus = s.screen().focus();
+        return focus == window->id ? QString()
+                                   : QStringLiteral("the focus in window %1").arg(focus);
+    });
+}
+
+// Clicks a control of a window, as a person does before typing into it.
+void clickToType(Session& s, const std::optional<ShownWindow>& window, const QRect& control) {
+    s.screen().click(control.center());
+    expectKeyboard(s, window);
+}
+
+// The path label does nothing when clicked: the click only gives the main window
+// the keyboard, for its shortcuts.
 void focusMain(Session& s) {
-    s.screen().click(mainControl(s, kFilepath).center());
+    clickToType(s, s.mainWindow(), mainControl(s, kFilepath));
 }
 
 struct Step {
-    const char* name;
+    std::string name;
     std::function<void(Session&)> run;
 };
 
@@ -429,7 +452,8 @@ struct Journey {
 };
 
 Step start(const QString& file) {
-    return {"start with a file on the command line", [file](Session& s) { s.start(file); }};
+    return {"start with " + file.toStdString() + " on the command line",
+            [file](Session& s) { s.start(file); }};
 }
 
 Step expectImage(const char* name, const Picture& picture) {
@@ -521,7 +545,11 @@ std::vector<Journey> journeys() {
           expectImage("the command line's picture shows", kRed),
           clickFile("click broken.jpg", kRowBroken),
           expectMessageBox("the error message is on screen"),
-          {"press Enter", [](Session& s) { s.screen().key(QStringLiteral("Return")); }},
+          {"press Enter",
+           [](Session& s) {
+               expectKeyboard(s, s.messageBox());
+               s.screen().key(QStringLiteral("Return"));
+           }},
           expectNoMessageBox("the message box is gone"),
           expectImage("the image window kept a.bmp", kRed),
           clickFile("click b.bmp", kRowBlue),
@@ -552,7 +580,7 @@ std::vector<Journey> journeys() {
            }},
           {"type a description and a keyword",
            [](Session& s) {
-               s.screen().click(describeControl(s, kTxtdescription).center());
+               clickToType(s, s.describeWindow(), describeControl(s, kTxtdescription));
                s.screen().type(QStringLiteral("red sunset"));
                s.screen().click(describeControl(s, kTxtkeywords).center());
                s.screen().type(QStringLiteral("beach"));
@@ -586,7 +614,7 @@ std::vector<Journey> journeys() {
            }},
           {"search for the keyword",
            [](Session& s) {
-               s.screen().click(searchControl(s, kTxtsearch1).center());
+               clickToType(s, s.searchWindow(), searchControl(s, kTxtsearch1));
                s.screen().type(QStringLiteral("beach"));
                s.screen().click(searchControl(s, kSearchGo).center());
                s.expect("one hit listed",
