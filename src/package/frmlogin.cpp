@@ -54,9 +54,13 @@ frmLogin::frmLogin(Module1& module, QWidget* parent)
 void frmLogin::ask() {
     // Asked again while open, it keeps what the user is typing.
     if (!isVisible()) {
+        // A click on Cancel closed it last time, leaving Cancel the default and the
+        // focus: the focus goes to the user name before showing (showing would hand
+        // it to Cancel again) and OK is the default, so that Enter presses OK.
+        txtUserName->setFocus();
+        cmdOK->setDefault(true);
         centreOnScreen(*this);
         show();
-        txtUserName->setFocus();
     }
     raise();
     activateWindow();

@@ -6,31 +6,38 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelvaro::testing {
 namespace {
 
+// How the user confirms what was typed: a click on the button, or Enter in the last box.
+enum class Confirm { click, enter };
+
 class PackageGates : public PackageViewing {
 protected:
-    // Types into the visible dialog's boxes and presses its button.
+    // Types into the visible dialog's boxes and confirms.
     static void answer(const char* window,
                        std::initializer_list<std::pair<const char*, QString>> boxes,
-                       const char* button) {
+                       const char* button, Confirm confirm) {
         auto* dialog = shownWindow(window);
         ASSERT_NE(dialog, nullptr) << window;
+        QLineEdit* last = nullptr;
         for (const auto& [name, text] : boxes) {
-            auto* box = dialog->findChild<QLineEdit*>(QLatin1String(name));
-            ASSERT_NE(box, nullptr) << name;
-            box->setText(text);
+            last = dialog->findChild<QLineEdit*>(QLatin1String(name));
+            ASSERT_NE(last, nullptr) << name;
+            typeInto(*last, text);
         }
         auto* press = dialog->findChild<QPushButton*>(QLatin1String(button));
         ASSERT_NE(press, nullptr) << button;
-        press->click();
+        if (confirm == Confirm::enter)
+            pressKey(*last, Qt::Key_Return);
+        else
+            clickOn(*press);
     }
-    void login(const QString& user, const QString& password) {
-        answer("frmLogin", {{"txtUserName", user}, {"txtPassword", password}}, "cmdOK");
+    static void login(const QString& user, const QString& password,
+                      Confirm confirm = Confirm::click) {
+        answer("frmLogin", {{"txtUserName", user}, {"txtPassword", password}}, "cmdOK", confirm);
     }
 };
 
@@ -41,7 +48,11 @@ TEST_F(PackageGates, MatureGateAsksForASetPasswordOncePerOpening) {
     const struct {
         QString password;
         bool asks;
-    } cases[] = {{"", false}, {"   ", false}, {"secret", true}};
+        Confirm confirm;
+    } cases[] = {{"", false, Confirm::click},
+                 {"   ", false, Confirm::click},
+                 {"secret", true, Confirm::click},
+                 {"secret", true, Confirm::enter}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password.toStdString());
         m().opt_password = c.password;
@@ -56,7 +67,13 @@ TEST_F(PackageGates, MatureGateAsksForASetPasswordOncePerOpening) {
         pick(0);
         if (c.asks) {
             EXPECT_EQ(web.requests.size(), 1u);
-            answer("frmpassword", {{"txtpassword", " secret "}}, "Command1");
+            // Letter case counts; a wrong password leaves the prompt as it was.
+            answer("frmpassword", {{"txtpassword", "Secret"}}, "Command1", c.confirm);
+            EXPECT_EQ(app.doubles.messages->texts,
+                      QStringList{"The password is incorrect. Please try again."});
+            app.doubles.messages->texts.clear();
+            EXPECT_EQ(web.requests.size(), 1u);
+            answer("frmpassword", {{"txtpassword", " secret "}}, "Command1", c.confirm);
         }
         EXPECT_EQ(shownWindow("frmpassword"), nullptr);
         EXPECT_EQ(web.requests.size(), 2u);
@@ -125,9 +142,11 @@ TEST_F(PackageGates, LoginDialogChecksItsBoxes) {
         QString password;
         bool accepted;
         QString sentUser; // as the site receives it
+        Confirm confirm;
     } cases[] = {
-        {"", "pw", false, {}},   {"ann", "   ", false, {}},      {"ann", "", false, {}},
-        {"   ", "pw", true, ""}, {" ann ", " pw ", true, "ann"},
+        {"", "pw", false, {}, Confirm::click},          {"ann", "   ", false, {}, Confirm::enter},
+        {"ann", "", false, {}, Confirm::click},         {"   ", "pw", true, "", Confirm::click},
+        {" ann ", " pw ", true, "ann", Confirm::enter},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.user + "/" + c.password).toStdString());
@@ -136,7 +155,7 @@ TEST_F(PackageGates, LoginDialogChecksItsBoxes) {
         web.requests.clear();
         app.doubles.messages->texts.clear();
         pick(0);
-        login(c.user, c.password);
+        login(c.user, c.password, c.confirm);
         if (c.accepted) {
             EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
             EXPECT_EQ(shownWindow("frmLogin"), nullptr);
@@ -150,7 +169,7 @@ TEST_F(PackageGates, LoginDialogChecksItsBoxes) {
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->findChild<QLineEdit*>("txtUserName")->text(), c.user);
             EXPECT_TRUE(web.requests.empty());
-            dialog->findChild<QPushButton*>("cmdCancel")->click();
+            clickOn(*dialog->findChild<QPushButton*>("cmdCancel"));
             EXPECT_EQ(shownWindow("frmLogin"), nullptr);
             EXPECT_TRUE(m().kvf_login.isEmpty());
         }
@@ -167,18 +186,31 @@ TEST_F(PackageGates, LoginDialogKeys) {
     auto* password = dialog->findChild<QLineEdit*>("txtPassword");
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
 
-    QTest::keyClick(dialog->findChild<QLineEdit*>("txtUserName"), Qt::Key_Escape);
+    // Esc is the Cancel button's; what was typed is forgotten.
+    typeInto(*dialog->findChild<QLineEdit*>("txtUserName"), QStringLiteral("someone"));
+    pressKey(*dialog->findChild<QLineEdit*>("txtUserName"), Qt::Key_Escape);
     EXPECT_EQ(shownWindow("frmLogin"), nullptr);
     EXPECT_TRUE(web.requests.empty());
 
+    // Cancel clicked: what was typed is forgotten as well.
     pick(0);
     dialog = shownWindow("frmLogin");
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->findChild<QLineEdit*>("txtUserName")->text().isEmpty());
-    dialog->findChild<QLineEdit*>("txtUserName")->setText("ann");
-    password = dialog->findChild<QLineEdit*>("txtPassword");
-    password->setText("pw");
-    QTest::keyClick(password, Qt::Key_Return);
+    typeInto(*dialog->findChild<QLineEdit*>("txtUserName"), QStringLiteral("someone"));
+    clickOn(*dialog->findChild<QPushButton*>("cmdCancel"));
+    EXPECT_EQ(shownWindow("frmLogin"), nullptr);
+    EXPECT_TRUE(web.requests.empty());
+
+    // Enter in the user-name box presses OK, also after Cancel was clicked last time.
+    pick(0);
+    dialog = shownWindow("frmLogin");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->findChild<QLineEdit*>("txtUserName")->text().isEmpty());
+    typeInto(*dialog->findChild<QLineEdit*>("txtPassword"), QStringLiteral("pw"));
+    auto& user = *dialog->findChild<QLineEdit*>("txtUserName");
+    typeInto(user, QStringLiteral("ann"));
+    pressKey(user, Qt::Key_Return);
     EXPECT_EQ(shownWindow("frmLogin"), nullptr);
     EXPECT_EQ(caption(), QStringLiteral("secret described"));
 }
@@ -193,13 +225,14 @@ TEST_F(PackageGates, APickInTheFileListEndsWhatTheGatesAsked) {
 
     pick(0);
     ASSERT_NE(shownWindow("frmLogin"), nullptr);
-    main().filelist->setText(QStringLiteral("a.jpg"));
+    clickRow(*main().filelist, QStringLiteral("a.jpg"));
     EXPECT_EQ(shownWindow("frmLogin"), nullptr);
 
-    main().filelist->setText(QStringLiteral("p.kvf"));
+    clickRow(*main().filelist, QStringLiteral("p.kvf"));
     pick(1);
     ASSERT_NE(shownWindow("frmpassword"), nullptr);
-    main().filelist->setText(QStringLiteral("a.jpg"));
+    clickRow(*main().filelist, QStringLiteral("a.jpg"));
+    settle();
     EXPECT_EQ(shownWindow("frmpassword"), nullptr);
     EXPECT_FALSE(m().mature_ok);
     EXPECT_FALSE(main().kvflist->isVisible());

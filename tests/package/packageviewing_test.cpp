@@ -41,7 +41,7 @@ TEST_F(PackageViewing, ListingShowsNamesInFileOrder) {
         EXPECT_TRUE(web.requests.empty());
     }
 
-    main().filelist->setText(QStringLiteral("a.jpg"));
+    clickRow(*main().filelist, QStringLiteral("a.jpg"));
     EXPECT_FALSE(m().kvf_mode);
     EXPECT_FALSE(main().kvflist->isVisible());
     EXPECT_TRUE(main().image_slideshow->isEnabled());
@@ -65,7 +65,7 @@ TEST_F(PackageViewing, DamagedPackageIsReportedAndNothingIsFetched) {
     EXPECT_EQ(web.requests.size(), 1u);
 
     // Listing it reports through the file list.
-    main().filelist->setText(QStringLiteral("p.kvf"));
+    clickRow(*main().filelist, QStringLiteral("p.kvf"));
     EXPECT_EQ(app.doubles.messages->texts.value(1),
               QStringLiteral("Error: %1 at filelist_click").arg(failure::damagedField));
     EXPECT_FALSE(m().kvf_mode);
@@ -107,6 +107,33 @@ TEST_F(PackageViewing, DuplicateNamesFetchTheLaterRecord) {
         EXPECT_EQ(caption(), QStringLiteral("the later dawn"));
         EXPECT_EQ(shownSize(), QSize(22, 22));
     }
+}
+
+TEST_F(PackageViewing, EveryPickFetchesAndAClickBelowTheEntriesNone) {
+    web.serve("/a.png", CannedResponse::page(500, "<html>try later</html>"));
+    const auto b = served("/b.png", 8, 6);
+    open({record("a", web.url("/a.png")), record("b", b)});
+    pick(0);
+    EXPECT_EQ(caption(), QStringLiteral("this image could not be retrieved."));
+    // A second click on the entry already selected tries again.
+    web.serve("/a.png", CannedResponse::content(png(20, 10)));
+    pick(0);
+    EXPECT_EQ(caption(), QStringLiteral("a described"));
+    EXPECT_EQ(shownSize(), QSize(22, 12));
+    pressKey(*main().kvflist, Qt::Key_Down);
+    EXPECT_EQ(caption(), QStringLiteral("b described"));
+    EXPECT_EQ(shownSize(), QSize(10, 8));
+    ASSERT_EQ(web.requests.size(), 3u);
+    EXPECT_EQ(web.requests.back().path, "/b.png");
+
+    auto& list = *main().kvflist;
+    const auto last = list.visualRect(list.model()->index(list.listCount() - 1, 0));
+    ASSERT_LT(last.bottom() + 4, list.viewport()->height());
+    clickAt(*list.viewport(), QPoint(last.center().x(), last.bottom() + 4));
+    EXPECT_EQ(list.text(), QStringLiteral("b"));
+    EXPECT_EQ(web.requests.size(), 3u);
+    EXPECT_EQ(caption(), QStringLiteral("b described"));
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
 TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
@@ -170,7 +197,7 @@ TEST_F(PackageViewing, AFileListPickWhileFetchingWinsOverTheFetch) {
     pics.picture(QStringLiteral("a.jpg"));
     web.serve("/slow.png", CannedResponse::content(png(30, 20)).delayed(400));
     open({record("slow", web.url("/slow.png"), {.allowSave = true})});
-    QTimer::singleShot(100, [this] { main().filelist->setText(QStringLiteral("a.jpg")); });
+    QTimer::singleShot(100, [this] { clickRow(*main().filelist, QStringLiteral("a.jpg")); });
     pick(0);
     EXPECT_EQ(main().filelist->text(), QStringLiteral("a.jpg"));
     EXPECT_EQ(shownSize(), QSize(18, 14)); // the 16 x 12 picture and its frame

@@ -6,17 +6,7 @@
 #include "platform/listbox.h"
 #include "platform/paths.h"
 
-#include <QApplication>
-
 namespace kelvaro::testing {
-
-QWidget* shownWindow(const char* name) {
-    for (auto* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
-}
 
 void PackageViewing::SetUp() {
     app.finishStartup();
@@ -48,12 +38,12 @@ void PackageViewing::open(const std::vector<PackageRecord>& records, const QStri
     ASSERT_TRUE(writePackage(toFsPath(pics.file(name)), records).ok());
     if (!main().filelist->items().contains(name))
         app.walkTo(pics.path());
-    main().filelist->setText(name);
+    clickRow(*main().filelist, name);
     captions.clear();
 }
 
 void PackageViewing::pick(int index) {
-    main().kvflist->setListIndex(index);
+    clickRow(*main().kvflist, index);
 }
 
 QString PackageViewing::caption() {

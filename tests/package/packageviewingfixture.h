@@ -5,6 +5,7 @@
 #include "localwebserver.h"
 #include "package/packagerecord.h"
 #include "support/fixtures.h"
+#include "support/input.h"
 #include "support/qtprinting.h"
 
 #include <QByteArray>
@@ -14,12 +15,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-class QWidget;
-
 namespace kelvaro::testing {
-
-// The visible top-level window of that name, or null.
-QWidget* shownWindow(const char* name);
 
 struct Flags {
     bool allowSave = false;
@@ -38,8 +34,9 @@ protected:
                          const QString& home = QStringLiteral("http://home.example/"));
     // Serves a picture of the given size at `path` and gives its address.
     QString served(const QByteArray& path, int width, int height);
-    // Writes the package and opens it as a click in the file list would.
+    // Writes the package and opens it by a click on it in the file list.
     void open(const std::vector<PackageRecord>& records, const QString& name = "p.kvf");
+    // Clicks the package list's entry.
     void pick(int index);
     QString caption();
     QString download();

@@ -20,7 +20,8 @@ QByteArray contents(const QString& path) {
 
 class SaveFromPackage : public PackageViewing {
 protected:
-    void save() { main().file_savekvf->trigger(); }
+    // Ctrl+S on the main window.
+    void save() { pressShortcut(main(), main().file_savekvf->shortcut()); }
 };
 
 TEST_F(SaveFromPackage, RefusedOutsideAPackageOrWhenLocked) {
@@ -37,7 +38,7 @@ TEST_F(SaveFromPackage, RefusedOutsideAPackageOrWhenLocked) {
 
     open({record("sunset", address, {.allowSave = true})});
     pick(0);
-    main().filelist->setText(QStringLiteral("a.jpg"));
+    clickRow(*main().filelist, QStringLiteral("a.jpg"));
     ASSERT_FALSE(main().kvflist->text().isEmpty());
     save();
     EXPECT_EQ(caption(), notIn);
@@ -108,7 +109,7 @@ TEST_F(SaveFromPackage, HomeSiteGoesToTheBrowserOnlyAsAWebAddress) {
         app.doubles.messages->texts.clear();
         open({record("a", address, {}, c.home)});
         pick(0);
-        emit main().txtdata->click();
+        clickOn(*main().txtdata);
         if (c.started) {
             ASSERT_EQ(app.doubles.programs->started.size(), 1u);
             EXPECT_EQ(app.doubles.programs->started[0].program, m().opt_browser);
