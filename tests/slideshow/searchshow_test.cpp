@@ -52,14 +52,13 @@ void search(frmsearch& window, const QString& word) {
 }
 
 // Image › Search by its shortcut on the main window, then a search for `word`
-// unless it is empty.
-frmsearch& openSearch(RunningApp& app, const QString& word) {
+// unless it is empty; the search window, or null when none opened.
+frmsearch* openSearch(RunningApp& app, const QString& word) {
     pressShortcut(app.main(), app.main().image_search->shortcut());
     auto* window = shownWindow<frmsearch>();
-    EXPECT_NE(window, nullptr);
     if (window && !word.isEmpty())
         search(*window, word);
-    return *window;
+    return window;
 }
 
 // Image › Slide Show by its shortcut on the search window.
@@ -101,7 +100,9 @@ TEST(SearchShow, PlaysTheHitsByPosition) {
         RunningApp app(QString(), showSettings(c.firstimage, c.loop));
         app.finishStartup();
         Hits hits(app);
-        auto& window = openSearch(app, QStringLiteral("cat"));
+        auto* opened = openSearch(app, QStringLiteral("cat"));
+        ASSERT_NE(opened, nullptr);
+        auto& window = *opened;
         ASSERT_EQ(window.listname->items(), (QStringList{"a.jpg", "a.jpg", "a.gif"}));
         if (c.selected >= 0)
             clickRow(*window.listname, c.selected);
@@ -133,7 +134,9 @@ TEST(SearchShow, NextHitIsDecodedAheadAndANewSearchDropsIt) {
     RunningApp app(QString(), showSettings("0", "0"));
     app.finishStartup();
     Hits hits(app);
-    auto& window = openSearch(app, QStringLiteral("cat"));
+    auto* opened = openSearch(app, QStringLiteral("cat"));
+    ASSERT_NE(opened, nullptr);
+    auto& window = *opened;
     auto& ahead = window.readAhead().pictures();
     const auto hitPath = [&](int row) {
         return window.listpath->list(row) + window.listname->list(row);
@@ -158,7 +161,9 @@ TEST(SearchShow, RefusedUntilASearchHasHits) {
     RunningApp app(QString(), showSettings("1", "0"));
     app.finishStartup();
     Hits hits(app);
-    auto& window = openSearch(app, QString());
+    auto* opened = openSearch(app, QString());
+    ASSERT_NE(opened, nullptr);
+    auto& window = *opened;
     const struct {
         const char* name;
         const char* word; // "": no search
