@@ -13,6 +13,7 @@
 #include "storage/failures.h"
 
 #include <QAction>
+#include <QKeyEvent>
 
 namespace kelvaro {
 
@@ -30,6 +31,22 @@ FileSelection::FileSelection(Module1& module, frmcontrols& window)
     connect(w_.filelist, &ListBox::click, this, &FileSelection::filelist_click);
     connect(w_.txtdata, &Label::change, this, &FileSelection::txtdata_change);
     connect(w_.txtdata, &Label::click, this, &FileSelection::txtdata_click);
+    w_.filelist->installEventFilter(this);
+}
+
+// Enter on a picture in the file list opens the full-screen view, as a click on
+// the picture does.
+bool FileSelection::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == w_.filelist && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto entry = w_.filelist->text();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !entry.isEmpty() &&
+            entry != kNoneEntry && !isPackageName(entry.toStdString())) {
+            imgwindow_click();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FileSelection::filelist_click() {

@@ -26,6 +26,9 @@ public:
     // Decodes the picture likely to be selected next while this one is shown.
     ListReadAhead& readAhead() { return readAhead_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showFailure(int number);
 

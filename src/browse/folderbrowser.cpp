@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <utility>
 
 namespace kelvaro {
@@ -20,6 +21,26 @@ FolderBrowser::FolderBrowser(Module1& module, frmcontrols& window)
     connect(w_.filepath, &Label::change, this, &FolderBrowser::filepath_change);
     connect(w_.dirlist, &ListBox::click, this, &FolderBrowser::dirlist_click);
     connect(w_.dirlist, &ListBox::dblClick, this, &FolderBrowser::dirlist_dblclick);
+    w_.dirlist->installEventFilter(this);
+}
+
+// Keys people expect of a folder list: Enter goes into the selected folder, as a
+// double click does, and Backspace goes up one level.
+bool FolderBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == w_.dirlist && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                dirlist_dblclick();
+                return true;
+            }
+            if (key->key() == Qt::Key_Backspace) {
+                goUp();
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FolderBrowser::Drive1_change() {
@@ -117,10 +138,13 @@ void FolderBrowser::dirlist_dblclick() {
         w_.filepath->setCaption(w_.filepath->caption() + entry + QLatin1Char('/'));
         return;
     }
-    if (entry == QLatin1String("..")) {
-        if (const auto up = parentFolder(w_.filepath->caption().toStdString()))
-            w_.filepath->setCaption(QString::fromStdString(*up));
-    }
+    if (entry == QLatin1String(".."))
+        goUp();
+}
+
+void FolderBrowser::goUp() {
+    if (const auto up = parentFolder(w_.filepath->caption().toStdString()))
+        w_.filepath->setCaption(QString::fromStdString(*up));
 }
 
 void FolderBrowser::selectDriveOf(const QString& folder) {

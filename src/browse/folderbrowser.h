@@ -38,8 +38,12 @@ public:
     // when it is listed, else the first entry; an empty folder selects nothing.
     void refillFileList(const QString& folder, const QString& name);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void selectDriveOf(const QString& folder);
+    void goUp();
 
     Module1& m_;
     frmcontrols& w_;

@@ -1,0 +1,41 @@
+#include "app/frmcontrols.h"
+#include "app/module1.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "slideshow/frmfullscreen.h"
+#include "support/fixtures.h"
+#include "support/input.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvaro::testing {
+namespace {
+
+// Enter goes into the selected folder and Backspace up one level; Enter on a
+// picture in the file list opens the full-screen view.
+TEST(BrowserKeys, EnterAndBackspaceWalkFoldersEnterShowsFullScreen) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"), 30, 20);
+    const auto trips = pictures.folder(QStringLiteral("trips"));
+    RunningApp app;
+    app.finishStartup();
+    app.walkTo(pictures.path());
+    auto& main = app.main();
+
+    clickRow(*main.dirlist, QStringLiteral("trips"));
+    pressKey(*main.dirlist, Qt::Key_Return);
+    EXPECT_EQ(main.filepath->caption(), trips);
+
+    pressKey(*main.dirlist, Qt::Key_Backspace);
+    EXPECT_EQ(main.filepath->caption(), pictures.path());
+
+    clickRow(*main.filelist, QStringLiteral("a.jpg"));
+    pressKey(*main.filelist, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(app.m().fullscreen_on);
+    pressKey(*app.m().fullscreen, Qt::Key_Escape);
+    EXPECT_FALSE(app.m().fullscreen_on);
+    EXPECT_EQ(main.filelist->text(), QStringLiteral("a.jpg"));
+}
+
+} // namespace
+} // namespace kelvaro::testing
