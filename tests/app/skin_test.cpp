@@ -2,6 +2,7 @@
 #include "app/module1.h"
 #include "app/skin.h"
 #include "fixtures.h"
+#include "input.h"
 #include "package/packagerecord.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -24,6 +26,31 @@ namespace {
 
 QColor bgr(std::uint32_t value) {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+// How many pixels of the control, as it is drawn on screen, have that colour, or
+// one within `tolerance` in each channel: smoothed text edges and the shading of
+// a button move a little from the colour itself.
+int pixelsOf(QWidget& control, QColor colour, int tolerance = 0) {
+    const auto image = control.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const auto seen = image.pixelColor(x, y);
+            count += std::abs(seen.red() - colour.red()) <= tolerance &&
+                             std::abs(seen.green() - colour.green()) <= tolerance &&
+                             std::abs(seen.blue() - colour.blue()) <= tolerance
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
 }
 
 // A window as the dialogs are built: labels, lists, check boxes and buttons with
@@ -147,11 +174,8 @@ TEST_F(Skin, BackgroundPictureReplacesTheBuiltInOneOnlyWhenReadable) {
 
 TEST(SkinAtStartup, MainWindowTakesTextColourAndPictureButNoButtonColour) {
     ProgramFolder folder;
-    {
-        QFile file(folder.file(QStringLiteral("custom/custom.txt")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("text: &HFF0000\nformback: &H404040\n");
-    }
+    writeFile(folder.file(QStringLiteral("custom/custom.txt")),
+              "text: &HFF0000\nformback: &H404040\n");
     QImage picture(30, 40, QImage::Format_RGB32);
     picture.fill(Qt::yellow);
     ASSERT_TRUE(picture.save(folder.file(QStringLiteral("custom/formmain.bmp")), "BMP"));
@@ -166,6 +190,12 @@ TEST(SkinAtStartup, MainWindowTakesTextColourAndPictureButNoButtonColour) {
     const auto background = w.centralWidget()->palette().brush(QPalette::Window).textureImage();
     ASSERT_EQ(background.size(), QSize(30, 40));
     EXPECT_EQ(background.pixelColor(0, 0), QColor(Qt::yellow));
+
+    // What a person sees: the path in blue, the lists on dark grey, the picture behind.
+    EXPECT_GT(pixelsOf(*w.filepath, Qt::blue, 100), 0);
+    EXPECT_GT(pixelsOf(*w.dirlist->viewport(), bgr(0x404040)),
+              w.dirlist->viewport()->width() * w.dirlist->viewport()->height() / 2);
+    EXPECT_GT(pixelsOf(*w.centralWidget(), Qt::yellow), 0);
 }
 
 // Every window the skin reaches, opened as the user opens it, takes the colours
@@ -184,82 +214,84 @@ TEST(SkinAtStartup, EveryWindowOfTheSkinTakesItsColoursAndPicture) {
         {"frmrename", "renameform.bmp", Qt::darkYellow},
         {"frmLogin", "formlogin.bmp", Qt::gray},
     };
-    RunningApp app;
+    ProgramFolder folder;
     const auto custom = [&](const char* name) {
-        return app.folder.file(QStringLiteral("custom/") + QLatin1String(name));
+        return folder.file(QStringLiteral("custom/") + QLatin1String(name));
     };
-    {
-        QFile file(custom("custom.txt"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("button: &H00FF00\n");
-    }
+    writeFile(custom("custom.txt"), "text: &HFF0000\nbutton: &H00FF00\n");
     for (const auto& w : windows) {
         QImage picture(24, 16, QImage::Format_RGB32);
         picture.fill(w.colour);
         ASSERT_TRUE(picture.save(custom(w.picture), "BMP"));
     }
-    // The colours are read once at start-up: set them as a start would.
-    app.m().skin_text = QStringLiteral("&HFF0000");
-    loadcustom(app.m());
-    ASSERT_EQ(app.m().skin_button, QStringLiteral("&H00FF00"));
-
     PictureFolder pictures;
     pictures.picture(QStringLiteral("a.jpg"));
     ASSERT_TRUE(
         writePackage(toFsPath(pictures.file(QStringLiteral("locked.kvf"))),
                      {{1, "http://127.0.0.1:9/a.jpg", "a", "", "", false, "", "", true, false}})
             .ok());
-    app.finishStartup();
-    app.walkTo(pictures.path());
-    auto& main = app.main();
+
+    auto doubles = makeTestPlatform();
+    Application app(folder.path(), std::move(doubles.platform));
+    ASSERT_TRUE(app.Main(QString()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.module().splash_done; }, 5000));
+    auto& main = app.mainWindow();
+    // Arranged: the folder walked to, as RunningApp::walkTo does.
+    main.filepath->setCaption(pictures.path());
+    const auto pressOnMain = [&](const QAction* item) { pressShortcut(main, item->shortcut()); };
     const std::map<QString, std::function<void()>> open{
         {"frmdescribe",
          [&] {
-             main.filelist->setText(QStringLiteral("a.jpg"));
-             emit main.txtdata->click();
+             clickRow(*main.filelist, QStringLiteral("a.jpg"));
+             clickOn(*main.txtdata);
          }},
-        {"frmsearch", [&] { main.image_search->trigger(); }},
+        {"frmsearch", [&] { pressOnMain(main.image_search); }},
         {"frmoptions",
          [&] {
-             app.m().opt_password.clear();
-             main.file_options->trigger();
+             app.module().opt_password.clear();
+             pressOnMain(main.file_options);
          }},
         {"frmpassword",
          [&] {
-             app.m().opt_password = QStringLiteral("secret");
-             main.file_options->trigger();
+             app.module().opt_password = QStringLiteral("secret");
+             pressOnMain(main.file_options);
          }},
-        {"frmkvfsave", [&] { main.file_createkvf->trigger(); }},
+        {"frmkvfsave", [&] { pressOnMain(main.file_createkvf); }},
         {"frmrename",
          [&] {
-             main.filelist->setText(QStringLiteral("a.jpg"));
-             main.image_rename->trigger();
+             clickRow(*main.filelist, QStringLiteral("a.jpg"));
+             pressOnMain(main.image_rename);
          }},
         {"frmLogin",
          [&] {
-             main.filelist->setText(QStringLiteral("locked.kvf"));
-             main.kvflist->setText(QStringLiteral("a"));
+             clickRow(*main.filelist, QStringLiteral("locked.kvf"));
+             clickRow(*main.kvflist, QStringLiteral("a"));
          }},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.window);
         open.at(QString::fromLatin1(w.window))();
-        QWidget* window = nullptr;
-        for (auto* widget : QApplication::allWidgets()) {
-            if (widget->objectName() == QLatin1String(w.window) && widget->isVisible())
-                window = widget;
-        }
+        auto* window = shownWindow(w.window);
         ASSERT_NE(window, nullptr);
         int labels = 0, buttons = 0;
-        for (const auto* control : window->findChildren<QWidget*>()) {
+        for (auto* control : window->findChildren<QWidget*>()) {
             const auto tag = control->property("Tag").toString();
             if (tag == QLatin1String("text")) {
                 ++labels;
                 EXPECT_EQ(control->palette().color(QPalette::WindowText), QColor(Qt::blue))
                     << control->objectName().toStdString();
+                const auto* label = qobject_cast<QLabel*>(control);
+                if (label && control->isVisible() && !label->text().trimmed().isEmpty()) {
+                    EXPECT_GT(pixelsOf(*control, Qt::blue, 100), 0)
+                        << control->objectName().toStdString();
+                }
             } else if (tag == QLatin1String("button")) {
                 ++buttons;
                 EXPECT_EQ(control->palette().color(QPalette::Button), QColor(Qt::green))
+                    << control->objectName().toStdString();
+                // Shaded, but green across most of its face.
+                EXPECT_GT(pixelsOf(*control, Qt::green, 110),
+                          control->width() * control->height() / 3)
                     << control->objectName().toStdString();
             }
         }
@@ -273,8 +305,10 @@ TEST(SkinAtStartup, EveryWindowOfTheSkinTakesItsColoursAndPicture) {
         const auto background = back->palette().brush(QPalette::Window).textureImage();
         EXPECT_EQ(background.size(), QSize(24, 16));
         EXPECT_EQ(background.pixelColor(1, 1), w.colour);
+        // Its close box.
         window->close();
         QCoreApplication::processEvents();
+        settle();
     }
 }
 
