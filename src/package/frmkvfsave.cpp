@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -258,6 +259,16 @@ void frmkvfsave::Command1_click() {
     } else {
         txtdata->setText(txtdata->text() + QStringLiteral(" - complete."));
     }
+}
+
+void frmkvfsave::keyPressEvent(QKeyEvent* event) {
+    // No button is bound to Esc: it must not close the dialog and throw away what
+    // was typed. Close and the close box do that.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmkvfsave::showProgress(std::size_t taken, std::size_t total) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -46,6 +47,9 @@ public:
 
     void browse_button_click();
     void Command1_click(); // "Create .KVF"
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createControls();

@@ -4,6 +4,7 @@
 #include "package/packagerecord.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "support/input.h"
 #include "support/qtprinting.h"
 
 #include <QAction>
@@ -50,21 +51,31 @@ protected:
         app.finishStartup();
     }
 
+    // Ctrl+C on the main window.
     frmkvfsave& open() {
-        app.main().file_createkvf->trigger();
-        // A closed dialog lingers hidden until its deferred deletion.
-        for (auto* dialog : app.main().findChildren<frmkvfsave*>()) {
-            if (dialog->isVisible())
-                return *dialog;
-        }
+        pressShortcut(app.main(), app.main().file_createkvf->shortcut());
+        settle();
+        if (auto* dialog = shownWindow<frmkvfsave>())
+            return *dialog;
         ADD_FAILURE() << "no dialog is open";
         throw std::logic_error("no package-creation dialog");
     }
 
-    // Presses "Create .KVF" with the save dialog answering `chosen`.
-    void create(frmkvfsave& dialog, std::optional<QString> chosen) {
+    // Clicks "Create .KVF" (or presses Enter in the box `enterIn`) with the save
+    // dialog answering `chosen`.
+    void create(frmkvfsave& dialog, std::optional<QString> chosen, QLineEdit* enterIn = nullptr) {
         app.doubles.fileDialogs->answers.push_back(std::move(chosen));
-        dialog.Command1->click();
+        if (enterIn)
+            pressKey(*enterIn, Qt::Key_Return);
+        else
+            clickOn(*dialog.Command1);
+    }
+
+    // Clicks the check box when it does not stand as wanted.
+    static void tick(QCheckBox& box, bool wanted) {
+        if (box.isChecked() != wanted)
+            clickOn(box);
+        EXPECT_EQ(box.isChecked(), wanted) << box.objectName().toStdString();
     }
 
     static bool idle(const frmkvfsave& dialog) {
@@ -122,9 +133,10 @@ TEST_F(PackageCreation, OpensWithoutBlockingWithItsControls) {
         EXPECT_FALSE(box->isChecked());
     EXPECT_TRUE(dialog.Label8->font().bold() && dialog.Label8->font().underline());
 
-    // A second File > Create .KVF brings the open dialog forward.
-    app.main().file_createkvf->trigger();
+    // A second Ctrl+C brings the open dialog forward.
+    pressShortcut(app.main(), app.main().file_createkvf->shortcut());
     EXPECT_EQ(app.main().findChildren<frmkvfsave*>().size(), 1);
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(PackageCreation, SourceFolderFromTheFolderList) {
@@ -140,7 +152,7 @@ TEST_F(PackageCreation, SourceFolderFromTheFolderList) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        app.main().dirlist->setText(QLatin1String(c.entry));
+        clickRow(*app.main().dirlist, QLatin1String(c.entry));
         auto& dialog = open();
         EXPECT_EQ(dialog.txtsourcepath->text(), c.source);
         dialog.close();
@@ -162,7 +174,7 @@ TEST_F(PackageCreation, BrowseTakesTheFolderOfTheChosenFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen.value_or(QStringLiteral("(cancelled)")).toStdString());
         app.doubles.fileDialogs->answers.push_back(c.chosen);
-        dialog.browse_button->click();
+        clickOn(*dialog.browse_button);
         EXPECT_EQ(dialog.txtsourcepath->text(), c.source);
         ASSERT_FALSE(app.doubles.fileDialogs->requests.empty());
         const auto& request = app.doubles.fileDialogs->requests.back();
@@ -178,11 +190,12 @@ TEST_F(PackageCreation, WritesOneRecordPerGifAndJpeg) {
         {"a.GIF", pictures.path().toStdString(), "a stored description", "kw"}));
 
     auto& dialog = open();
-    dialog.txtweburl->setText(QStringLiteral("http://example.org/pics"));
-    dialog.txthome->setText(QStringLiteral("http://example.org/"));
-    dialog.txtkvfdesc->setText(QStringLiteral("generic"));
+    typeInto(*dialog.txtweburl, QStringLiteral("http://example.org/pics"));
+    typeInto(*dialog.txthome, QStringLiteral("http://example.org/"));
+    typeInto(*dialog.txtkvfdesc, QStringLiteral("generic"));
     const auto dayBefore = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
-    create(dialog, out.file(QStringLiteral("pack")));
+    // Enter presses "Create .KVF", the default button.
+    create(dialog, out.file(QStringLiteral("pack")), dialog.txtkvfdesc);
     const auto dayAfter = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
 
     EXPECT_EQ(dialog.txtweburl->text(), QStringLiteral("http://example.org/pics/"));
@@ -234,9 +247,9 @@ TEST_F(PackageCreation, FlagsFollowTheCheckBoxes) {
     int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(run);
-        dialog.chksave->setChecked(c.save);
-        dialog.chklogon->setChecked(c.logon);
-        dialog.chkmature->setChecked(c.mature);
+        tick(*dialog.chksave, c.save);
+        tick(*dialog.chklogon, c.logon);
+        tick(*dialog.chkmature, c.mature);
         const auto file = out.file(QStringLiteral("flags%1.kvf").arg(run++));
         create(dialog, file);
         const auto records = readPackage(file);
@@ -279,7 +292,7 @@ TEST_F(PackageCreation, CancelAndEmptyNameStopBeforeWriting) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.messages.size());
         app.doubles.messages->texts.clear();
-        dialog.txtweburl->setText(QString());
+        typeInto(*dialog.txtweburl, QString());
         create(dialog, c.chosen);
         EXPECT_EQ(dialog.txtweburl->text(), QStringLiteral("/"));
         EXPECT_EQ(app.doubles.messages->texts, c.messages);
@@ -304,8 +317,8 @@ TEST_F(PackageCreation, SourceWithoutClosingSlashNamesFilesOfItsParent) {
     ASSERT_TRUE(
         app.m().store().write({"holiday.jpg", pictures.path().toStdString(), "stored", ""}));
     auto& dialog = open();
-    dialog.txtsourcepath->setText(pictures.path() + QStringLiteral("ho"));
-    dialog.txtkvfdesc->setText(QStringLiteral("generic"));
+    typeInto(*dialog.txtsourcepath, pictures.path() + QStringLiteral("ho"));
+    typeInto(*dialog.txtkvfdesc, QStringLiteral("generic"));
     create(dialog, out.file(QStringLiteral("ho.kvf")));
     EXPECT_EQ(dialog.txtdata->text(), QStringLiteral("Processing 2 files. - complete."));
     const auto records = readPackage(out.file(QStringLiteral("ho.kvf")));
@@ -337,7 +350,7 @@ TEST_F(PackageCreation, FailedRunsSayWhyAndLeaveNothingBehind) {
     auto& dialog = open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status.toStdString());
-        dialog.txtsourcepath->setText(c.source);
+        typeInto(*dialog.txtsourcepath, c.source);
         create(dialog, c.target);
         EXPECT_EQ(dialog.txtdata->text(), c.status);
         EXPECT_TRUE(idle(dialog));
@@ -349,11 +362,15 @@ TEST_F(PackageCreation, FailedRunsSayWhyAndLeaveNothingBehind) {
 
 TEST_F(PackageCreation, ClosingDiscardsTheFields) {
     auto& first = open();
-    first.txtweburl->setText(QStringLiteral("http://example.org/"));
-    first.chksave->setChecked(true);
+    typeInto(*first.txtweburl, QStringLiteral("http://example.org/"));
+    tick(*first.chksave, true);
+    // Esc is bound to no button here: what was typed stays.
+    pressKey(*first.txtweburl, Qt::Key_Escape);
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_EQ(first.txtweburl->text(), QStringLiteral("http://example.org/"));
     const QPointer<frmkvfsave> closed = &first;
-    first.Command3->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clickOn(*first.Command3);
+    settle();
     EXPECT_TRUE(closed.isNull());
 
     auto& second = open();
