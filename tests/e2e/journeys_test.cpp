@@ -472,10 +472,10 @@ Step doubleClickFolder(const char* name, int row) {
             [row](Session& s) { s.screen().doubleClick(s.row(mainControl(s, kDirlist), row)); }};
 }
 
-Step expectFolders(const char* name, int entries) {
-    return {name, [entries](Session& s) {
-                s.expect("the folder list's entries, \".\" selected",
-                         [&] { return s.listShows(mainControl(s, kDirlist), entries, kRowDot); });
+Step expectFolders(const char* name, int entries, int selected) {
+    return {name, [entries, selected](Session& s) {
+                s.expect("the folder list's entries and selection",
+                         [&] { return s.listShows(mainControl(s, kDirlist), entries, selected); });
             }};
 }
 
@@ -533,11 +533,14 @@ std::vector<Journey> journeys() {
         {"walk_into_a_folder_and_back",
          {start(QString::fromLatin1(kRed.name)),
           expectImage("the command line's picture shows", kRed),
-          doubleClickFolder("double-click the folder sub", kRowSub),
-          expectFolders("the folder list shows sub's \".\" and \"..\"", 2),
+          {"click the folder sub",
+           [](Session& s) { s.screen().click(s.row(mainControl(s, kDirlist), kRowSub)); }},
           expectImage("sub's first picture shows", kGreen),
+          expectFolders("the folder list stays, sub selected", 4, kRowSub),
+          doubleClickFolder("double-click sub", kRowSub),
+          expectFolders("the folder list shows sub's \".\" and \"..\"", 2, kRowDot),
           doubleClickFolder("double-click \"..\"", kRowUp),
-          expectFolders("the folder list shows the first folder's entries again", 4),
+          expectFolders("the folder list shows the first folder's entries again", 4, kRowDot),
           expectImage("its first picture shows again", kRed)}},
 
         {"a_file_that_is_not_a_picture",
