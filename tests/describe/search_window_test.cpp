@@ -56,7 +56,12 @@ TEST_F(SearchWindow, TakesTheMainWindowsPlaceUntilClosed) {
         const char* way;
         std::function<void(frmsearch&)> close;
     } ways[] = {
-        {"Close item", [](frmsearch& w) { pressShortcut(w, w.file_close->shortcut()); }},
+        // Ctrl+Q while the focus stands in a word box.
+        {"Close item",
+         [](frmsearch& w) {
+             typeInto(*w.txtsearch1, QStringLiteral("cat"));
+             pressShortcut(w, w.file_close->shortcut());
+         }},
         // The window system's close request, as the close box sends it.
         {"close box", [](frmsearch& w) { w.close(); }},
     };
@@ -198,12 +203,26 @@ TEST_F(SearchWindow, PickingAHitShowsItsPictureAndDescription) {
     auto& window = open();
     search(window, QStringLiteral("cat"));
     ASSERT_EQ(window.listname->listCount(), 2);
+    // As during a show: the full-screen window takes each picture too.
     app.m().fullscreen_on = true;
 
-    for (int i = 0; i < 2; ++i) {
-        clickRow(*window.listname, i);
-        const bool second = window.listpath->list(i) == two;
-        SCOPED_TRACE(second ? "second" : "first");
+    // Each pick shows the other hit, so that every one must change the picture.
+    const struct {
+        const char* way;
+        std::function<void(ListBox&)> pick;
+        int row;
+    } picks[] = {
+        {"click", [](ListBox& l) { clickRow(l, 0); }, 0},
+        {"Down", [](ListBox& l) { pressKey(l, Qt::Key_Down); }, 1},
+        {"click back", [](ListBox& l) { clickRow(l, 0); }, 0},
+        {"click on the other", [](ListBox& l) { clickRow(l, 1); }, 1},
+    };
+    for (const auto& p : picks) {
+        SCOPED_TRACE(p.way);
+        window.txtdata->setCaption(QString());
+        p.pick(*window.listname);
+        ASSERT_EQ(window.listname->listIndex(), p.row);
+        const bool second = window.listpath->list(p.row) == two;
         const QSize picture = second ? QSize(50, 40) : QSize(30, 20);
         EXPECT_EQ(app.m().image->size(), picture + QSize(2, 2));
         EXPECT_EQ(app.m().fullscreen->imgwindow->size(), picture);
@@ -246,6 +265,7 @@ TEST_F(SearchWindow, SlideShowItemGoesToTheSlideShow) {
     frmsearch* started = nullptr;
     app.m().hooks.startSearchSlideShow = [&](frmsearch& w) { started = &w; };
     auto& window = open();
+    typeInto(*window.txtsearch1, QStringLiteral("cat"));
     pressShortcut(window, window.image_slideshow->shortcut());
     EXPECT_EQ(started, &window);
     window.close();
