@@ -1,10 +1,15 @@
 #include "fixtures.h"
+#include "input.h"
 #include "thumbnails.h"
 #include "thumbwindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QImageReader>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +87,8 @@ TEST_F(Sheet, HoldsEveryPictureOfTheFolderInOrder) {
 
 TEST_F(Sheet, WindowListsThePicturesAtOnceFillsThemAndSavesTheSheet) {
     ThumbWindow window(folder.path());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_EQ(window.sheet->count(), names.size());
     for (int i = 0; i < names.size(); ++i)
         EXPECT_EQ(window.sheet->item(i)->text(), names[i]);
@@ -98,10 +105,35 @@ TEST_F(Sheet, WindowListsThePicturesAtOnceFillsThemAndSavesTheSheet) {
         suggested.append(path);
         return out.filePath(QStringLiteral("sheet.png"));
     };
-    window.file_save->trigger();
+    // Ctrl+S, then Ctrl+W, pressed on the window.
+    pressShortcut(window, window.file_save->shortcut());
     ASSERT_EQ(suggested.size(), 1);
     EXPECT_TRUE(suggested[0].startsWith(folder.path()));
     expectThumbnails(QImage(out.filePath(QStringLiteral("sheet.png"))));
+
+    pressShortcut(window, window.file_close->shortcut());
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(ThumbWindowMenu, SaveAsCancelledWritesNothingAndAnEmptyFolderCannotBeSaved) {
+    PictureFolder folder;
+    folder.picture(QStringLiteral("one.jpg"));
+    ThumbWindow window(folder.path());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int asked = 0;
+    window.askSavePath = [&](const QString&) -> std::optional<QString> {
+        ++asked;
+        return std::nullopt;
+    };
+    chooseMenuItem(*window.menuBar()->findChildren<QMenu*>().value(0), *window.file_save);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"one.jpg"});
+
+    PictureFolder nothing;
+    ThumbWindow empty(nothing.path());
+    EXPECT_FALSE(empty.file_save->isEnabled());
+    EXPECT_EQ(empty.status->text(), QStringLiteral("No pictures in this folder."));
 }
 
 TEST_F(Sheet, ProgramWritesTheSheetWithoutAWindow) {
