@@ -11,6 +11,7 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLayout>
@@ -42,6 +43,10 @@ frmcontrols::frmcontrols(Module1& module) : m_(module) {
     selection_ = new FileSelection(module, *this);
     // Fixed size: the client area and the menu bar, nothing to resize.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this)
+            lastFocus_ = now;
+    });
     setEnabled(false);
 }
 
@@ -139,6 +144,20 @@ QString frmcontrols::currentFolder() const {
 void frmcontrols::load() {
     loadcustom(m_);
     applySkin(m_, *centralWidget(), QStringLiteral("formmain.bmp"), false);
+}
+
+void frmcontrols::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange || !isEnabled() || !lastFocus_)
+        return;
+    lastFocus_->setFocus(Qt::OtherFocusReason);
+    // The dialog is still closing now; once it has gone, the window takes the
+    // keyboard back unless another window of the program has it.
+    QTimer::singleShot(0, this, [this] {
+        const auto* active = QApplication::activeWindow();
+        if (isEnabled() && (!active || active == this))
+            activateWindow();
+    });
 }
 
 void frmcontrols::closeEvent(QCloseEvent* event) {

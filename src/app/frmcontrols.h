@@ -5,6 +5,7 @@
 // is connected by the subsystem that owns it.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 class QAction;
@@ -77,12 +78,17 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // When a dialog that disabled the window closes, the keyboard focus goes back
+    // to the control that had it (the file list after describe, rename, delete),
+    // never to the first control, where the next arrow key would change the drive.
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
     void createMenus();
 
     Module1& m_;
+    QPointer<QWidget> lastFocus_;
     FolderBrowser* browser_ = nullptr;
     FileSelection* selection_ = nullptr;
 };

@@ -103,8 +103,14 @@ void frmdescribe::load() {
 
 void frmdescribe::Command2_click() {
     // A failed write closes the dialog all the same, without a message.
-    m_.store().write({m_.main->filelist->text().toStdString(), m_.main->folderText().toStdString(),
+    const auto name = m_.main->filelist->text();
+    const auto folder = m_.main->folderText();
+    m_.store().write({name.toStdString(), folder.toStdString(),
                       txtdescription->text().toStdString(), txtkeywords->text().toStdString()});
+    // The info label shows the description as stored at once, as the next pick would.
+    m_.finddescription(name, folder);
+    m_.main->txtdata->setCaption(m_.found_description.trimmed().isEmpty() ? QString()
+                                                                          : m_.found_description);
     close();
 }
 

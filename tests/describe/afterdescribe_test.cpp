@@ -1,0 +1,70 @@
+#include "app/frmcontrols.h"
+#include "describe/descriptionbox.h"
+#include "describe/frmdescribe.h"
+#include "platform/label.h"
+#include "platform/listbox.h"
+#include "support/fixtures.h"
+#include "support/input.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kelvaro::testing {
+namespace {
+
+// After the describe dialog closes, the info label shows what was saved at once,
+// and the keyboard is back on the file list: the next Down picks the next picture
+// and leaves the drive and folder alone.
+TEST(AfterDescribe, TheDescriptionShowsAndTheFocusIsBackOnTheFileList) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"));
+    pictures.picture(QStringLiteral("b.jpg"));
+    RunningApp app;
+    app.finishStartup();
+    app.walkTo(pictures.path());
+    auto& main = app.main();
+    const auto drive = main.Drive1->currentText();
+
+    struct Case {
+        const char* typed;
+        bool save; // Enter on OK, else a click on Cancel
+        const char* shownAfter;
+    };
+    const Case cases[] = {{"Harbour at dusk", true, "Harbour at dusk"},
+                          {"Not kept", false, "Harbour at dusk"},
+                          {"", true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        clickRow(*main.filelist, QStringLiteral("a.jpg"));
+        clickOn(*main.txtdata);
+        auto* dialog = shownWindow<frmdescribe>();
+        ASSERT_NE(dialog, nullptr);
+        pressKey(*dialog->txtdescription, Qt::Key_A, Qt::ControlModifier);
+        pressKey(*dialog->txtdescription, Qt::Key_Delete);
+        typeKeys(*dialog->txtdescription, QString::fromLatin1(c.typed));
+        if (c.save)
+            pressKey(*dialog->txtkeywords, Qt::Key_Return);
+        else
+            clickOn(*dialog->Command3);
+        settle();
+        ASSERT_EQ(shownWindow<frmdescribe>(), nullptr);
+
+        EXPECT_EQ(main.txtdata->caption(), QString::fromLatin1(c.shownAfter));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == main.filelist; }))
+            << "the focus is on "
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : std::string("nothing"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(main.filelist->text(), QStringLiteral("b.jpg"));
+        EXPECT_EQ(main.Drive1->currentText(), drive);
+        EXPECT_EQ(main.filepath->caption(), pictures.path());
+    }
+}
+
+} // namespace
+} // namespace kelvaro::testing
