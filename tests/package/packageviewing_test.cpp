@@ -125,14 +125,21 @@ TEST_F(PackageViewing, EveryPickFetchesAndAClickBelowTheEntriesNone) {
     EXPECT_EQ(shownSize(), QSize(10, 8));
     ASSERT_EQ(web.requests.size(), 3u);
     EXPECT_EQ(web.requests.back().path, "/b.png");
+    // A double click fetches once.
+    captions.clear();
+    doubleClickRow(*main().kvflist, 0);
+    ASSERT_EQ(web.requests.size(), 4u);
+    EXPECT_EQ(web.requests.back().path, "/a.png");
+    EXPECT_EQ(captions, (QStringList{"getting file...", "reading file...", "loading file...",
+                                     "a described"}));
 
     auto& list = *main().kvflist;
     const auto last = list.visualRect(list.model()->index(list.listCount() - 1, 0));
     ASSERT_LT(last.bottom() + 4, list.viewport()->height());
     clickAt(*list.viewport(), QPoint(last.center().x(), last.bottom() + 4));
-    EXPECT_EQ(list.text(), QStringLiteral("b"));
-    EXPECT_EQ(web.requests.size(), 3u);
-    EXPECT_EQ(caption(), QStringLiteral("b described"));
+    EXPECT_EQ(list.text(), QStringLiteral("a"));
+    EXPECT_EQ(web.requests.size(), 4u);
+    EXPECT_EQ(caption(), QStringLiteral("a described"));
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
