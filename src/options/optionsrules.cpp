@@ -27,8 +27,8 @@ QString tickSetting(bool ticked) {
 }
 
 PasswordEntry checkPasswordEntry(const QString& first, const QString& second) {
-    const auto trimmed = trimBlanks(first);
-    if (!trimmed.isEmpty() && trimmed.size() < 4)
+    // Blanks alone mean "no password"; otherwise the text counts as typed.
+    if (!trimBlanks(first).isEmpty() && first.size() < 4)
         return PasswordEntry::tooShort;
     if (first != second)
         return PasswordEntry::mismatch;

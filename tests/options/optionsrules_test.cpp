@@ -51,7 +51,10 @@ TEST(OptionsRules, PasswordEntryChecks) {
         {"abcd", "abcd", PasswordEntry::accepted},
         {"abc", "abc", PasswordEntry::tooShort},
         {"a", "", PasswordEntry::tooShort},
-        {" ab ", " ab ", PasswordEntry::tooShort},
+        // The length counts the text as typed, blanks included.
+        {" ab ", " ab ", PasswordEntry::accepted},
+        {" abc", " abc", PasswordEntry::accepted},
+        {" ab", " ab", PasswordEntry::tooShort},
         {"abcd", "abce", PasswordEntry::mismatch},
         {"abcd", "ABCD", PasswordEntry::mismatch},
         {"abcd", "abcd ", PasswordEntry::mismatch},
