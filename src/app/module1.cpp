@@ -22,6 +22,12 @@ DescriptionStore Module1::store() const {
     return DescriptionStore(toFsPath(programFile(QStringLiteral("data"))));
 }
 
+QStringList Module1::ownFiles() const {
+    return {programFile(QString::fromLatin1(kSettingsFileName)),
+            programFile(QStringLiteral("data")), programFile(QStringLiteral("custom")),
+            programFile(QString::fromLatin1(kDownloadFileName))};
+}
+
 QWidget* Module1::messageParent() const {
     return main;
 }

@@ -7,6 +7,7 @@
 #include "storage/descriptionstore.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace kelvaro {
@@ -68,6 +69,9 @@ struct Module1 {
     QString toolFolder;
     QString toolFile(const QString& name) const;
     DescriptionStore store() const;
+    // What the program keeps in its folder for itself (settings file, description
+    // store, skin folder, download file): no save the user starts may replace them.
+    QStringList ownFiles() const;
 
     Platform& platform;
     QWidget* messageParent() const;

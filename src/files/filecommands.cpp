@@ -11,13 +11,42 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "platform/savetarget.h"
 #include "storage/failures.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPaintDevice>
 #include <QPainter>
 
 namespace kelvaro {
+
+namespace {
+
+// The picture at its on-screen size near the top-left corner of the page.
+PageDrawing pictureOnPage(const QPixmap& picture) {
+    return [picture](QPainter& painter) {
+        const auto* device = painter.device();
+        painter.drawPixmap(
+            printedPictureArea(picture.size(), device->logicalDpiX(), device->logicalDpiY()),
+            picture, QRectF(picture.rect()));
+    };
+}
+
+// The name of the picture on screen with ".pdf": a package picture by its list
+// name, kept to a plain file name.
+QString pdfName(const Module1& m) {
+    QString name = m.kvf_mode && !m.main->kvflist->text().isEmpty()
+                       ? m.main->kvflist->text()
+                       : QFileInfo(m.main->filelist->text()).completeBaseName();
+    name.remove(QLatin1Char('/'));
+    while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    return (name.isEmpty() ? QStringLiteral("page") : name) + QStringLiteral(".pdf");
+}
+
+} // namespace
+
 FileCommands::FileCommands(Module1& module) : QObject(module.main), m_(module) {
     auto& window = *m_.main;
     connect(window.image_rename, &QAction::triggered, this, &FileCommands::image_rename_click);
@@ -77,11 +106,36 @@ void FileCommands::file_print_click() {
         return;
     }
     if (!m_.platform.printer->available()) {
-        m_.platform.messages->show(
-            m_.main, QStringLiteral("No printer is installed.  Set up a printer and try again."));
+        printToPdf();
         return;
     }
     print();
+}
+
+void FileCommands::printToPdf() {
+    auto& info = *m_.main->txtdata;
+    info.setCaption(QStringLiteral("No printer is installed: the page can be saved as a PDF."));
+    const auto chosen = chooseSaveTarget(*m_.platform.fileDialogs, *m_.platform.messages, m_.main,
+                                         {QStringLiteral("Save page as PDF"),
+                                          m_.main->currentFolder() + pdfName(m_),
+                                          QStringLiteral("PDF File|*.pdf"), m_.ownFiles()});
+    if (!chosen || chosen->isEmpty())
+        return;
+    Status printed = succeeded();
+    {
+        info.setCaption(QStringLiteral("printing..."));
+        info.refresh();
+        const BusyCursor busy;
+        printed = printPageToPdf(*chosen, pictureOnPage(m_.image->picture()));
+    }
+    if (printed) {
+        info.setCaption(QStringLiteral("page saved as ") + *chosen + QLatin1Char('.'));
+        return;
+    }
+    info.setCaption(QStringLiteral("print failed."));
+    m_.platform.messages->show(
+        m_.main, QStringLiteral("The page could not be saved as %1: %2.")
+                     .arg(*chosen, QString::fromStdString(printed.failure().message)));
 }
 
 void FileCommands::print() {
@@ -91,12 +145,7 @@ void FileCommands::print() {
         m_.main->txtdata->setCaption(QStringLiteral("printing..."));
         m_.main->txtdata->refresh();
         const BusyCursor busy;
-        printed = m_.platform.printer->printPage([&picture](QPainter& painter) {
-            const auto* device = painter.device();
-            painter.drawPixmap(
-                printedPictureArea(picture.size(), device->logicalDpiX(), device->logicalDpiY()),
-                picture, QRectF(picture.rect()));
-        });
+        printed = m_.platform.printer->printPage(pictureOnPage(picture));
     }
     if (printed) {
         m_.main->txtdata->setCaption(QStringLiteral("print complete."));

@@ -25,6 +25,8 @@ public:
 
 private:
     void print();
+    // Without a printer: the same page into a PDF file the user names.
+    void printToPdf();
 
     Module1& m_;
     std::unique_ptr<frmrename> rename_;

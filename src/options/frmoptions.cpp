@@ -98,8 +98,10 @@ void frmoptions::createControls() {
     saverseconds->installEventFilter(this);
     for (auto* check : {chkfirstimage, chkloop})
         connect(check, &QCheckBox::toggled, this, &frmoptions::changed);
-    connect(Command1, &QPushButton::clicked, this, [this] { browse(*txtbrowser); });
-    connect(Command2, &QPushButton::clicked, this, [this] { browse(*txteditor); });
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { browse(*txtbrowser, QStringLiteral("Choose web browser")); });
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { browse(*txteditor, QStringLiteral("Choose picture editor")); });
 }
 
 void frmoptions::createMenu() {
@@ -149,11 +151,18 @@ bool frmoptions::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmoptions::browse(QLineEdit& box) {
+void frmoptions::browse(QLineEdit& box, const QString& title) {
     // A cancelled dialog keeps the name chosen last with either button; with
-    // none chosen yet the box keeps its own text.
-    if (auto chosen = m_.platform.fileDialogs->open(this, dialogFileName_,
-                                                    QString::fromLatin1(kProgramFilter)))
+    // none chosen yet the box keeps its own text. The dialog opens on that name,
+    // before one is chosen on the box's program, or else on the listed folder
+    // (never the program's own folder).
+    QString start = dialogFileName_.trimmed();
+    if (start.isEmpty() && QDir::isAbsolutePath(box.text().trimmed()))
+        start = box.text().trimmed();
+    if (start.isEmpty())
+        start = m_.main->currentFolder();
+    if (auto chosen =
+            m_.platform.fileDialogs->open(this, title, start, QString::fromLatin1(kProgramFilter)))
         dialogFileName_ = std::move(*chosen);
     if (!dialogFileName_.isEmpty())
         box.setText(dialogFileName_.trimmed());

@@ -62,7 +62,7 @@ private:
     void changed();
     void saverseconds_change();
     void saverseconds_lostfocus();
-    void browse(QLineEdit& box);
+    void browse(QLineEdit& box, const QString& title);
 
     Module1& m_;
     // The file name the browse dialog last gave, shared by both buttons.

@@ -206,8 +206,10 @@ void frmkvfsave::load() {
 }
 
 void frmkvfsave::browse_button_click() {
-    const auto chosen =
-        m_.platform.fileDialogs->open(this, QString(), QStringLiteral("All Files|*.*"));
+    // Opens on the folder the box names, where the user is about to look.
+    const auto chosen = m_.platform.fileDialogs->open(this, QStringLiteral("Open picture"),
+                                                      txtsourcepath->text().trimmed(),
+                                                      QStringLiteral("All Files|*.*"));
     if (!chosen)
         return;
     const auto name = chosen->trimmed();
@@ -220,8 +222,10 @@ void frmkvfsave::browse_button_click() {
 void frmkvfsave::Command1_click() {
     const auto webUrl = withClosingSlash(txtweburl->text());
     txtweburl->setText(webUrl);
-    const auto chosen =
-        m_.platform.fileDialogs->save(this, QString(), QStringLiteral("Kelvaro File|*.kvf*"));
+    // Opens on the listed folder, not the program's.
+    const auto chosen = m_.platform.fileDialogs->save(this, QStringLiteral("Save package"),
+                                                      m_.main->currentFolder(),
+                                                      QStringLiteral("Kelvaro File|*.kvf*"));
     if (!chosen)
         return;
     const auto name = chosen->trimmed();

@@ -4,6 +4,7 @@
 #include "storage/failures.h"
 #include "storage/recordfile.h"
 
+#include <QMimeDatabase>
 #include <system_error>
 
 namespace kelvaro {
@@ -41,6 +42,13 @@ Outcome<std::vector<std::string>> readPackageNames(const fs::path& file) {
 
 QString imageExtension(const QString& address) {
     return address.right(4);
+}
+
+std::optional<QString> pictureExtension(const QString& file) {
+    const auto type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchContent);
+    if (!type.name().startsWith(QLatin1String("image/")) || type.preferredSuffix().isEmpty())
+        return std::nullopt;
+    return QLatin1Char('.') + type.preferredSuffix();
 }
 
 QString suggestedSaveName(const QString& listName, const QString& extension) {

@@ -37,6 +37,10 @@ Outcome<std::vector<std::string>> readPackageNames(const std::filesystem::path& 
 // The extension a saved picture gets: the last four characters of its address.
 QString imageExtension(const QString& address);
 
+// The extension (".png") of the picture type the file's bytes show, or nothing
+// when they are not a picture type the system knows. The address's ending may lie.
+std::optional<QString> pictureExtension(const QString& file);
+
 // The file name offered when a package picture is saved: its list name and
 // extension, without folder separators and without leading "-" or ".", so that a
 // package cannot suggest a place outside the folder the user is in.

@@ -7,10 +7,32 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "platform/savetarget.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace kelvaro {
+
+namespace {
+
+const QString kNoDownload =
+    QStringLiteral("There is no downloaded image to save. Click the image again, then save it.");
+
+// The folder the user is looking at: the listed one, or their Pictures folder
+// when none is (or it is gone). Never the program's own folder by default.
+QString startFolder(const frmcontrols& window) {
+    if (const auto listed = window.currentFolder();
+        !window.filepath->caption().isEmpty() && QFileInfo(listed).isDir())
+        return listed;
+    auto pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty() || !QFileInfo(pictures).isDir())
+        pictures = QDir::homePath();
+    return pictures.endsWith(QLatin1Char('/')) ? pictures : pictures + QLatin1Char('/');
+}
+
+} // namespace
 
 void file_savekvf_click(Module1& m) {
     auto& w = *m.main;
@@ -22,14 +44,22 @@ void file_savekvf_click(Module1& m) {
         w.txtdata->setCaption(QStringLiteral("This .KVF is locked from saving images."));
         return;
     }
-    const auto chosen = m.platform.fileDialogs->save(
-        &w, suggestedSaveName(w.kvflist->text(), m.kvf_ext), QStringLiteral("All Files |*.*"));
-    if (!chosen || chosen->isEmpty())
-        return;
+    // Nothing to save: say so before the user picks a name for it.
     const auto download = downloadFile(m);
     if (!QFileInfo::exists(download)) {
-        w.txtdata->setCaption(QStringLiteral(
-            "There is no downloaded image to save. Click the image again, then save it."));
+        w.txtdata->setCaption(kNoDownload);
+        return;
+    }
+    // The picture's own type names its ending; the address's ending may be anything.
+    const auto name =
+        suggestedSaveName(w.kvflist->text(), pictureExtension(download).value_or(m.kvf_ext));
+    const auto chosen = chooseSaveTarget(*m.platform.fileDialogs, *m.platform.messages, &w,
+                                         {QStringLiteral("Save picture"), startFolder(w) + name,
+                                          QStringLiteral("All Files |*.*"), m.ownFiles()});
+    if (!chosen || chosen->isEmpty())
+        return;
+    if (!QFileInfo::exists(download)) {
+        w.txtdata->setCaption(kNoDownload);
         return;
     }
     if (!moveReplacing(toFsPath(download), toFsPath(*chosen))) {

@@ -17,15 +17,17 @@ QString qtNameFilter(const QString& filter) {
 
 namespace {
 
-std::optional<QString> choose(QWidget* parent, const QString& fileName, const QString& filter,
-                              QFileDialog::AcceptMode mode) {
-    OnScreen<QFileDialog> dialog(parent, QString::fromLatin1(kAppTitle), fileName,
-                                 qtNameFilter(filter));
+std::optional<QString> choose(QWidget* parent, const QString& title, const QString& start,
+                              const QString& filter, QFileDialog::AcceptMode mode) {
+    // Qt opens a full path's folder and offers its name.
+    OnScreen<QFileDialog> dialog(parent, title.isEmpty() ? QString::fromLatin1(kAppTitle) : title,
+                                 start, qtNameFilter(filter));
     dialog.setAcceptMode(mode);
     if (mode == QFileDialog::AcceptOpen) {
         dialog.setFileMode(QFileDialog::ExistingFile);
     } else {
-        // The program itself decides about replacing files, as the callers say.
+        // The program asks itself before it replaces a file (or refuses to), so
+        // the dialog does not ask a second time.
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     }
@@ -36,14 +38,14 @@ std::optional<QString> choose(QWidget* parent, const QString& fileName, const QS
 
 } // namespace
 
-std::optional<QString> QtFileDialogs::open(QWidget* parent, const QString& fileName,
-                                           const QString& filter) {
-    return choose(parent, fileName, filter, QFileDialog::AcceptOpen);
+std::optional<QString> QtFileDialogs::open(QWidget* parent, const QString& title,
+                                           const QString& start, const QString& filter) {
+    return choose(parent, title, start, filter, QFileDialog::AcceptOpen);
 }
 
-std::optional<QString> QtFileDialogs::save(QWidget* parent, const QString& fileName,
-                                           const QString& filter) {
-    return choose(parent, fileName, filter, QFileDialog::AcceptSave);
+std::optional<QString> QtFileDialogs::save(QWidget* parent, const QString& title,
+                                           const QString& start, const QString& filter) {
+    return choose(parent, title, start, filter, QFileDialog::AcceptSave);
 }
 
 } // namespace kelvaro

@@ -12,18 +12,21 @@ namespace kelvaro {
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    // `fileName` is the name or path offered; the result is the full path chosen.
-    virtual std::optional<QString> open(QWidget* parent, const QString& fileName,
+    // `title` says what the dialog does ("Save picture"). `start` is where it
+    // opens: a folder ending in "/", a full path (its folder, with its name
+    // offered) or a bare name. The result is the full path chosen. A save
+    // dialog never asks about replacing a file: its callers decide that.
+    virtual std::optional<QString> open(QWidget* parent, const QString& title, const QString& start,
                                         const QString& filter) = 0;
-    virtual std::optional<QString> save(QWidget* parent, const QString& fileName,
+    virtual std::optional<QString> save(QWidget* parent, const QString& title, const QString& start,
                                         const QString& filter) = 0;
 };
 
 class QtFileDialogs final : public FileDialogs {
 public:
-    std::optional<QString> open(QWidget* parent, const QString& fileName,
+    std::optional<QString> open(QWidget* parent, const QString& title, const QString& start,
                                 const QString& filter) override;
-    std::optional<QString> save(QWidget* parent, const QString& fileName,
+    std::optional<QString> save(QWidget* parent, const QString& title, const QString& start,
                                 const QString& filter) override;
 };
 

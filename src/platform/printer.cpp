@@ -2,9 +2,12 @@
 
 #include "storage/failures.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+#include <filesystem>
 
 namespace kelvaro {
 
@@ -17,6 +20,29 @@ Status DefaultPrinter::printPage(const PageDrawing& draw) {
         return Failure{failure::printFailed, "no printer is installed"};
     QPrinter printer(QPrinter::HighResolution);
     return printOnePage(printer, draw);
+}
+
+Status printPageToPdf(const QString& file, const PageDrawing& draw) {
+    // The page is written beside the target first, then put in its place.
+    QTemporaryFile part(QFileInfo(file).absolutePath() + QStringLiteral("/.kelvaro-XXXXXX.pdf"));
+    if (!part.open())
+        return Failure{failure::printFailed, "the PDF file could not be written"};
+    part.close();
+    // A temporary file is private to its owner; a saved page is an ordinary file.
+    part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(part.fileName());
+    if (auto printed = printOnePage(printer, draw); !printed)
+        return printed;
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(part.fileName()).toStdString(),
+                            QFile::encodeName(file).toStdString(), error);
+    if (error)
+        return Failure{failure::printFailed, "the PDF file could not be written"};
+    part.setAutoRemove(false); // it is the target now
+    return succeeded();
 }
 
 Status printOnePage(QPrinter& printer, const PageDrawing& draw) {

@@ -5,6 +5,7 @@
 
 #include "storage/outcome.h"
 
+#include <QString>
 #include <functional>
 
 class QPainter;
@@ -29,6 +30,11 @@ public:
     bool available() const override;
     Status printPage(const PageDrawing& draw) override;
 };
+
+// Prints one page drawn by `draw` into a PDF file at `file`, on the page size
+// and margins a printer would use. The file appears whole or not at all: an
+// existing one is replaced only once the new page is written.
+Status printPageToPdf(const QString& file, const PageDrawing& draw);
 
 // Prints one copy of one page on `printer` (as set up by the caller) and ends
 // the document.

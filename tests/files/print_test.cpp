@@ -116,6 +116,7 @@ TEST_F(PrintTest, NoSelectedImagePrintsNothing) {
 }
 
 TEST_F(PrintTest, PrinterFailureIsReportedAndPrintingEnds) {
+    // Without a printer the page goes to a PDF instead: printpdf_test.cpp.
     const struct {
         const char* what;
         bool present;
@@ -123,8 +124,6 @@ TEST_F(PrintTest, PrinterFailureIsReportedAndPrintingEnds) {
         QString message;
         QString info;
     } cases[] = {
-        {"no printer", false, "", "No printer is installed.  Set up a printer and try again.",
-         "keep"},
         {"printer refuses", true, "/nonexistent-folder/page.pdf",
          "The picture could not be printed: the printer could not be opened.", "print failed."},
     };

@@ -253,7 +253,12 @@ TEST_F(OptionsDialog, BrowseButtonsShareTheNameChosenLast) {
         EXPECT_FALSE(request.save);
         EXPECT_EQ(request.filter, QStringLiteral("Programs|*"));
     }
-    EXPECT_EQ(dialogs.requests[2].fileName, QStringLiteral(" /usr/bin/firefox "));
+    // Each opens on the program named so far, and says which program it asks for.
+    EXPECT_EQ(dialogs.requests[0].start, QStringLiteral("/opt/paint/editor"));
+    EXPECT_EQ(dialogs.requests[1].start, QStringLiteral("/opt/web/browser"));
+    EXPECT_EQ(dialogs.requests[2].start, QStringLiteral("/usr/bin/firefox"));
+    EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("Choose picture editor"));
+    EXPECT_EQ(dialogs.requests[1].title, QStringLiteral("Choose web browser"));
 }
 
 TEST_F(OptionsDialog, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges) {

@@ -58,11 +58,13 @@ TEST_F(SaveFromPackage, MovesTheDownloadUnderTheChosenName) {
     app.doubles.fileDialogs->answers = {std::nullopt, target};
     save();
     EXPECT_TRUE(QFileInfo::exists(download()));
+    app.doubles.messages->answers = {Answer::yes}; // replace mine.jpg
     save();
     ASSERT_EQ(app.doubles.fileDialogs->requests.size(), 2u);
     const auto& request = app.doubles.fileDialogs->requests.back();
     EXPECT_TRUE(request.save);
-    EXPECT_EQ(request.fileName, QStringLiteral("sunset.jpg"));
+    // The served picture is a PNG, whatever its address says.
+    EXPECT_EQ(request.fileName, QStringLiteral("sunset.png"));
     EXPECT_EQ(request.filter, QStringLiteral("All Files |*.*"));
     EXPECT_EQ(caption(), QStringLiteral("image saved."));
     EXPECT_FALSE(QFileInfo::exists(download()));
@@ -84,7 +86,7 @@ TEST_F(SaveFromPackage, MovesTheDownloadUnderTheChosenName) {
     pick(1);
     app.doubles.fileDialogs->answers = {std::nullopt};
     save();
-    EXPECT_EQ(app.doubles.fileDialogs->requests.back().fileName, QStringLiteral("x.jpg"));
+    EXPECT_EQ(app.doubles.fileDialogs->requests.back().fileName, QStringLiteral("x.png"));
 }
 
 TEST_F(SaveFromPackage, HomeSiteGoesToTheBrowserOnlyAsAWebAddress) {

@@ -29,25 +29,35 @@ Answer ScriptedMessageBoxes::show(QWidget*, const QString& text, Buttons buttons
     return Answer::ok;
 }
 
-std::optional<QString> ScriptedFileDialogs::next() {
+std::optional<QString> ScriptedFileDialogs::next(const Request& request) {
+    requests.push_back(request);
     if (answers.empty())
         return std::nullopt;
-    const bool chosen = answers.front().has_value();
-    const QString path = chosen ? *answers.front() : QString();
+    const auto answer = answers.front();
     answers.pop_front();
-    return chosen ? std::optional<QString>(path) : std::nullopt;
+    if (answer == acceptOffered)
+        return request.start;
+    return answer;
 }
 
-std::optional<QString> ScriptedFileDialogs::open(QWidget*, const QString& fileName,
-                                                 const QString& filter) {
-    requests.push_back({false, fileName, filter});
-    return next();
+namespace {
+
+ScriptedFileDialogs::Request request(bool save, const QString& title, const QString& start,
+                                     const QString& filter) {
+    const auto slash = start.lastIndexOf(QLatin1Char('/'));
+    return {save, title, start, start.left(slash + 1), start.mid(slash + 1), filter};
 }
 
-std::optional<QString> ScriptedFileDialogs::save(QWidget*, const QString& fileName,
-                                                 const QString& filter) {
-    requests.push_back({true, fileName, filter});
-    return next();
+} // namespace
+
+std::optional<QString> ScriptedFileDialogs::open(QWidget*, const QString& title,
+                                                 const QString& start, const QString& filter) {
+    return next(request(false, title, start, filter));
+}
+
+std::optional<QString> ScriptedFileDialogs::save(QWidget*, const QString& title,
+                                                 const QString& start, const QString& filter) {
+    return next(request(true, title, start, filter));
 }
 
 Status RecordingProgramStarter::start(const QString& program, const QStringList& arguments) {

@@ -29,20 +29,25 @@ class ScriptedFileDialogs final : public FileDialogs {
 public:
     struct Request {
         bool save = false;
-        QString fileName;
+        QString title;
+        QString start;    // as the caller gave it
+        QString folder;   // the start's folder, ending in "/" ("" for a bare name)
+        QString fileName; // the name offered in it
         QString filter;
     };
-    std::optional<QString> open(QWidget* parent, const QString& fileName,
+    std::optional<QString> open(QWidget* parent, const QString& title, const QString& start,
                                 const QString& filter) override;
-    std::optional<QString> save(QWidget* parent, const QString& fileName,
+    std::optional<QString> save(QWidget* parent, const QString& title, const QString& start,
                                 const QString& filter) override;
 
+    // Enter on the dialog as it opened: the start, folder and offered name, is chosen.
+    static inline const QString acceptOffered = QStringLiteral("<Enter>");
     // Chosen paths given in turn; nothing in the queue (or nullopt) cancels.
     std::deque<std::optional<QString>> answers;
     std::vector<Request> requests;
 
 private:
-    std::optional<QString> next();
+    std::optional<QString> next(const Request& request);
 };
 
 class RecordingProgramStarter final : public ProgramStarter {
