@@ -56,8 +56,9 @@ TEST(Startup, SplashClosesAsSoonAsAHeldUpStartFinishes) {
     auto* messages = doubles.messages;
     Application app(folder.path(), std::move(doubles.platform));
     ASSERT_TRUE(app.Main(pictures.file(QStringLiteral("broken.jpg"))));
-    // The folder's preview selects the picture, then the command line selects it again.
-    EXPECT_EQ(messages->texts.size(), 2);
+    // The named picture is the only one loaded, and its failure is told once.
+    EXPECT_EQ(messages->texts,
+              QStringList{"There was an error with this image. It will not be displayed."});
     EXPECT_TRUE(app.module().splash_timer_done);
     EXPECT_FALSE(app.splash().isVisible());
     EXPECT_TRUE(app.module().splash_done);
