@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -692,25 +691,48 @@ void PrintTo(const Journey& journey, std::ostream* out) {
     *out << journey.name;
 }
 
-class Journeys : public ::testing::TestWithParam<Journey> {};
+// How the screen is run: bare, or with the window manager named. Every journey runs
+// on each; a window manager's row needs its package in scripts/setup.
+struct Desktop {
+    const char* name;
+    const char* windowManager;
+};
+const Desktop kDesktops[] = {{"bare", nullptr}};
+
+void PrintTo(const Desktop& desktop, std::ostream* out) {
+    *out << desktop.name;
+}
+
+class Journeys : public ::testing::TestWithParam<std::tuple<Desktop, Journey>> {};
 
 TEST_P(Journeys, Run) {
-    const auto& journey = GetParam();
-    const XScreen screen(kScreenSize);
+    const auto& [desktop, journey] = GetParam();
+    XScreen screen(kScreenSize);
     ASSERT_TRUE(screen.ok()) << screen.problem().toStdString();
+    if (desktop.windowManager) {
+        const auto problem = screen.startWindowManager(QString::fromLatin1(desktop.windowManager));
+        ASSERT_TRUE(problem.isNull()) << problem.toStdString();
+    }
     Session session(screen);
+    const auto name = std::string(desktop.name) + ' ' + journey.name;
     for (const auto& step : journey.steps) {
-        std::cout << "[ journey  ] " << journey.name << ": " << step.name << std::endl;
+        std::cout << "[ journey  ] " << name << ": " << step.name << std::endl;
         step.run(session);
         if (HasFailure()) {
-            session.report(QString::fromLatin1(journey.name));
-            FAIL() << "journey " << journey.name << " failed at step: " << step.name;
+            session.report(
+                QString::fromStdString(name).replace(QLatin1Char(' '), QLatin1Char('_')));
+            FAIL() << "journey " << name << " failed at step: " << step.name;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kelvaro, Journeys, ::testing::ValuesIn(journeys()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kelvaro, Journeys,
+                         ::testing::Combine(::testing::ValuesIn(kDesktops),
+                                            ::testing::ValuesIn(journeys())),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + '_' +
+                                    std::get<1>(info.param).name;
+                         });
 
 } // namespace
 } // namespace kelvaro::e2e

@@ -100,6 +100,16 @@ void collect(Display* display, Window parent, int depth, std::vector<ShownWindow
     }
 }
 
+void end(QProcess* process) {
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
+    process->terminate();
+    if (!process->waitForFinished(5000)) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+}
+
 } // namespace
 
 XScreen::XScreen(QSize size) : size_(size), server_(std::make_unique<QProcess>()) {
@@ -139,13 +149,31 @@ XScreen::XScreen(QSize size) : size_(size), server_(std::make_unique<QProcess>()
 XScreen::~XScreen() {
     if (display_)
         XCloseDisplay(display_);
-    if (server_->state() != QProcess::NotRunning) {
-        server_->terminate();
-        if (!server_->waitForFinished(5000)) {
-            server_->kill();
-            server_->waitForFinished(5000);
-        }
+    end(windowManager_.get());
+    end(server_.get());
+}
+
+QString XScreen::startWindowManager(const QString& program) {
+    windowManager_ = std::make_unique<QProcess>();
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), name_);
+    windowManager_->setProcessEnvironment(environment);
+    windowManager_->setStandardOutputFile(QProcess::nullDevice());
+    windowManager_->setStandardErrorFile(QProcess::nullDevice());
+    windowManager_->start(program, {});
+    if (!windowManager_->waitForStarted(kServerStartMs))
+        return program + QStringLiteral(" could not be started: ") + windowManager_->errorString();
+    // A window manager names its check window on the root window once it runs.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kServerStartMs) {
+        if (!property<long>(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK",
+                            XA_WINDOW, 1)
+                 .empty())
+            return {};
+        windowManager_->waitForFinished(100);
     }
+    return program + QStringLiteral(" did not take the screen");
 }
 
 std::vector<ShownWindow> XScreen::windows() const {

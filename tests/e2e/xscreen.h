@@ -34,6 +34,9 @@ public:
     XScreen& operator=(const XScreen&) = delete;
 
     bool ok() const { return display_ != nullptr; }
+    // Starts a window manager on the screen and waits until it has taken it over;
+    // gives why it did not, or nothing.
+    QString startWindowManager(const QString& program);
     // Why it did not come up.
     QString problem() const { return problem_; }
     // ":N", for DISPLAY.
@@ -62,6 +65,7 @@ private:
     QString name_;
     QString problem_;
     std::unique_ptr<QProcess> server_;
+    std::unique_ptr<QProcess> windowManager_;
     _XDisplay* display_ = nullptr;
 };
 
