@@ -65,7 +65,9 @@ TEST_F(Password, EntryIsCheckedBeforeAnythingIsWritten) {
     };
     const Case cases[] = {
         {"abc", "abc", "password must be more than 3 characters in length."},
-        {"  ab  ", "  ab  ", "password must be more than 3 characters in length."},
+        {" ab", " ab", "password must be more than 3 characters in length."},
+        // Blanks count: four characters as typed are enough.
+        {" abc", " abc", nullptr},
         {"abcd", "abce", "The passwords do not match.  Please retype them."},
         {"abcd", "ABCD", "The passwords do not match.  Please retype them."},
         {"abcd", "abcd", nullptr},
