@@ -34,10 +34,13 @@ TEST(Startup, SplashWaitsForItsThirdTickWithTheWindowsDisabled) {
     EXPECT_FALSE(app.mainWindow().isEnabled());
     EXPECT_FALSE(app.imageWindow().isEnabled());
 
-    // Clicking the picture during start-up does not close the window early.
+    // Clicking the picture during start-up does not close the window early, and
+    // the disabled main window takes no keys.
     clickOn(*splash.Image1);
     EXPECT_TRUE(splash.isVisible());
-    EXPECT_FALSE(app.module().splash_done);
+    pressShortcut(app.mainWindow(), app.mainWindow().help_manual->shortcut());
+    EXPECT_EQ(shownWindow("helpwindow"), nullptr);
+    EXPECT_FALSE(app.module().splash_done) << "the checks above ran after the splash";
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.module().splash_done; }, 5000));
     EXPECT_FALSE(splash.isVisible());
@@ -220,6 +223,15 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
         item.seen();
     }
     EXPECT_EQ(app.doubles.endProgramCalls, 1) << "only e&Xit ends the program";
+
+    // The item without a shortcut is reached from the keyboard too: Alt+I opens
+    // the Image menu, E chooses Edit.
+    started.clear();
+    pressShortcut(main, QKeySequence(Qt::ALT | Qt::Key_I));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.image_menu->isVisible(); }, 1000));
+    QTest::keyClick(main.image_menu, Qt::Key_E);
+    EXPECT_FALSE(main.image_menu->isVisible());
+    startedWith(QStringLiteral("/opt/paint/editor"), main.folderText() + QStringLiteral("a.jpg"));
 }
 
 TEST(Startup, ImageWindowStandsBesideTheMainWindow) {
