@@ -497,6 +497,32 @@ Step expectNoMessageBox(const char* name) {
             }};
 }
 
+// Ctrl+L on the main window: the whole screen shows the folder's first picture in
+// its middle.
+Step startShow(const char* name) {
+    return {name, [](Session& s) {
+                focusMain(s);
+                s.screen().key(QStringLiteral("ctrl+l"));
+                s.expect("a full-screen window, a.bmp in its middle", [&]() -> QString {
+                    const auto window = s.fullScreenWindow();
+                    const auto middle = s.colourAt(s.screen().rect().center());
+                    if (window && near(middle, kRed.colour))
+                        return {};
+                    return s.shownWindows() + QStringLiteral(", middle ") + hex(middle);
+                });
+            }};
+}
+
+Step expectShowStopped() {
+    return {"the show stops: the main and image windows are back", [](Session& s) {
+                s.expect("no full-screen window", [&]() -> QString {
+                    if (!s.fullScreenWindow() && s.mainWindow() && s.imageWindow())
+                        return {};
+                    return s.shownWindows();
+                });
+            }};
+}
+
 std::vector<Journey> journeys() {
     return {
         {"start_with_a_picture",
@@ -629,21 +655,7 @@ std::vector<Journey> journeys() {
         {"slide_show",
          {start(QString::fromLatin1(kBlue.name)),
           expectImage("the command line's picture shows", kBlue),
-          {"start the show with Ctrl+L",
-           [](Session& s) {
-               focusMain(s);
-               s.screen().key(QStringLiteral("ctrl+l"));
-           }},
-          {"the whole screen shows the first picture in its middle",
-           [](Session& s) {
-               s.expect("a full-screen window, a.bmp in its middle", [&]() -> QString {
-                   const auto window = s.fullScreenWindow();
-                   const auto middle = s.colourAt(s.screen().rect().center());
-                   if (window && near(middle, kRed.colour))
-                       return {};
-                   return s.shownWindows() + QStringLiteral(", middle ") + hex(middle);
-               });
-           }},
+          startShow("start the show with Ctrl+L"),
           {"the next picture follows",
            [](Session& s) {
                s.expect("b.bmp in the middle of the screen", [&]() -> QString {
@@ -651,15 +663,18 @@ std::vector<Journey> journeys() {
                    return near(middle, kBlue.colour) ? QString() : hex(middle);
                });
            }},
+          {"Esc stops the show",
+           [](Session& s) {
+               expectKeyboard(s, s.fullScreenWindow());
+               s.screen().key(QStringLiteral("Escape"));
+           }},
+          expectShowStopped(),
+          startShow("start it again"),
           {"a click stops the show",
            [](Session& s) {
                s.screen().click({20, s.screen().rect().bottom() - 20});
-               s.expect("the main and image windows, no full-screen window", [&]() -> QString {
-                   if (!s.fullScreenWindow() && s.mainWindow() && s.imageWindow())
-                       return {};
-                   return s.shownWindows();
-               });
-           }}}},
+           }},
+          expectShowStopped()}},
 
         {"pick_a_package_picture_from_a_web_server",
          {start(kPackage),
