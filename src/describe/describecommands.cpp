@@ -31,6 +31,9 @@ private:
         describe_ = std::make_unique<frmdescribe>(m_);
         describe_->load();
         describe_->show();
+        // Typing goes to the new window at once, also where no window manager
+        // hands it the keyboard.
+        describe_->activateWindow();
     }
 
     void openSearch() {
@@ -41,6 +44,7 @@ private:
         search_ = std::make_unique<frmsearch>(m_);
         search_->load();
         search_->show();
+        search_->activateWindow();
         m_.search = search_.get();
     }
 

@@ -296,6 +296,7 @@ void showPackageCreation(Module1& module) {
     auto* dialog = new frmkvfsave(module); // owned by the main window, deleted on close
     dialog->load();
     dialog->show();
+    dialog->activateWindow();
 }
 
 void connectPackageCreation(Module1& module) {
