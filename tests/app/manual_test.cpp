@@ -1,9 +1,16 @@
 #include "app/frmcontrols.h"
+#include "app/helpwindow.h"
 #include "fixtures.h"
+#include "input.h"
 
 #include <QAction>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -47,6 +54,43 @@ TEST(Manual, EveryLinkInsideItLeadsSomewhere) {
         EXPECT_TRUE(anchors.contains(match.captured(1))) << match.captured(1).toStdString();
     }
     EXPECT_GT(links, 0);
+}
+
+// A person opens the manual with F1 and clicks a link of its contents: the
+// manual moves to that section.
+TEST(Manual, OpensWithF1AndItsLinksLeadToTheirSections) {
+    RunningApp app;
+    app.finishStartup();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KELVARO_MANUAL),
+                            app.m().toolFile(QStringLiteral("kelvaro.html"))));
+    pressShortcut(app.main(), app.main().help_manual->shortcut());
+    auto* help = shownWindow<HelpWindow>();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    auto& manual = *help->manual;
+    ASSERT_EQ(manual.verticalScrollBar()->value(), 0);
+
+    // The last link on view at the top of the manual, where its contents are.
+    QTextCursor link;
+    QString target;
+    for (auto block = manual.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const auto href = part.fragment().charFormat().anchorHref();
+            if (!href.startsWith(QLatin1Char('#')))
+                continue;
+            QTextCursor cursor(manual.document());
+            cursor.setPosition(part.fragment().position() + part.fragment().length() / 2);
+            if (!manual.viewport()->rect().contains(manual.cursorRect(cursor).center()))
+                continue;
+            link = cursor;
+            target = href.mid(1);
+        }
+    }
+    ASSERT_FALSE(target.isEmpty()) << "no link on view";
+    clickAt(*manual.viewport(), manual.cursorRect(link).center());
+    EXPECT_EQ(manual.source().fragment(), target);
+    EXPECT_GT(manual.verticalScrollBar()->value(), 0)
+        << "the manual did not move to " << target.toStdString();
 }
 
 } // namespace
