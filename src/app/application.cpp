@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/commands.h"
+#include "app/dialogfont.h"
 #include "app/frmcontrols.h"
 #include "app/frmsplash.h"
 #include "browse/fileselection.h"
@@ -17,6 +18,7 @@ namespace kelvaro {
 
 Application::Application(QString programFolder, Platform platform)
     : platform_(std::move(platform)), m_(std::move(programFolder), platform_) {
+    useDialogFont();
     main_ = std::make_unique<frmcontrols>(m_);
     image_ = std::make_unique<imageform>(m_);
     fullscreen_ = std::make_unique<frmfullscreen>(m_);
