@@ -59,11 +59,13 @@ void frmoptions::createControls() {
     saverseconds = placed(new QLineEdit(client), "saverseconds", "form", {170, 9, 33, 22});
     saverseconds->setMaxLength(2);
 
+    // The boxes are only as wide as their tick: the labels beside them show their
+    // texts, which they carry as names for screen readers, not as cut captions.
     chkfirstimage = placed(new QCheckBox(client), "chkfirstimage", "form", {8, 42, 17, 17});
+    chkfirstimage->setAccessibleName(QStringLiteral("Start at 1st image in set"));
     Label7 = label(client, "Label7", "Start at 1st image in set", 28, 42, 170, 17);
-    // The box is narrower than its own caption; Label8 shows the text.
-    chkloop = placed(new QCheckBox(QStringLiteral("Loop Screen Saver"), client), "chkloop", "form",
-                     {8, 66, 17, 17});
+    chkloop = placed(new QCheckBox(client), "chkloop", "form", {8, 66, 17, 17});
+    chkloop->setAccessibleName(QStringLiteral("Loop Screen Saver"));
     Label8 = label(client, "Label8", "Loop Screen Saver", 28, 66, 170, 17);
 
     Label2 = label(client, "Label2", "Password:", 220, 12, 95, 17);
