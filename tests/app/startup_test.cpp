@@ -254,10 +254,15 @@ TEST(Startup, SkinPictureIsTheImageWindowsFirstPicture) {
     auto doubles = makeTestPlatform();
     Application app(folder.path(), std::move(doubles.platform));
     ASSERT_TRUE(app.Main(QString()));
-    const auto& image = app.imageWindow();
+    auto& image = app.imageWindow();
     EXPECT_EQ(image.picture().size(), QSize(60, 30));
     // The window keeps its design size until a picture is chosen.
     EXPECT_EQ(image.size(), QSize(202, 102));
+    // On screen the picture keeps its colours while the splash keeps the window disabled.
+    ASSERT_FALSE(image.isEnabled());
+    const auto shown = image.grab().toImage();
+    const auto place = image.imgwindow->mapTo(&image, image.imgwindow->rect().center());
+    EXPECT_EQ(shown.pixelColor(place), QColor(Qt::magenta));
 }
 
 TEST(Startup, AboutBoxShowsTheLinkAndClosesOnThePicture) {
