@@ -1,12 +1,15 @@
 #include "optionswindows.h"
 
 #include "app/module1.h"
+#include "platform/listbox.h"
+#include "slideshow/frmfullscreen.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -171,6 +174,35 @@ TEST_F(OptionsDialog, SaveWritesTheSixSettingsAndPutsThemInForce) {
     EXPECT_EQ(m.opt_loop, QStringLiteral("1"));
     EXPECT_EQ(m.opt_browser, QStringLiteral("/usr/bin/other-browser"));
     EXPECT_EQ(m.opt_editor, QStringLiteral("/usr/bin/other-editor"));
+}
+
+// The next slide show uses the new seconds, the next edit the new editor.
+TEST_F(OptionsDialog, SavedValuesAreInForceAtOnce) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"));
+    auto* dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    typeInto(*dialog->saverseconds, QStringLiteral("2"));
+    typeInto(*dialog->txteditor, QStringLiteral("/usr/bin/new-editor"));
+    pressItem(*dialog, *dialog->file_save);
+    pressItem(*dialog, *dialog->file_close);
+    EXPECT_FALSE(dialog->isVisible());
+    afterClosing();
+
+    auto& main = app.main();
+    app.walkTo(pictures.path());
+    clickRow(*main.filelist, QStringLiteral("a.jpg"));
+    chooseMenuItem(*main.image_menu, *main.image_edit);
+    ASSERT_EQ(app.doubles.programs->started.size(), 1u);
+    EXPECT_EQ(app.doubles.programs->started[0].program, QStringLiteral("/usr/bin/new-editor"));
+
+    pressShortcut(main, main.image_slideshow->shortcut());
+    auto& full = *app.m().fullscreen;
+    ASSERT_TRUE(full.isVisible());
+    EXPECT_EQ(main.ss_timer->interval(), 2000);
+    clickOn(full);
+    EXPECT_FALSE(full.isVisible());
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
 TEST_F(OptionsDialog, EmptyOrZeroSecondsSavedFromTheMenuBecomeOne) {
