@@ -97,10 +97,12 @@ BENCHMARK(BM_CreatePackage)->Unit(benchmark::kMillisecond);
 class FixedSaveName final : public kelvaro::FileDialogs {
 public:
     explicit FixedSaveName(QString path) : path_(std::move(path)) {}
-    std::optional<QString> open(QWidget*, const QString&, const QString&) override {
+    std::optional<QString> open(QWidget*, const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }
-    std::optional<QString> save(QWidget*, const QString&, const QString&) override { return path_; }
+    std::optional<QString> save(QWidget*, const QString&, const QString&, const QString&) override {
+        return path_;
+    }
 
 private:
     QString path_;

@@ -222,9 +222,10 @@ void frmkvfsave::browse_button_click() {
 void frmkvfsave::Command1_click() {
     const auto webUrl = withClosingSlash(txtweburl->text());
     txtweburl->setText(webUrl);
-    // Opens on the listed folder, not the program's.
+    // Opens on the folder being packaged (the listed one unless the user chose
+    // another), not the program's.
     const auto chosen = m_.platform.fileDialogs->save(this, QStringLiteral("Save package"),
-                                                      m_.main->currentFolder(),
+                                                      txtsourcepath->text().trimmed(),
                                                       QStringLiteral("Kelvaro File|*.kvf*"));
     if (!chosen)
         return;
