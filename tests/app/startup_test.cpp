@@ -178,6 +178,7 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
              EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Are you sure you wish to "
                                                                   "delete ") +
                                                    pictures.file(QStringLiteral("a.jpg?"))});
+             EXPECT_EQ(messages.buttonSets.back(), Buttons::yesNoDefaultNo);
              EXPECT_TRUE(QFile::exists(pictures.file(QStringLiteral("a.jpg")))) << "answered No";
          }},
         {main.image_edit, "&Edit", QKeySequence(),
