@@ -208,22 +208,32 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
              EXPECT_FALSE(about.isVisible());
          }},
     };
-    for (const auto& item : items) {
-        SCOPED_TRACE(item.item->objectName().toStdString());
-        EXPECT_EQ(item.item->text(), QString::fromLatin1(item.caption));
-        EXPECT_EQ(item.item->shortcut(), item.shortcut);
-        messages.texts.clear();
-        started.clear();
-        main.txtdata->setCaption(QString());
-        // Each item starts from the main window, as a person at it does.
-        ASSERT_TRUE(main.isEnabled());
-        if (item.shortcut.isEmpty())
-            chooseMenuItem(*main.image_menu, *item.item);
-        else
-            pressShortcut(main, item.shortcut);
-        item.seen();
+    // First each by its shortcut (Edit, which has none, through its menu), then
+    // each through its menu by mouse.
+    for (const bool byMenu : {false, true}) {
+        for (const auto& item : items) {
+            SCOPED_TRACE(item.item->objectName().toStdString() + (byMenu ? " by menu" : ""));
+            EXPECT_EQ(item.item->text(), QString::fromLatin1(item.caption));
+            EXPECT_EQ(item.item->shortcut(), item.shortcut);
+            messages.texts.clear();
+            started.clear();
+            app.doubles.endProgramCalls = 0;
+            app.doubles.printer->pagesPrinted = 0;
+            main.txtdata->setCaption(QString());
+            // Each item starts from the main window, as a person at it does.
+            ASSERT_TRUE(main.isEnabled());
+            if (byMenu || item.shortcut.isEmpty()) {
+                auto* menu = qobject_cast<QMenu*>(item.item->associatedObjects().value(0));
+                ASSERT_NE(menu, nullptr);
+                chooseMenuItem(*menu, *item.item);
+            } else {
+                pressShortcut(main, item.shortcut);
+            }
+            item.seen();
+            EXPECT_EQ(app.doubles.endProgramCalls, item.item == main.exit_menu ? 1 : 0)
+                << "only e&Xit ends the program";
+        }
     }
-    EXPECT_EQ(app.doubles.endProgramCalls, 1) << "only e&Xit ends the program";
 
     // The item without a shortcut is reached from the keyboard too: Alt+I opens
     // the Image menu, E chooses Edit.
