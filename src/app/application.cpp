@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QWindow>
 
 namespace kelvaro {
 
@@ -47,7 +48,7 @@ bool Application::Main(const QString& commandLine) {
     if (!mainLoad(commandLine))
         return false;
     main_->show();
-    image_->placeBeside(main_->frameGeometry());
+    image_->placeBeside(*main_);
     splash_->lblstatus->setCaption(QStringLiteral("waiting for timer..."));
     if (m_.splash_timer_done)
         splash_->close();
@@ -61,7 +62,12 @@ bool Application::mainLoad(const QString& commandLine) {
     main_->move(24, 24);
     main_->adjustSize();
     image_->load();
-    image_->placeBeside(main_->frameGeometry());
+    // The image window belongs to the main window: the window manager keeps it
+    // above that window (the main window itself hides it while minimised).
+    main_->winId();
+    image_->winId();
+    image_->windowHandle()->setTransientParent(main_->windowHandle());
+    image_->placeBeside(*main_);
     image_->show();
     main_->filepath->setCaption(main_->Drive1->currentText());
     if (!m_.loadsettings()) {

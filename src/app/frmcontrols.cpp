@@ -7,6 +7,7 @@
 #include "app/version.h"
 #include "browse/fileselection.h"
 #include "browse/folderbrowser.h"
+#include "browse/imageform.h"
 #include "platform/drives.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
@@ -148,6 +149,10 @@ void frmcontrols::load() {
 
 void frmcontrols::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    // The image window goes and comes back with the main window, whatever the
+    // window manager does with the windows that belong to another.
+    if (event->type() == QEvent::WindowStateChange && m_.image && m_.splash_done)
+        m_.image->setVisible(!isMinimized());
     if (event->type() != QEvent::EnabledChange || !isEnabled() || !lastFocus_)
         return;
     lastFocus_->setFocus(Qt::OtherFocusReason);

@@ -81,6 +81,7 @@ protected:
     // When a dialog that disabled the window closes, the keyboard focus goes back
     // to the control that had it (the file list after describe, rename, delete),
     // never to the first control, where the next arrow key would change the drive.
+    // Minimising the window hides the image window until it is restored.
     void changeEvent(QEvent* event) override;
 
 private:

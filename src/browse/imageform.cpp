@@ -88,6 +88,8 @@ QSize imageform::roomOnScreen(QSize control) const {
 }
 
 bool imageform::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == besideOf_ && event->type() == QEvent::Move)
+        followDuringStart();
     // Dragging the picture with the mouse scrolls it, as in other viewers.
     if (watched == imgwindow) {
         if (event->type() == QEvent::MouseButtonPress) {
@@ -112,8 +114,30 @@ QPixmap imageform::picture() const {
     return imgwindow->pixmap();
 }
 
-void imageform::placeBeside(const QRect& mainFrame) {
-    move(mainFrame.right() + 2, mainFrame.top());
+void imageform::placeBeside(QWidget& mainWindow) {
+    if (besideOf_ != &mainWindow) {
+        besideOf_ = &mainWindow;
+        mainWindow.installEventFilter(this);
+    }
+    const auto mainFrame = mainWindow.frameGeometry();
+    const QPoint place(mainFrame.right() + 2, mainFrame.top());
+    if (frameGeometry().topLeft() != place)
+        move(place);
+}
+
+void imageform::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // Framed by a window manager after it was placed: placed again by its frame.
+    followDuringStart();
+}
+
+void imageform::followDuringStart() {
+    // A few times at most, should a window manager keep a place of its own.
+    constexpr int kMostPlacements = 8;
+    if (besideOf_ && !m_.splash_done && startPlacements_ < kMostPlacements) {
+        ++startPlacements_;
+        placeBeside(*besideOf_);
+    }
 }
 
 void imageform::closeEvent(QCloseEvent* event) {

@@ -32,22 +32,28 @@ public:
     // The current picture; the full-screen view and printing share it.
     QPixmap picture() const;
 
-    // Places the window just right of `left`, with its top at `top`.
-    void placeBeside(const QRect& mainFrame);
+    // Places the window just right of the main window, the tops of their frames
+    // aligned. A window manager frames and places both windows in its own time, so
+    // until start-up has finished the window follows the main window's frame.
+    void placeBeside(QWidget& mainWindow);
 
 signals:
     void pictureClicked();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The largest client area for a picture control of `control` size.
     QSize roomOnScreen(QSize control) const;
+    void followDuringStart();
 
     Module1& m_;
     QScrollArea* scroller_ = nullptr;
+    QWidget* besideOf_ = nullptr;
+    int startPlacements_ = 0;
     QPoint dragFrom_;
 };
 
