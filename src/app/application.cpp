@@ -93,6 +93,7 @@ void Application::splashUnloaded() {
 void Application::showAbout() {
     splash_->load();
     splash_->show();
+    splash_->activateWindow();
 }
 
 } // namespace kelvaro

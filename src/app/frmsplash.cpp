@@ -8,6 +8,7 @@
 #include "platform/label.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 
 namespace kelvaro {
 namespace {
@@ -50,6 +51,10 @@ frmSplash::frmSplash(Module1& module)
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_timer);
     connect(Image1, &Label::click, this, &frmSplash::Image1_click);
     connect(Label2, &Label::click, this, &frmSplash::Label2_click);
+    // Esc closes the About box as a click on its picture does; the splash of
+    // start-up keeps counting its ticks.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &frmSplash::Image1_click);
 }
 
 void frmSplash::load() {

@@ -1,7 +1,9 @@
 #include "app/frmcontrols.h"
+#include "app/frmsplash.h"
 #include "app/module1.h"
 #include "browse/imageform.h"
 #include "support/fixtures.h"
+#include "support/input.h"
 
 #include <QTest>
 #include <QWindow>
@@ -28,6 +30,35 @@ TEST(WindowKinds, TheImageWindowBelongsToTheMainWindow) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !image.isVisible(); }, 1000));
     main.showNormal();
     EXPECT_TRUE(QTest::qWaitFor([&] { return image.isVisible(); }, 1000));
+}
+
+// Esc closes the About box and the manual; the splash of start-up stays for its
+// ticks whatever is pressed.
+TEST(WindowKinds, EscClosesTheAboutBoxAndTheManual) {
+    {
+        RunningApp app;
+        auto* splash = shownWindow<frmSplash>();
+        ASSERT_NE(splash, nullptr);
+        pressKey(*splash, Qt::Key_Escape);
+        EXPECT_TRUE(splash->isVisible()) << "Esc ended the start-up splash";
+        app.finishStartup();
+    }
+    RunningApp app;
+    app.finishStartup();
+    struct Case {
+        const char* window;
+        QKeySequence opens;
+    };
+    const Case cases[] = {{"frmSplash", QKeySequence(Qt::CTRL | Qt::Key_F1)},
+                          {"helpwindow", QKeySequence(Qt::Key_F1)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        pressShortcut(app.main(), c.opens);
+        auto* window = shownWindow(c.window);
+        ASSERT_NE(window, nullptr);
+        pressKey(*window, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+    }
 }
 
 } // namespace
