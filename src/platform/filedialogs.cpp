@@ -4,6 +4,7 @@
 #include "platform/placement.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
 
 namespace kelvaro {
 
@@ -26,10 +27,16 @@ std::optional<QString> choose(QWidget* parent, const QString& title, const QStri
     if (mode == QFileDialog::AcceptOpen) {
         dialog.setFileMode(QFileDialog::ExistingFile);
     } else {
+        dialog.setFileMode(QFileDialog::AnyFile);
         // The program asks itself before it replaces a file (or refuses to), so
         // the dialog does not ask a second time.
-        dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        // A filter of one ending ("*.pdf") gives a typed name without one that ending.
+        static const QRegularExpression oneEnding(QStringLiteral("^\\*\\.(\\w+)$"));
+        const auto ending =
+            oneEnding.match(filter.mid(filter.indexOf(QLatin1Char('|')) + 1).trimmed());
+        if (ending.hasMatch())
+            dialog.setDefaultSuffix(ending.captured(1));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

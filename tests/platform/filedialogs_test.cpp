@@ -1,6 +1,7 @@
 // The real file dialogs: their title, the folder they open on and the name they
 // offer, answered by the keys a person presses.
 #include "platform/filedialogs.h"
+#include "support/qtprinting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,13 +21,20 @@ struct Seen {
     QStringList offered;
 };
 
-// Runs `show` while a timer looks at the dialog it opens and presses `key` on it.
-template <class Show> std::optional<QString> answerWith(int key, Seen& seen, Show show) {
-    QTimer::singleShot(0, [&seen, key] {
+// Runs `show` while a timer looks at the dialog it opens, types `typed` (if
+// any) into the box that has the focus and presses `key`.
+template <class Show>
+std::optional<QString> answerWith(int key, Seen& seen, Show show, const QString& typed = {}) {
+    QTimer::singleShot(0, [&seen, key, typed] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         seen = {dialog->windowTitle(), dialog->directory().absolutePath(), dialog->selectedFiles()};
-        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key(key));
+        QWidget* box = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        if (!typed.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, typed);
+        }
+        QTest::keyClick(box, Qt::Key(key));
         if (dialog->isVisible()) // still open: the test fails below, not by hanging
             dialog->reject();
     });
@@ -61,6 +69,17 @@ TEST(QtFileDialogs, OpenOnTheStartFolderWithTheirTitleAndOfferedName) {
     EXPECT_EQ(seen.title, QStringLiteral("Open picture"));
     EXPECT_EQ(seen.folder, folder);
     EXPECT_EQ(chosen, std::nullopt);
+
+    // A name typed without an ending gets the one ending the filter names.
+    chosen = answerWith(
+        Qt::Key_Return, seen,
+        [&] {
+            return dialogs.save(nullptr, QStringLiteral("Save page as PDF"),
+                                folder + QStringLiteral("/red.pdf"),
+                                QStringLiteral("PDF File|*.pdf"));
+        },
+        QStringLiteral("page"));
+    EXPECT_EQ(chosen, std::optional<QString>(folder + QStringLiteral("/page.pdf")));
 }
 
 } // namespace
