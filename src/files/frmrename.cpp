@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace kelvaro {
 namespace {
@@ -53,6 +54,9 @@ frmrename::frmrename(Module1& module)
     connect(Command1, &QPushButton::clicked, this, &frmrename::Command1_click);
     // A person who has typed the name confirms it with Enter as well as with "ok".
     connect(txtrename, &QLineEdit::returnPressed, this, &frmrename::Command1_click);
+    // With no Cancel button, Esc cancels as the close box does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &QWidget::close);
 }
 
 void frmrename::load() {

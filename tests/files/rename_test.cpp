@@ -8,9 +8,12 @@
 #include "support/input.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <functional>
 
 namespace kelvaro::testing {
 namespace {
@@ -189,19 +192,29 @@ TEST_F(RenameTest, RefusedRenameKeepsEveryFileAndTheDialogOpen) {
     }
 }
 
-TEST_F(RenameTest, CloseBoxRenamesNothing) {
+// The close box and Esc cancel; the keyboard is back on the file list after.
+TEST_F(RenameTest, CloseBoxAndEscRenameNothing) {
     pics.picture(QStringLiteral("a.jpg"), 40, 30);
     showFolder(pics, false);
-    auto* dialog = openRename();
-    ASSERT_NE(dialog, nullptr);
-    typeInto(*dialog->txtrename, QStringLiteral("b.jpg"));
-    // The close box: the window manager asks the dialog to close.
-    dialog->close();
-    EXPECT_TRUE(windowsEnabled());
-    EXPECT_TRUE(QFile::exists(pics.file(QStringLiteral("a.jpg"))));
-    EXPECT_FALSE(QFile::exists(pics.file(QStringLiteral("b.jpg"))));
-    EXPECT_EQ(listed(), QStringList{"a.jpg"});
-    EXPECT_EQ(selected(), QStringLiteral("a.jpg"));
+    const std::function<void(frmrename&)> cancels[] = {
+        // The close box: the window manager asks the dialog to close.
+        [](frmrename& dialog) { dialog.close(); },
+        [](frmrename& dialog) { pressKey(*dialog.txtrename, Qt::Key_Escape); },
+    };
+    for (const auto& cancel : cancels) {
+        clickRow(files(), QStringLiteral("a.jpg"));
+        auto* dialog = openRename();
+        ASSERT_NE(dialog, nullptr);
+        typeInto(*dialog->txtrename, QStringLiteral("b.jpg"));
+        cancel(*dialog);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(windowsEnabled());
+        EXPECT_TRUE(QFile::exists(pics.file(QStringLiteral("a.jpg"))));
+        EXPECT_FALSE(QFile::exists(pics.file(QStringLiteral("b.jpg"))));
+        EXPECT_EQ(listed(), QStringList{"a.jpg"});
+        EXPECT_EQ(selected(), QStringLiteral("a.jpg"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &files(); }, 1000));
+    }
 }
 
 TEST_F(RenameTest, NothingSelectedOpensNoDialog) {
