@@ -6,6 +6,7 @@
 #include "app/skin.h"
 #include "options/optionsrules.h"
 #include "platform/busycursor.h"
+#include "platform/checkboxcaption.h"
 #include "platform/paths.h"
 #include "storage/settings.h"
 
@@ -67,6 +68,8 @@ void frmoptions::createControls() {
     chkloop = placed(new QCheckBox(client), "chkloop", "form", {8, 66, 17, 17});
     chkloop->setAccessibleName(QStringLiteral("Loop Screen Saver"));
     Label8 = label(client, "Label8", "Loop Screen Saver", 28, 66, 170, 17);
+    tickByCaption(*chkfirstimage, *Label7);
+    tickByCaption(*chkloop, *Label8);
 
     Label2 = label(client, "Label2", "Password:", 220, 12, 95, 17);
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

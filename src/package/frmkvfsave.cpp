@@ -7,6 +7,7 @@
 #include "package/kvfsavename.h"
 #include "package/packagecreation.h"
 #include "platform/busycursor.h"
+#include "platform/checkboxcaption.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
@@ -178,6 +179,7 @@ void frmkvfsave::createControls() {
          {std::pair{chksave, Label6}, std::pair{chklogon, Label7}, std::pair{chkmature, Label8}}) {
         flags->addWidget(box, row, 0, Qt::AlignTop);
         flags->addWidget(caption, row, 1);
+        tickByCaption(*box, *caption);
         ++row;
     }
     flags->setColumnStretch(1, 1);

@@ -30,6 +30,9 @@ int rowOf(const ListBox& list, const QString& text) {
 }
 
 void activate(QWidget& control) {
+    // Time passes between a person's actions: what a closed window left queued
+    // (a deactivation, a repaint) has happened before the next one.
+    QCoreApplication::processEvents();
     auto* window = control.window();
     if (!window->isActiveWindow()) {
         window->raise();
