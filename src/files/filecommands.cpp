@@ -129,7 +129,9 @@ void FileCommands::printToPdf() {
         printed = printPageToPdf(*chosen, pictureOnPage(m_.image->picture()));
     }
     if (printed) {
-        info.setCaption(QStringLiteral("page saved as ") + *chosen + QLatin1Char('.'));
+        // The name alone: a whole path would not fit the label.
+        info.setCaption(QStringLiteral("page saved as ") + QFileInfo(*chosen).fileName() +
+                        QLatin1Char('.'));
         return;
     }
     info.setCaption(QStringLiteral("print failed."));

@@ -77,7 +77,7 @@ TEST_F(PrintToPdf, EnterInTheSaveDialogWritesThePageBesideThePicture) {
         EXPECT_EQ(request.folder, folder);
         EXPECT_EQ(request.fileName, QStringLiteral("green.pdf"));
         const auto pdf = folder + QStringLiteral("green.pdf");
-        EXPECT_EQ(info(), QStringLiteral("page saved as ") + pdf + QLatin1Char('.'));
+        EXPECT_EQ(info(), QStringLiteral("page saved as green.pdf."));
         EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
         EXPECT_EQ(app.doubles.printer->pagesPrinted, 0);
         // Only the PDF was added: no temporary file is left beside it.
