@@ -38,6 +38,7 @@ std::optional<QString> choose(QWidget* parent, const QString& title, const QStri
         if (ending.hasMatch())
             dialog.setDefaultSuffix(ending.captured(1));
     }
+    keepAboveWindowsOnTop(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -24,6 +24,7 @@ Answer QtMessageBoxes::show(QWidget* parent, const QString& text, Buttons button
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    keepAboveWindowsOnTop(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::yes;

@@ -1,6 +1,6 @@
 #include "platform/placement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -29,6 +29,16 @@ QMargins frameMargins(const QWidget& window) {
 }
 
 } // namespace
+
+void keepAboveWindowsOnTop(QWidget& dialog) {
+    const auto topLevels = QApplication::topLevelWidgets();
+    const bool oneOnTop = std::any_of(topLevels.cbegin(), topLevels.cend(), [&](QWidget* window) {
+        return window != &dialog && window->isVisible() &&
+               window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+    if (oneOnTop)
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
 
 void placeDialog(QWidget& dialog, const QWidget* owner) {
     const QWidget* ownerWindow = owner ? owner->window() : nullptr;

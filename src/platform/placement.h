@@ -21,6 +21,10 @@ QRect dialogFrame(QSize frame, const QRect& ownerFrame, const QRect& available);
 // `owner` (over the middle of the screen without one).
 void placeDialog(QWidget& dialog, const QWidget* owner);
 
+// Before a dialog is shown: lets it stay on top too while a window of the program
+// does (the splash at start-up), so that it never opens hidden behind that window.
+void keepAboveWindowsOnTop(QWidget& dialog);
+
 // A dialog class that places itself by that rule each time it is shown, once its
 // own show handling has given it its final size.
 template <class Dialog> class OnScreen final : public Dialog {

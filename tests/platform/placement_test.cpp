@@ -55,6 +55,23 @@ TEST(DialogPlacement, AMessageBoxOfAWindowPartlyOffScreenOpensOnScreen) {
     EXPECT_NEAR(shownAt.center().y(), owner.frameGeometry().center().y(), 1);
 }
 
+// A box shown while a window of the program stays on top (the splash at start-up)
+// opens above it, not hidden behind it.
+TEST(DialogPlacement, AMessageBoxOpensAboveAWindowThatStaysOnTop) {
+    QWidget splash(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    splash.resize(200, 174);
+    splash.show();
+    bool onTop = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        box->close();
+    });
+    QtMessageBoxes().show(nullptr, QStringLiteral("Important files are missing."), Buttons::ok);
+    EXPECT_TRUE(onTop);
+}
+
 // Enter answers with the default button; a question whose Yes cannot be undone
 // answers No.
 TEST(MessageBox, EnterPressesTheDefaultButton) {
