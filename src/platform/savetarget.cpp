@@ -43,8 +43,8 @@ std::optional<QString> chooseSaveTarget(FileDialogs& dialogs, MessageBoxes& mess
         start = path;
         if (isOwnPath(path, request.ownPaths)) {
             messages.show(parent, QStringLiteral("%1 belongs to Kelvaro itself (its settings, "
-                                                 "descriptions, skin or download) and cannot be "
-                                                 "replaced.  Choose another name or folder.")
+                                                 "descriptions, skin or download); nothing can "
+                                                 "be saved there.  Choose another name or folder.")
                                       .arg(QDir::toNativeSeparators(path)));
             continue;
         }
