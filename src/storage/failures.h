@@ -21,5 +21,6 @@ inline constexpr int printFailed = 10007;    // no printer, or the printer refus
 inline constexpr int transferFailed = 10008; // the web server failed or could not be reached
 inline constexpr int unsafeAddress = 10009;  // an address the program will not fetch
 inline constexpr int tooLarge = 10010;       // a download larger than the program accepts
+inline constexpr int transferCancelled = 10011; // the user cancelled a download
 
 } // namespace kelvaro::failure
