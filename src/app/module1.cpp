@@ -3,7 +3,11 @@
 #include "app/frmcontrols.h"
 #include "storage/settings.h"
 
+#include "options/passwordhash.h"
 #include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace kelvaro {
 
@@ -32,14 +36,48 @@ QWidget* Module1::messageParent() const {
     return main;
 }
 
+void Module1::reportDamagedSettings(const QString& file, bool passwordLost) {
+    // The copy is taken before any save can rewrite the file.
+    const auto copy = damagedSettingsCopy();
+    QFile::remove(copy);
+    const bool copied = QFile::copy(file, copy);
+    auto text =
+        QStringLiteral("The settings file %1 is damaged.").arg(QDir::toNativeSeparators(file));
+    if (copied)
+        text +=
+            QStringLiteral("  A copy of it was kept as %1.").arg(QDir::toNativeSeparators(copy));
+    if (passwordLost)
+        text += QStringLiteral("  Its password cannot be read, so the options and pictures for "
+                               "mature audiences stay locked.");
+    else
+        text += QStringLiteral("  Settings that could not be read are left empty.");
+    text += QStringLiteral("  To start afresh, remove the settings file and reinstall Kelvaro.");
+    platform.messages->show(messageParent(), text);
+}
+
+QString Module1::damagedSettingsCopy() const {
+    return programFile(QString::fromLatin1(kSettingsFileName) + QStringLiteral(".damaged"));
+}
+
 bool Module1::loadsettings() {
+    // No stored field can hold this text: it shows that the load never reached
+    // the password.
+    const std::string unread(1, '\0');
     Settings settings{opt_seconds.toStdString(), opt_firstimage.toStdString(),
-                      opt_loop.toStdString(),    opt_password.toStdString(),
+                      opt_loop.toStdString(),    unread,
                       opt_browser.toStdString(), opt_editor.toStdString()};
-    const auto file = toFsPath(programFile(QString::fromLatin1(kSettingsFileName)));
-    const auto result = kelvaro::loadsettings(file, settings);
+    const auto name = programFile(QString::fromLatin1(kSettingsFileName));
+    const auto result = kelvaro::loadsettings(toFsPath(name), settings);
     if (result == SettingsLoad::missing)
         return false;
+    // A password that cannot be read guards as firmly as any: the options and
+    // mature pictures stay locked rather than open.
+    const bool passwordLost =
+        settings.password == unread || isDamagedPassword(QString::fromStdString(settings.password));
+    if (passwordLost)
+        settings.password = unreadablePassword().toStdString();
+    if (result == SettingsLoad::damaged || passwordLost)
+        reportDamagedSettings(name, passwordLost);
     opt_seconds = QString::fromStdString(settings.seconds);
     opt_firstimage = QString::fromStdString(settings.firstimage);
     opt_loop = QString::fromStdString(settings.loop);

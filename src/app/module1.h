@@ -83,7 +83,12 @@ struct Module1 {
     frmsearch* search = nullptr; // the search window while it is open
 
     // Reads the settings file into the six settings; false when it is missing.
+    // A damaged file is reported and a copy of it kept beside it (see
+    // damagedSettingsCopy); a password it does not yield stays locked.
     bool loadsettings();
+    // Where a damaged settings file is copied before anything rewrites it.
+    QString damagedSettingsCopy() const;
+    void reportDamagedSettings(const QString& file, bool passwordLost);
     // Sets found_description for the picture, "" when it has none.
     void finddescription(const QString& fileName, const QString& folder);
 

@@ -56,8 +56,10 @@ std::optional<HashedPassword> parseHash(const QString& stored) {
     hash.iterations = parts[1].toInt(&numeric);
     auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), kBase64);
     auto key = QByteArray::fromBase64Encoding(parts[3].toLatin1(), kBase64);
-    if (!numeric || hash.iterations < 1 || !salt || salt.decoded.isEmpty() || !key ||
-        key.decoded.size() != kKeyBytes)
+    if (!numeric || hash.iterations < kPasswordMinIterations ||
+        hash.iterations > kPasswordMaxIterations || !salt ||
+        salt.decoded.size() < kPasswordMinSaltBytes ||
+        salt.decoded.size() > kPasswordMaxSaltBytes || !key || key.decoded.size() != kKeyBytes)
         return std::nullopt;
     hash.salt = std::move(salt.decoded);
     hash.key = std::move(key.decoded);
@@ -97,6 +99,14 @@ QString upgradedPassword(const QString& stored, int iterations) {
     if (isHashedPassword(stored))
         return stored;
     return hashPassword(stored, iterations);
+}
+
+bool isDamagedPassword(const QString& stored) {
+    return isHashedPassword(stored) && !parseHash(stored);
+}
+
+QString unreadablePassword() {
+    return kPrefix + QStringLiteral("unreadable");
 }
 
 bool verifyPassword(const QString& typed, const QString& stored) {

@@ -12,6 +12,12 @@ namespace kelvaro {
 
 // PBKDF2-HMAC-SHA256 work factor, as current guidance recommends for it.
 inline constexpr int kPasswordIterations = 600000;
+// A stored hash outside these bounds is damaged: too few rounds were never
+// written by the program, and too many would hold the prompt for minutes.
+inline constexpr int kPasswordMinIterations = 100000;
+inline constexpr int kPasswordMaxIterations = 10000000;
+inline constexpr int kPasswordMinSaltBytes = 16;
+inline constexpr int kPasswordMaxSaltBytes = 64;
 
 // The text with blanks removed from both ends (tabs and other characters stay).
 QString trimBlanks(const QString& text);
@@ -30,8 +36,16 @@ QString hashPassword(const QString& clear, int iterations = kPasswordIterations)
 // old clear-text password hashed, nothing for a blank one.
 QString upgradedPassword(const QString& stored, int iterations = kPasswordIterations);
 
+// True when the stored field claims to be a hash but is not a sound one
+// (malformed, or its parameters out of bounds).
+bool isDamagedPassword(const QString& stored);
+
+// A stored field that is set and that no typed text matches: what stands for a
+// password that could not be read, so that what it guards stays locked.
+QString unreadablePassword();
+
 // True when `typed`, blanks trimmed, is the stored password (letter case
-// counts). A malformed hash matches nothing.
+// counts). A damaged hash matches nothing and is never worked through.
 bool verifyPassword(const QString& typed, const QString& stored);
 
 } // namespace kelvaro

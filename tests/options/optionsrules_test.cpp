@@ -78,7 +78,7 @@ TEST(OptionsRules, PasswordBoxesShowThePlaceholderOnlyForASetPassword) {
 }
 
 TEST(OptionsRules, PasswordToStore) {
-    const auto hashed = hashPassword(QStringLiteral("kept one"), 1000);
+    const auto hashed = hashPassword(QStringLiteral("kept one"), kPasswordMinIterations);
     const auto& p = kPasswordPlaceholder;
     // Untouched boxes keep the password; an old clear-text one comes back hashed.
     EXPECT_EQ(passwordToStore(p, p, hashed), hashed);

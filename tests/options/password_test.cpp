@@ -3,7 +3,9 @@
 #include "app/module1.h"
 #include "platform/listbox.h"
 #include "storage/failures.h"
+#include "storage/recordfile.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -347,6 +349,80 @@ TEST_F(Password, ClosingThePromptOpensNothing) {
 
     app.m().hooks.showPasswordPrompt();
     EXPECT_EQ(shownWindow<frmpassword>()->txtpassword->text(), QString());
+}
+
+TEST_F(Password, DamagedSettingsAreReportedKeptAsACopyAndLockRatherThanOpen) {
+    const QString password = QStringLiteral("grown up");
+    const auto hashed = hashPassword(password, kPasswordMinIterations);
+    auto endless = hashed.split(QLatin1Char('$'));
+    endless[1] = QStringLiteral("2147483647");
+    const auto settingsFile = [](const ProgramFolder& folder) {
+        return folder.file(QString::fromLatin1(kSettingsFileName));
+    };
+    // Blanks over a whole field do not decode.
+    const auto blankField = [&](int index) {
+        return [&, index](const ProgramFolder& folder) {
+            QFile file(settingsFile(folder));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.seek(qint64(index) * qint64(kTextFieldWidth));
+            file.write(QByteArray(qsizetype(kTextFieldWidth), ' '));
+        };
+    };
+    const struct {
+        const char* what;
+        QString stored;
+        std::function<void(const ProgramFolder&)> damage;
+        bool locked; // the password cannot be read
+    } cases[] = {
+        {"cut short", hashed,
+         [&](const ProgramFolder& folder) { QFile(settingsFile(folder)).resize(700); }, true},
+        {"password field unreadable", hashed, blankField(3), true},
+        {"endless rounds", endless.join(QLatin1Char('$')), {}, true},
+        {"editor field unreadable", hashed, blankField(5), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray damaged;
+        RunningApp app(QString(), withPassword(c.stored), {}, [&](const ProgramFolder& folder) {
+            if (c.damage)
+                c.damage(folder);
+            QFile file(settingsFile(folder));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            damaged = file.readAll();
+        });
+        ASSERT_TRUE(app.started);
+        app.finishStartup();
+        const auto file = settingsFile(app.folder);
+        const auto copy = file + QStringLiteral(".damaged");
+        ASSERT_EQ(app.doubles.messages->texts.size(), 1);
+        const auto& message = app.doubles.messages->texts.front();
+        EXPECT_TRUE(
+            message.startsWith(QStringLiteral("The settings file %1 is damaged.").arg(file)))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(copy));
+        EXPECT_TRUE(message.contains(QStringLiteral("remove the settings file")));
+        EXPECT_EQ(message.contains(QStringLiteral("stay locked")), c.locked);
+        QFile kept(copy);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged);
+
+        // The options ask for the password; an unreadable one lets no text in.
+        app.doubles.messages->texts.clear();
+        ASSERT_EQ(openOptions(app), nullptr);
+        auto* prompt = shownWindow<frmpassword>();
+        ASSERT_NE(prompt, nullptr);
+        answer(*prompt, password);
+        if (c.locked) {
+            EXPECT_EQ(app.doubles.messages->texts, QStringList{kIncorrect});
+            EXPECT_EQ(shownWindow<frmoptions>(), nullptr);
+        } else {
+            EXPECT_NE(shownWindow<frmoptions>(), nullptr);
+        }
+        closeAll();
+        QFile onDisk(file);
+        ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly));
+        EXPECT_EQ(onDisk.readAll(), damaged);
+    }
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 namespace kelvaro {
 namespace {
 
-// Few rounds keep the table fast; the rounds themselves are checked once below.
-constexpr int kFewRounds = 1000;
+// The fewest rounds a stored hash may have keep the table fast; the rounds the
+// program writes are checked once below.
+constexpr int kFewRounds = kPasswordMinIterations;
 
 TEST(PasswordHash, StoredFormIsRecognisableFitsAFieldAndHoldsNoClearText) {
     const QString password = QStringLiteral("Secret99");
@@ -81,7 +82,7 @@ TEST(PasswordHash, OldClearTextIsUpgradedAndAHashIsKept) {
     EXPECT_EQ(upgradedPassword(upgraded, kFewRounds), upgraded);
 }
 
-TEST(PasswordHash, MalformedHashMatchesNothing) {
+TEST(PasswordHash, DamagedHashMatchesNothingAndIsNeverWorkedThrough) {
     const auto good = hashPassword(QStringLiteral("abcd"), kFewRounds).split(QLatin1Char('$'));
     ASSERT_EQ(good.size(), 4);
     const auto with = [&](int index, const QString& value) {
@@ -89,23 +90,44 @@ TEST(PasswordHash, MalformedHashMatchesNothing) {
         parts[index] = value;
         return parts.join(QLatin1Char('$'));
     };
-    const QString malformed[] = {
+    const auto salt = [](int bytes) {
+        return QString::fromLatin1(QByteArray(bytes, 's').toBase64());
+    };
+    // Out-of-bounds rounds are refused before any work: 2147483647 would take hours.
+    const QString damaged[] = {
         with(1, QStringLiteral("0")),
         with(1, QStringLiteral("-5")),
         with(1, QStringLiteral("many")),
+        with(1, QString::number(kPasswordMinIterations - 1)),
+        with(1, QString::number(kPasswordMaxIterations + 1)),
+        with(1, QStringLiteral("2147483647")),
+        with(1, QStringLiteral("99999999999")),
         with(2, QString()),
         with(2, QStringLiteral("not*base64")),
+        with(2, salt(kPasswordMinSaltBytes - 1)),
+        with(2, salt(kPasswordMaxSaltBytes + 1)),
         with(3, good[3].left(20)),
         good.mid(0, 3).join(QLatin1Char('$')),
         good.join(QLatin1Char('$')) + QStringLiteral("$extra"),
+        unreadablePassword(),
     };
-    for (const auto& stored : malformed) {
+    for (const auto& stored : damaged) {
         SCOPED_TRACE(stored.toStdString());
         EXPECT_TRUE(isHashedPassword(stored));
+        EXPECT_TRUE(isPasswordSet(stored));
+        EXPECT_TRUE(isDamagedPassword(stored));
         EXPECT_FALSE(verifyPassword(QStringLiteral("abcd"), stored));
         EXPECT_FALSE(verifyPassword(stored, stored));
         EXPECT_FALSE(verifyPassword(QString(), stored));
     }
+    // The bounds themselves are sound.
+    for (const auto& stored : {good.join(QLatin1Char('$')), with(2, salt(kPasswordMaxSaltBytes)),
+                               with(1, QString::number(kPasswordMaxIterations))}) {
+        SCOPED_TRACE(stored.toStdString());
+        EXPECT_FALSE(isDamagedPassword(stored));
+    }
+    EXPECT_FALSE(isDamagedPassword(QStringLiteral("old clear text")));
+    EXPECT_FALSE(isDamagedPassword(QString()));
 }
 
 } // namespace

@@ -60,8 +60,11 @@ QString PictureFolder::folder(const QString& name) const {
 }
 
 RunningApp::RunningApp(const QString& commandLine, const Settings& settings,
-                       const QStringList& toolsBeside)
+                       const QStringList& toolsBeside,
+                       const std::function<void(const ProgramFolder&)>& beforeStart)
     : folder(settings), doubles(makeTestPlatform()) {
+    if (beforeStart)
+        beforeStart(folder);
     for (const auto& tool : toolsBeside) {
         QFile file(folder.file(tool));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << tool.toStdString();

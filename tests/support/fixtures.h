@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace kelvaro::testing {
@@ -49,12 +50,14 @@ private:
 // The application started on a program folder with the test doubles, its
 // splash timer ticking every 10 ms. `toolsBeside` names companion tools laid
 // (as empty files) beside the program before it starts, so that their menu
-// items show, as they do in an installed program.
+// items show, as they do in an installed program. `beforeStart` may change the
+// program folder (damage a file, say) before the program starts on it.
 class RunningApp {
 public:
     explicit RunningApp(const QString& commandLine = QString(),
                         const Settings& settings = ProgramFolder::defaultSettings(),
-                        const QStringList& toolsBeside = {});
+                        const QStringList& toolsBeside = {},
+                        const std::function<void(const ProgramFolder&)>& beforeStart = {});
     ~RunningApp();
 
     ProgramFolder folder;
