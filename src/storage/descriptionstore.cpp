@@ -37,15 +37,30 @@ std::optional<std::string_view> dropLastCharacters(std::string_view name, std::s
     return name.substr(0, end);
 }
 
-// A picture's file name and folder text as its record holds them. They are
-// compared in this form, so that a name with characters Windows-1252 lacks, or a
-// folder text longer than a field holds, still finds the record written for it.
+// A picture's file name and folder text as its record holds them. A name or
+// folder its field cannot hold whole has no key: cut, it would be another's.
 struct PictureKey {
-    explicit PictureKey(std::string_view fileName, std::string_view folder)
-        : fileName(asStored(fileName)), folder(asStored(folder)) {}
+    static std::optional<PictureKey> of(std::string_view fileName, std::string_view folder) {
+        if (!fitsTextField(fileName) || !fitsTextField(folder)) {
+            return std::nullopt;
+        }
+        return PictureKey{asStored(fileName), asStored(folder)};
+    }
     std::string fileName;
     std::string folder;
 };
+
+std::string tooLong(const char* what, std::string_view text) {
+    return "The " + std::string(what) + " \"" + std::string(text) +
+           "\" is too long for the description store, which holds 251 characters (a "
+           "character outside Windows-1252 takes up to ten).";
+}
+
+std::string tooManyRecords(const std::filesystem::path& file) {
+    return "The description file " + file.string() + " holds more than " +
+           std::to_string(kMostDescriptionRecords) +
+           " records, more than any the program makes; it is left as it is.";
+}
 
 bool belongsTo(std::string_view record, const PictureKey& key, bool& damaged) {
     const auto name = readTextField(record, kFileNameOffset);
@@ -69,38 +84,36 @@ std::string encodeRecord(const DescriptionRecord& record, std::size_t position) 
 std::optional<DescriptionRecord> lastMatch(const std::filesystem::path& file,
                                            std::string_view fileName, std::string_view folder,
                                            bool withKeywords) {
-    const auto records = readRecords(file, kDescriptionRecordLength);
-    if (!records) {
+    const auto key = PictureKey::of(fileName, folder);
+    if (!key) {
         return std::nullopt;
     }
-    const PictureKey key(fileName, folder);
     std::optional<DescriptionRecord> found;
-    for (const std::string& record : *records) {
-        bool damaged = false;
-        if (!belongsTo(record, key, damaged)) {
-            if (damaged) {
-                break;
+    scanRecords(
+        file, kDescriptionRecordLength, kMostDescriptionRecords, [&](std::string_view record) {
+            bool damaged = false;
+            if (!belongsTo(record, *key, damaged)) {
+                return !damaged;
             }
-            continue;
-        }
-        auto description = readTextField(record, kDescriptionOffset);
-        if (!description) {
-            break;
-        }
-        // The description is taken before the keywords are read: damaged keywords
-        // leave the new description with the keywords found before.
-        if (!found) {
-            found = DescriptionRecord{std::string(fileName), std::string(folder), {}, {}};
-        }
-        found->description = std::move(*description);
-        if (withKeywords) {
-            auto keywords = readTextField(record, kKeywordsOffset);
-            if (!keywords) {
-                break;
+            auto description = readTextField(record, kDescriptionOffset);
+            if (!description) {
+                return false;
             }
-            found->keywords = std::move(*keywords);
-        }
-    }
+            // The description is taken before the keywords are read: damaged
+            // keywords leave the new description with the keywords found before.
+            if (!found) {
+                found = DescriptionRecord{std::string(fileName), std::string(folder), {}, {}};
+            }
+            found->description = std::move(*description);
+            if (withKeywords) {
+                auto keywords = readTextField(record, kKeywordsOffset);
+                if (!keywords) {
+                    return false;
+                }
+                found->keywords = std::move(*keywords);
+            }
+            return true;
+        });
     return found;
 }
 
@@ -164,20 +177,35 @@ Status DescriptionStore::write(const DescriptionRecord& record) const {
         return Failure{failure::badName,
                        "No store file can be made for the name \"" + record.fileName + "\"."};
     }
+    const auto key = PictureKey::of(record.fileName, record.folder);
+    if (!key) {
+        return Failure{failure::badName, fitsTextField(record.fileName)
+                                             ? tooLong("folder", record.folder)
+                                             : tooLong("file name", record.fileName)};
+    }
+    if (!fitsTextField(record.description)) {
+        return Failure{failure::tooLarge, tooLong("description", record.description)};
+    }
+    if (!fitsTextField(record.keywords)) {
+        return Failure{failure::tooLarge, tooLong("keyword text", record.keywords)};
+    }
     std::vector<std::string> records;
-    if (auto existing = readRecords(*file, kDescriptionRecordLength)) {
-        records = std::move(existing).value();
+    if (auto existing = readRecords(*file, kDescriptionRecordLength, kMostDescriptionRecords)) {
+        if (existing->cut) {
+            // Writing now would drop the records beyond the bound.
+            return Failure{failure::tooLarge, tooManyRecords(*file)};
+        }
+        records = std::move(existing->list);
     } else if (existing.failure().number != failure::fileNotFound) {
         // Writing now would lose the records of the other pictures in the file.
         return existing.failure();
     }
     // The picture's own record is replaced where it stands; a record that does
     // not decode may belong to another picture and is kept as it is.
-    const PictureKey key(record.fileName, record.folder);
     bool replaced = false;
     for (std::size_t i = 0; i < records.size(); ++i) {
         bool damaged = false;
-        if (belongsTo(records[i], key, damaged)) {
+        if (belongsTo(records[i], *key, damaged)) {
             records[i] = encodeRecord(record, i + 1);
             replaced = true;
         }
@@ -193,31 +221,34 @@ Status DescriptionStore::write(const DescriptionRecord& record) const {
     return writeFileAtomically(*file, bytes);
 }
 
-void DescriptionStore::forEachRecord(
-    const std::function<bool(const DescriptionRecord&)>& visit) const {
+std::vector<std::filesystem::path>
+DescriptionStore::forEachRecord(const std::function<bool(const DescriptionRecord&)>& visit) const {
+    std::vector<std::filesystem::path> cut;
     std::error_code error;
     std::filesystem::directory_iterator entries(dataFolder_, error);
     if (error) {
-        return;
+        return cut;
     }
-    std::string bytes; // reused for every file
-    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    bool stopped = false;
+    for (; !stopped && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         if (error) {
-            return;
+            break;
         }
         const auto& path = entries->path();
-        if (!path.native().ends_with(kStoreExtension) || !readFileInto(path, bytes)) {
+        if (!path.native().ends_with(kStoreExtension)) {
             continue;
         }
-        const std::string_view all = bytes;
-        for (std::size_t at = 0; at + kDescriptionRecordLength <= all.size();
-             at += kDescriptionRecordLength) {
-            const auto decoded = decodeRecord(all.substr(at, kDescriptionRecordLength));
-            if (decoded && !visit(*decoded)) {
-                return;
-            }
+        const auto scan = scanRecords(path, kDescriptionRecordLength, kMostDescriptionRecords,
+                                      [&](std::string_view bytes) {
+                                          const auto decoded = decodeRecord(bytes);
+                                          stopped = decoded && !visit(*decoded);
+                                          return !stopped;
+                                      });
+        if (scan && scan->cut) {
+            cut.push_back(path);
         }
     }
+    return cut;
 }
 
 } // namespace kelvaro

@@ -11,10 +11,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvaro {
 
 inline constexpr std::size_t kDescriptionRecordLength = 1018;
+// One store file holds the records of one picture name in every folder; a file
+// with more is larger than any the program makes and is read only this far.
+inline constexpr std::size_t kMostDescriptionRecords = 100'000;
 
 struct DescriptionRecord {
     std::string fileName;
@@ -42,12 +46,17 @@ public:
 
     // Stores the picture's record: replaces its own record, keeps every other
     // picture's record of a shared store file; the file is replaced atomically.
+    // Refuses (badName) a name or folder whose record field would not hold it
+    // whole, as it would then be another picture's key, and (tooLarge) a
+    // description or keywords that do not fit, or a store file beyond the bound.
     Status write(const DescriptionRecord& record) const;
 
     // Every record of every store file (*.dat) in file-system order, records in
     // file order. A file that cannot be read, or a record that does not decode,
-    // is passed over. Return false from `visit` to stop.
-    void forEachRecord(const std::function<bool(const DescriptionRecord&)>& visit) const;
+    // is passed over. Return false from `visit` to stop. Gives the store files
+    // that were read only up to kMostDescriptionRecords.
+    std::vector<std::filesystem::path>
+    forEachRecord(const std::function<bool(const DescriptionRecord&)>& visit) const;
 
 private:
     std::filesystem::path dataFolder_;

@@ -1,8 +1,8 @@
 #include "storage/recordfile.h"
 
 #include "storage/codec.h"
-#include "storage/cp1252.h"
 #include "storage/failures.h"
+#include "storage/storedtext.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +16,13 @@ namespace kelvaro {
 namespace {
 
 constexpr char kBlank = ' ';
+// The text a field holds after its three-digit length.
+constexpr std::size_t kTextFieldCapacity = kTextFieldWidth - 3;
+// Reading a block at a time keeps memory small whatever a file's size.
+constexpr std::size_t kReadBlock = 1 << 20;
+// Qt shows bytes that are not UTF-8 in a file name as U+FFFD, and a name shown
+// so no longer finds the file on disk.
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 // Closes a POSIX file descriptor when it goes out of scope.
 class Descriptor {
@@ -41,6 +48,11 @@ private:
 };
 
 Failure failureFromErrno(int number, const std::string& what, const std::filesystem::path& file) {
+    if (errno == ENOENT && file.native().find(kReplacementCharacter) != std::string::npos) {
+        return Failure{number, what + " " + file.string() +
+                                   ": the file's name is not valid UTF-8 text, so the file "
+                                   "cannot be found by it. Rename the file to open it."};
+    }
     return Failure{number, what + " " + file.string() + ": " + std::strerror(errno)};
 }
 
@@ -70,7 +82,7 @@ void syncFolder(const std::filesystem::path& folder) {
 } // namespace
 
 void writeTextField(std::string& record, std::size_t offset, std::string_view utf8) {
-    const std::string stored = encodefield(toCp1252(utf8));
+    const std::string stored = encodefield(toStoredText(utf8, kTextFieldCapacity).bytes);
     const std::size_t kept = std::min(stored.size(), kTextFieldWidth);
     record.replace(offset, kept, stored, 0, kept);
     std::fill_n(record.begin() + static_cast<std::ptrdiff_t>(offset + kept), kTextFieldWidth - kept,
@@ -91,13 +103,21 @@ std::optional<std::string> readTextField(std::string_view record, std::size_t of
     if (!text) {
         return std::nullopt;
     }
-    return fromCp1252Moved(std::move(*text));
+    return fromStoredText(*text);
 }
 
 std::string asStored(std::string_view utf8) {
     std::string field(kTextFieldWidth, kBlank);
     writeTextField(field, 0, utf8);
     return readTextField(field, 0).value_or(std::string());
+}
+
+bool fitsTextField(std::string_view utf8) {
+    const StoredText stored = toStoredText(utf8, kTextFieldCapacity);
+    // A text filling the field has no filler after it, so trailing blanks would
+    // be taken for the field's padding.
+    return stored.whole &&
+           (stored.bytes.size() + 3 < kStoredFieldLength || !stored.bytes.ends_with(kBlank));
 }
 
 void writeInt16(std::string& record, std::size_t offset, std::int16_t value) {
@@ -120,15 +140,15 @@ bool readFlag(std::string_view record, std::size_t offset) {
     return readInt16(record, offset) != 0;
 }
 
-Outcome<std::string> readFileBytes(const std::filesystem::path& file) {
+Outcome<std::string> readFileBytes(const std::filesystem::path& file, std::size_t maxBytes) {
     std::string bytes;
-    if (auto status = readFileInto(file, bytes); !status) {
+    if (auto status = readFileInto(file, bytes, maxBytes); !status) {
         return status.failure();
     }
     return bytes;
 }
 
-Status readFileInto(const std::filesystem::path& file, std::string& bytes) {
+Status readFileInto(const std::filesystem::path& file, std::string& bytes, std::size_t maxBytes) {
     bytes.clear();
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -142,10 +162,13 @@ Status readFileInto(const std::filesystem::path& file, std::string& bytes) {
                                      ? static_cast<std::size_t>(info.st_size)
                                      : 0;
     std::size_t filled = 0;
-    bytes.resize(expected + 1);
+    bytes.resize(std::min(expected, maxBytes - 1) + 1);
     for (;;) {
+        if (filled == maxBytes) {
+            return succeeded();
+        }
         if (filled == bytes.size()) {
-            bytes.resize(2 * bytes.size());
+            bytes.resize(std::min(2 * bytes.size(), maxBytes));
         }
         const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR) {
@@ -162,17 +185,60 @@ Status readFileInto(const std::filesystem::path& file, std::string& bytes) {
     }
 }
 
-Outcome<std::vector<std::string>> readRecords(const std::filesystem::path& file,
-                                              std::size_t recordLength) {
-    auto bytes = readFileBytes(file);
-    if (!bytes) {
-        return bytes.failure();
+Outcome<RecordScan> scanRecords(const std::filesystem::path& file, std::size_t recordLength,
+                                std::size_t maxRecords,
+                                const std::function<bool(std::string_view)>& visit) {
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return failureFromErrno(errno == ENOENT ? failure::fileNotFound : failure::cannotOpen,
+                                "Cannot open", file);
     }
-    std::vector<std::string> records;
-    const std::string_view all = *bytes;
-    for (std::size_t at = 0; at + recordLength <= all.size(); at += recordLength) {
-        records.emplace_back(all.substr(at, recordLength));
+    const std::size_t perBlock = std::max<std::size_t>(1, kReadBlock / recordLength);
+    std::string block(perBlock * recordLength, '\0');
+    RecordScan scan;
+    std::size_t filled = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), block.data() + filled, block.size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return failureFromErrno(failure::cannotOpen, "Cannot read", file);
+        }
+        filled += static_cast<std::size_t>(got);
+        // Whole records go to the visitor; a partial one waits for the next read.
+        const std::size_t whole = filled / recordLength;
+        for (std::size_t i = 0; i < whole; ++i) {
+            if (scan.records == maxRecords) {
+                scan.cut = true;
+                return scan;
+            }
+            ++scan.records;
+            if (!visit(std::string_view(block).substr(i * recordLength, recordLength))) {
+                return scan;
+            }
+        }
+        if (got == 0) {
+            return scan;
+        }
+        const std::size_t rest = filled - whole * recordLength;
+        std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(whole * recordLength), rest,
+                    block.begin());
+        filled = rest;
     }
+}
+
+Outcome<Records> readRecords(const std::filesystem::path& file, std::size_t recordLength,
+                             std::size_t maxRecords) {
+    Records records;
+    auto scan = scanRecords(file, recordLength, maxRecords, [&](std::string_view record) {
+        records.list.emplace_back(record);
+        return true;
+    });
+    if (!scan) {
+        return scan.failure();
+    }
+    records.cut = scan->cut;
     return records;
 }
 

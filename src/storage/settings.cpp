@@ -10,6 +10,10 @@ namespace kelvaro {
 
 namespace {
 
+// Bytes beyond record 1 that a save keeps; a larger file is no settings file the
+// program made, and only this much of its rest is read.
+constexpr std::size_t kKeptTail = 64 * 1024;
+
 // The six fields in file order, each kTextFieldWidth wide.
 std::array<std::string*, 6> fieldsOf(Settings& settings) {
     return {&settings.seconds,  &settings.firstimage, &settings.loop,
@@ -28,7 +32,8 @@ SettingsLoad loadsettings(const std::filesystem::path& file, Settings& settings)
     if (!std::filesystem::exists(file, error)) {
         return SettingsLoad::missing;
     }
-    const auto bytes = readFileBytes(file);
+    // Record 1 alone holds the settings, whatever the file's size.
+    const auto bytes = readFileBytes(file, kSettingsRecordLength);
     if (!bytes) {
         return bytes.failure().number == failure::fileNotFound ? SettingsLoad::missing
                                                                : SettingsLoad::damaged;
@@ -58,7 +63,7 @@ Status savesettings(const std::filesystem::path& file, const Settings& settings)
         offset += kTextFieldWidth;
     }
     // Bytes beyond record 1 belong to no setting, but they are not ours to drop.
-    auto old = readFileBytes(file);
+    auto old = readFileBytes(file, kSettingsRecordLength + kKeptTail);
     if (old) {
         if (old->size() > kSettingsRecordLength) {
             bytes.append(*old, kSettingsRecordLength);
@@ -67,6 +72,12 @@ Status savesettings(const std::filesystem::path& file, const Settings& settings)
         return old.failure();
     }
     return writeFileAtomically(file, bytes);
+}
+
+bool settingsOversized(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    return !error && size > kSettingsRecordLength + kKeptTail;
 }
 
 } // namespace kelvaro

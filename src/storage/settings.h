@@ -31,8 +31,12 @@ enum class SettingsLoad {
 // their new values; the others keep what `settings` held.
 SettingsLoad loadsettings(const std::filesystem::path& file, Settings& settings);
 
-// Writes the six settings as record 1, keeping any bytes the file holds beyond it.
-// Replaces the file atomically.
+// Writes the six settings as record 1, keeping the bytes the file holds beyond
+// it up to 64 KiB. Replaces the file atomically.
 Status savesettings(const std::filesystem::path& file, const Settings& settings);
+
+// Whether the file is larger than any settings file the program makes: only
+// record 1 and 64 KiB after it are ever read.
+bool settingsOversized(const std::filesystem::path& file);
 
 } // namespace kelvaro

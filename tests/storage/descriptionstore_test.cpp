@@ -1,13 +1,14 @@
 #include "storage/codec.h"
+#include "storage/cp1252.h"
 #include "storage/descriptionstore.h"
 #include "storage/failures.h"
 #include "storage/recordfile.h"
 
+#include "boundedmemory.h"
 #include "bytefiles.h"
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 
 namespace kelvaro {
 namespace {
@@ -16,6 +17,14 @@ namespace fs = std::filesystem;
 
 using testing::contents;
 using testing::put;
+
+std::string times(std::string_view text, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
 
 class Store : public ::testing::Test {
 protected:
@@ -142,18 +151,110 @@ TEST_F(Store, LastMatchingRecordWinsAndDamageEndsTheLookup) {
     EXPECT_EQ(store.finddescription("dawn.jpg", "/p/"), "second");
 }
 
-TEST_F(Store, TextsAreKeptAsARecordHoldsThem) {
-    const std::string longFolder = "/" + std::string(300, 'f') + "/";
-    ASSERT_TRUE(store.write({"\u65e5\u672c.jpg", longFolder, "far east", std::string(300, 'k')}));
-    ASSERT_TRUE(store.write({"\u65e5\u672c.jpg", longFolder, "far east, again", "k"}));
-    EXPECT_EQ(store.finddescription("\u65e5\u672c.jpg", longFolder), "far east, again");
-    const auto all = everything();
-    ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(all[0].fileName, "??.jpg");
-    EXPECT_EQ(all[0].folder, longFolder.substr(0, 251));
+TEST_F(Store, EveryKeyAndTextComesBackWithoutCollisions) {
+    const std::string longest = "/" + std::string(249, 'f') + "/"; // 251: fits
+    const std::vector<DescriptionRecord> records = {
+        {"a.jpg", "/photos/\u6771\u4eac/", "Tokyo \u6771\u4eac", "\u6771 \u4eac"},
+        {"a.jpg", "/photos/\u5927\u962a/", "Osaka \U0001F600", "\u5927"},
+        {"a.jpg", "/photos/?\?/", "question marks", "?"},
+        {"a.jpg", "/p/e\u0301/", "combining", "e\u0301"},
+        {"a.jpg", "/p/\u00e9/", "precomposed \u20ac", "\u00e9"},
+        {"a.jpg", "/&#65;/", "typed &#65; &#26481; & &#38;", "&"},
+        {"a.jpg", "/A/", "plain", "A"},
+        {"a.jpg", longest, "longest folder", ""},
+        {"\U0001F600.jpg", "/", "emoji name", ""},
+        {"&#128512;.jpg", "/", "typed reference name", ""},
+    };
+    for (const auto& record : records) {
+        SCOPED_TRACE(record.folder);
+        ASSERT_TRUE(store.write(record));
+    }
+    for (const auto& record : records) {
+        SCOPED_TRACE(record.folder);
+        EXPECT_EQ(store.load(record.fileName, record.folder), record);
+    }
+    EXPECT_EQ(everything().size(), records.size());
+}
 
-    ASSERT_TRUE(store.write({"x.jpg", "/", "", std::string(300, 'k')}));
-    EXPECT_EQ(store.load("x.jpg", "/")->keywords, std::string(251, 'k'));
+TEST_F(Store, KeysTooLongForTheirFieldAreRefusedNotCut) {
+    const std::string kept = "/" + std::string(249, 'f') + "/";
+    ASSERT_TRUE(store.write({"a.jpg", kept, "kept", ""}));
+    const struct {
+        DescriptionRecord record;
+        int failure;
+        const char* named;
+    } cases[] = {
+        {{"a.jpg", kept + "more/", "other", ""}, failure::badName, "folder"},
+        {{"a.jpg", "/" + std::string(300, 'f') + "/", "other", ""}, failure::badName, "folder"},
+        // 40 characters, 320 bytes stored.
+        {{"a.jpg", "/" + times("\u6771", 40) + "/", "", ""}, failure::badName, "folder"},
+        {{std::string(248, 'n') + ".jpg", "/", "", ""}, failure::badName, "file name"},
+        {{"a.jpg", "/", std::string(252, 'd'), ""}, failure::tooLarge, "description"},
+        {{"a.jpg", "/", "", times("\u6771", 32) + "k"}, failure::tooLarge, "keyword"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record.folder.size());
+        const Status status = store.write(c.record);
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.failure().number, c.failure);
+        EXPECT_NE(status.failure().message.find(c.named), std::string::npos)
+            << status.failure().message;
+        EXPECT_NE(status.failure().message.find("too long"), std::string::npos);
+        EXPECT_EQ(store.load(c.record.fileName, c.record.folder), std::nullopt);
+    }
+    EXPECT_EQ(store.finddescription("a.jpg", kept), "kept");
+    EXPECT_EQ(everything().size(), 1u);
+}
+
+TEST_F(Store, AStoreWrittenBeforeReadsBackUnchanged) {
+    // Records as earlier versions wrote them: Windows-1252 bytes, "?" for the
+    // rest, folders cut to 251 characters.
+    const std::vector<DescriptionRecord> earlier = {
+        {"caf\u00e9.jpg", "/photos/\u20ac/", "d\u00e9j\u00e0 vu &#65; & &amp;", "caf\u00e9"},
+        {"caf\u00e9.jpg", "/photos/?\?/", "lost ?? characters", "?"},
+        {"caf\u00e9.jpg", "/" + std::string(250, 'f'), "cut", ""},
+    };
+    std::string bytes;
+    for (const auto& record : earlier) {
+        std::string raw(kDescriptionRecordLength, ' ');
+        const std::string* texts[] = {&record.fileName, &record.folder, &record.description,
+                                      &record.keywords};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::string stored = encodefield(toCp1252(*texts[k]));
+            raw.replace(2 + k * kTextFieldWidth, stored.size(), stored);
+        }
+        bytes += raw;
+    }
+    put(data / "caf\u00e9.dat", bytes);
+    EXPECT_EQ(everything(), earlier);
+    for (const auto& record : earlier) {
+        EXPECT_EQ(store.load(record.fileName, record.folder), record);
+    }
+    // Written again, the same texts give the same stored bytes.
+    ASSERT_TRUE(store.write(earlier[0]));
+    const std::string again = contents(data / "caf\u00e9.dat");
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(decodefield(std::string_view(again).substr(2 + k * kTextFieldWidth, 252)),
+                  decodefield(std::string_view(bytes).substr(2 + k * kTextFieldWidth, 252)));
+    }
+}
+
+TEST_F(Store, HugeStoreFileIsReadUpToTheBoundAndNotRewritten) {
+    if (!testing::kAddressSpaceCanBeLimited) {
+        GTEST_SKIP() << "the address space of a sanitized build cannot be limited";
+    }
+    const fs::path huge = data / "a.dat";
+    put(huge, "");
+    fs::resize_file(huge, 30ull << 30);
+    EXPECT_TRUE(testing::holdsWithin(256u << 20, [&] {
+        const auto cut = store.forEachRecord([](const DescriptionRecord&) { return true; });
+        const Status written = store.write({"a.jpg", "/", "d", "k"});
+        return cut == std::vector<fs::path>{huge} && !written &&
+               written.failure().number == failure::tooLarge &&
+               written.failure().message.find("more than 100000 records") != std::string::npos &&
+               store.finddescription("a.jpg", "/").empty();
+    }));
+    EXPECT_EQ(fs::file_size(huge), 30ull << 30);
 }
 
 TEST_F(Store, WritingRefusesNamesWithoutAStoreFile) {

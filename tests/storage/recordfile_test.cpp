@@ -2,6 +2,7 @@
 #include "storage/failures.h"
 #include "storage/recordfile.h"
 
+#include "boundedmemory.h"
 #include "bytefiles.h"
 #include <QTemporaryDir>
 
@@ -16,6 +17,9 @@ namespace fs = std::filesystem;
 
 using testing::contents;
 using testing::put;
+
+// Tens of gigabytes, sparse: larger than any file the program reads.
+constexpr std::uintmax_t kHugeFile = 30ull << 30;
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -89,13 +93,16 @@ TEST(RecordFile, IntegersAreLittleEndianAndFlagsMinusOneOrZero) {
     }
 }
 
-TEST(RecordFile, ReadsWholeRecordsOnly) {
+TEST(RecordFile, ReadsWholeRecordsOnlyUpToTheBound) {
     QTemporaryDir dir;
     const fs::path file = fs::path(dir.path().toStdString()) / "r.dat";
     const struct {
         std::size_t bytes;
+        std::size_t bound;
         std::size_t records;
-    } cases[] = {{0, 0}, {9, 0}, {10, 1}, {35, 3}, {40, 4}};
+        bool cut;
+    } cases[] = {{0, 9, 0, false},  {9, 9, 0, false},  {10, 9, 1, false}, {35, 9, 3, false},
+                 {40, 4, 4, false}, {41, 4, 4, false}, {50, 4, 4, true},  {50, 0, 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         std::string bytes;
@@ -103,15 +110,37 @@ TEST(RecordFile, ReadsWholeRecordsOnly) {
             bytes += static_cast<char>('a' + i / 10);
         }
         put(file, bytes);
-        const auto records = readRecords(file, 10);
+        const auto records = readRecords(file, 10, c.bound);
         ASSERT_TRUE(records);
-        ASSERT_EQ(records->size(), c.records);
+        ASSERT_EQ(records->list.size(), c.records);
+        EXPECT_EQ(records->cut, c.cut);
         for (std::size_t k = 0; k < c.records; ++k) {
-            EXPECT_EQ((*records)[k], std::string(10, static_cast<char>('a' + k)));
+            EXPECT_EQ(records->list[k], std::string(10, static_cast<char>('a' + k)));
         }
     }
-    EXPECT_EQ(readRecords(file.parent_path() / "none.dat", 10).failure().number,
+    EXPECT_EQ(readRecords(file.parent_path() / "none.dat", 10, 9).failure().number,
               failure::fileNotFound);
+}
+
+TEST(RecordFile, HugeFilesAreReadOnlyUpToTheBoundInSmallMemory) {
+    if (!testing::kAddressSpaceCanBeLimited) {
+        GTEST_SKIP() << "the address space of a sanitized build cannot be limited";
+    }
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "huge.dat";
+    put(file, "");
+    fs::resize_file(file, kHugeFile);
+    constexpr std::size_t kMemory = 256u << 20;
+    EXPECT_TRUE(testing::holdsWithin(kMemory, [&] {
+        const auto start = readFileBytes(file, 4096);
+        std::size_t seen = 0;
+        const auto scan = scanRecords(file, 1000, 300'000, [&](std::string_view record) {
+            seen += record.size();
+            return true;
+        });
+        return start && start->size() == 4096 && scan && scan->cut && scan->records == 300'000 &&
+               seen == 300'000'000;
+    }));
 }
 
 TEST(RecordFile, AtomicWriteReplacesAndLeavesNothingBehind) {

@@ -1,11 +1,11 @@
 #include "storage/recordfile.h"
 #include "storage/settings.h"
 
+#include "boundedmemory.h"
 #include "bytefiles.h"
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 
 namespace kelvaro {
 namespace {
@@ -88,6 +88,23 @@ TEST_F(SettingsFile, SavingKeepsBytesBeyondRecordOne) {
     Settings read;
     EXPECT_EQ(loadsettings(file, read), SettingsLoad::loaded);
     EXPECT_EQ(read.browser, "/usr/bin/xdg-open");
+}
+
+TEST_F(SettingsFile, HugeFileIsReadOnlyAsFarAsItsRecordAndKeptTail) {
+    if (!testing::kAddressSpaceCanBeLimited) {
+        GTEST_SKIP() << "the address space of a sanitized build cannot be limited";
+    }
+    ASSERT_TRUE(savesettings(file, written));
+    EXPECT_FALSE(settingsOversized(file));
+    fs::resize_file(file, 30ull << 30);
+    EXPECT_TRUE(settingsOversized(file));
+    EXPECT_TRUE(testing::holdsWithin(256u << 20, [&] {
+        Settings read;
+        return loadsettings(file, read) == SettingsLoad::loaded && read.editor == "/usr/bin/gimp" &&
+               savesettings(file, written);
+    }));
+    EXPECT_EQ(fs::file_size(file), kSettingsRecordLength + 64 * 1024);
+    EXPECT_FALSE(settingsOversized(file));
 }
 
 } // namespace

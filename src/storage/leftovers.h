@@ -1,0 +1,17 @@
+#pragma once
+// Temporary files that an interrupted save left behind (see writeFileAtomically:
+// "." + the file's name + "." + a number, beside the file).
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+namespace kelvaro {
+
+// Removes, in each folder, the temporary files of the program's record files
+// ("*.dat") that are older than `age`; a younger one may belong to a save still
+// running in another instance. Gives the number removed.
+std::size_t removeLeftoverTemporaries(const std::vector<std::filesystem::path>& folders,
+                                      std::chrono::seconds age = std::chrono::minutes(1));
+
+} // namespace kelvaro

@@ -1,0 +1,53 @@
+#include "storage/leftovers.h"
+
+#include "bytefiles.h"
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kelvaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Leftovers, OnlyOldTemporariesOfRecordFilesAreRemoved) {
+    QTemporaryDir dir;
+    const fs::path folder = dir.path().toStdString();
+    const fs::path data = folder / "data";
+    fs::create_directory(data);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    const struct {
+        fs::path file;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {folder / ".10000000.dat.3141592653", true, true},
+        {data / ".sunset.dat.42", true, true},
+        {data / ".sunset.dat.43", false, false}, // a save may still be running
+        {data / "sunset.dat", true, false},
+        {data / ".sunset.dat.4x", true, false},
+        {data / ".sunset.dat.", true, false},
+        {folder / ".photo.jpg.42", true, false},
+        {folder / ".dat.42", true, false},
+        {folder / "notes.txt", true, false},
+    };
+    for (const auto& c : cases) {
+        testing::put(c.file, "x");
+        if (c.old) {
+            fs::last_write_time(c.file, old);
+        }
+    }
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directory(elsewhere);
+    testing::put(elsewhere / ".a.dat.1", "x");
+    fs::last_write_time(elsewhere / ".a.dat.1", old);
+
+    EXPECT_EQ(removeLeftoverTemporaries({folder, data, folder / "missing"}), 2u);
+    for (const auto& c : cases) {
+        EXPECT_EQ(fs::exists(c.file), !c.removed) << c.file;
+    }
+    EXPECT_TRUE(fs::exists(elsewhere / ".a.dat.1"));
+}
+
+} // namespace
+} // namespace kelvaro
