@@ -11,16 +11,16 @@ inline constexpr int notAPicture = 481;    // not a picture the loader can read
 inline constexpr int loaderFailed = 50003; // loader failed otherwise, or transfer timed out
 inline constexpr int transferBusy = 35764; // a transfer is already running
 
-inline constexpr int cannotOpen = 10001;     // a file cannot be opened
-inline constexpr int cannotWrite = 10002;    // a file cannot be written or replaced
-inline constexpr int damagedField = 10003;   // a stored field does not decode
-inline constexpr int badName = 10004;        // a name that cannot be used (separators, empty)
-inline constexpr int nameTaken = 10005;      // the target name is already taken
-inline constexpr int cannotStart = 10006;    // a program cannot be started
-inline constexpr int printFailed = 10007;    // no printer, or the printer refused the job
-inline constexpr int transferFailed = 10008; // the web server failed or could not be reached
-inline constexpr int unsafeAddress = 10009;  // an address the program will not fetch
-inline constexpr int tooLarge = 10010;       // a download larger than the program accepts
+inline constexpr int cannotOpen = 10001;        // a file cannot be opened
+inline constexpr int cannotWrite = 10002;       // a file cannot be written or replaced
+inline constexpr int damagedField = 10003;      // a stored field does not decode
+inline constexpr int badName = 10004;           // a name that cannot be used (separators, empty)
+inline constexpr int nameTaken = 10005;         // the target name is already taken
+inline constexpr int cannotStart = 10006;       // a program cannot be started
+inline constexpr int printFailed = 10007;       // no printer, or the printer refused the job
+inline constexpr int transferFailed = 10008;    // the web server failed or could not be reached
+inline constexpr int unsafeAddress = 10009;     // an address the program will not fetch
+inline constexpr int tooLarge = 10010;          // a download larger than the program accepts
 inline constexpr int transferCancelled = 10011; // the user cancelled a download
 
 } // namespace kelvaro::failure
