@@ -2,6 +2,7 @@
 // through the journeys a person makes first. Each check is of what a person sees:
 // which windows are up, where and how large, and the colours on the screen.
 
+#include "options/passwordhash.h"
 #include "package/localwebserver.h"
 #include "package/packagerecord.h"
 #include "platform/paths.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,10 +38,15 @@ const QString kMainTitle = QStringLiteral("Kelvaro 4");
 // Windows without a caption of their own (message boxes, the splash and full-screen
 // windows) carry the application's name.
 const QString kAppTitle = QStringLiteral("Kelvaro");
+const QString kPasswordTitle = QStringLiteral("ZE4: Enter Password");
+const QString kOptionsTitle = QStringLiteral("ZE4: Options");
+const QString kSavePdfTitle = QStringLiteral("Save page as PDF");
 
 // Where the program puts its controls, in pixels from the top-left corner of a
 // window's client area (in the main and search windows, below the menu bar).
 constexpr int kMainClientHeight = 373;
+// The drive list and the path label above the folder list.
+constexpr QRect kDriveAndPath{8, 8, 193, 41};
 constexpr QRect kFilepath{8, 32, 193, 17};
 constexpr QRect kDirlist{8, 56, 193, 80};
 constexpr QRect kFilelist{8, 144, 193, 80};
@@ -65,17 +73,32 @@ const Picture kBlue{"b.bmp", {160, 240}, qRgb(30, 60, 200)};
 const Picture kGreen{"sub/c.bmp", {120, 90}, qRgb(30, 170, 60)};
 const Picture kMeadow{"/meadow.png", {140, 100}, qRgb(230, 200, 20)};
 const Picture kSky{"/sky.png", {100, 150}, qRgb(180, 30, 190)};
+// Larger than the screen, its left half of one colour and its right half of another.
+const Picture kLarge{"sub/large.jpg", {3000, 2000}, qRgb(240, 140, 20)};
+constexpr QRgb kLargeRight = qRgb(20, 180, 200);
+// The full-screen view's background: the system's text colour, black.
+constexpr QRgb kFullScreenBackground = qRgb(0, 0, 0);
 
 // The fixture folder, sorted as the lists show it: the file list holds a.bmp,
-// b.bmp, broken.jpg; the folder list ".", "..", "packages", "sub".
+// b.bmp, broken.jpg; the folder list ".", "..", "packages", "sub". The folder sub
+// holds c.bmp, large.jpg and torn.jpg.
 enum FileRow { kRowRed, kRowBlue, kRowBroken };
 enum FolderRow { kRowDot, kRowUp, kRowPackages, kRowSub };
+enum SubRow { kRowGreen, kRowLarge, kRowTorn };
 const QString kPackage = QStringLiteral("packages/shop.kvf");
 // The package lists its pictures in file order.
 enum PackageRow { kRowMeadow, kRowSky };
 
 // One second between slides, from the first entry, looping.
 const Settings kSettings{"1", "1", "1", "", "", ""};
+const QString kPassword = QStringLiteral("open sesame");
+
+// The same with a password guarding the options, stored as the program stores it.
+Settings withPassword() {
+    auto settings = kSettings;
+    settings.password = hashPassword(kPassword).toStdString();
+    return settings;
+}
 
 QString hex(QRgb colour) {
     return QColor(colour).name();
@@ -132,7 +155,8 @@ struct ListLook {
 // web server on 127.0.0.1 for its package.
 class Session {
 public:
-    explicit Session(const XScreen& screen) : screen_(screen) {
+    Session(const XScreen& screen, const Settings& settings)
+        : screen_(screen), programFolder_(settings) {
         makeFixture();
         const auto program = QStringLiteral(KELVARO_PROGRAM);
         programFile_ = programFolder_.file(QStringLiteral("kelvaro"));
@@ -152,6 +176,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     const XScreen& screen() const { return screen_; }
+    QString pictureFile(const QString& name) const { return pics_.file(name); }
     LocalWebServer& web() { return web_; }
 
     // Starts the program with a file of the fixture folder on its command line and
@@ -263,6 +288,51 @@ public:
             return w.title == kAppTitle && w.rect == screen_.rect();
         });
     }
+    std::optional<ShownWindow> titled(const QString& title) const {
+        return find([&](const ShownWindow& w) { return w.title == title; });
+    }
+
+    // Looks for a window covering the whole screen, frame and all, with the colours
+    // `expected` at their points.
+    QString fullScreenShows(const std::vector<std::pair<QPoint, QRgb>>& expected) const {
+        const auto window = fullScreenWindow();
+        if (!window || window->frame != screen_.rect())
+            return QStringLiteral("no window covers the screen: ") + shownWindows();
+        QStringList wrong;
+        for (const auto& [at, colour] : expected) {
+            const auto seen = colourAt(at);
+            if (!near(seen, colour))
+                wrong.append(QStringLiteral("%1 at %2,%3 where %4 belongs")
+                                 .arg(hex(seen))
+                                 .arg(at.x())
+                                 .arg(at.y())
+                                 .arg(hex(colour)));
+        }
+        return wrong.isEmpty() ? QString() : wrong.join(QStringLiteral(", "));
+    }
+
+    // A picture smaller than the screen in the middle of the screen, the background
+    // colour in its corners.
+    std::vector<std::pair<QPoint, QRgb>> centredOnBackground(QRgb colour) const {
+        const auto area = screen_.rect().adjusted(2, 2, -2, -2);
+        return {{area.center(), colour},
+                {area.topLeft(), kFullScreenBackground},
+                {area.topRight(), kFullScreenBackground},
+                {area.bottomLeft(), kFullScreenBackground},
+                {area.bottomRight(), kFullScreenBackground}};
+    }
+
+    // Looks for the image window showing, at its size, the picture the file list
+    // has selected (one of the first folder's).
+    QString imageShowsListed() {
+        const auto main = mainWindow();
+        if (!main)
+            return shownWindows();
+        const int row = readList(onScreen(*main, kFilelist)).selected;
+        if (row != kRowRed && row != kRowBlue)
+            return QStringLiteral("file list row %1 selected").arg(row);
+        return imageShows(row == kRowRed ? kRed : kBlue);
+    }
 
     QString shownWindows() const {
         QStringList seen;
@@ -351,6 +421,13 @@ public:
             .arg(hex(picture.colour), hex(colourAt(window->rect.center())));
     }
 
+    // A fixed point in the image window, left of its scroll bar: with a picture
+    // larger than the screen, what the picture shows there moves as it scrolls.
+    QPoint largeProbe() const {
+        const auto image = imageWindow();
+        return image ? QPoint(image->rect.right() - 60, image->rect.center().y()) : QPoint();
+    }
+
     QRgb colourAt(QPoint at) const {
         const auto pixel = screen_.grab(QRect(at, QSize(1, 1)));
         return pixel.isNull() ? 0 : pixel.pixel(0, 0);
@@ -367,6 +444,9 @@ public:
             std::cout << "the program wrote:\n" << output.readAll().toStdString() << '\n';
     }
 
+    // What a step keeps to compare with later.
+    QImage keptAbove;
+
 private:
     void makeFixture() {
         pics_.folder(QStringLiteral("sub"));
@@ -375,6 +455,12 @@ private:
             pics_.picture(QString::fromLatin1(picture->name), picture->size.width(),
                           picture->size.height(), QColor(picture->colour));
         pics_.text(QStringLiteral("broken.jpg"));
+        pics_.text(QStringLiteral("sub/torn.jpg"));
+        QImage large(kLarge.size, QImage::Format_RGB32);
+        large.fill(kLargeRight);
+        QPainter(&large).fillRect(0, 0, kLarge.size.width() / 2, kLarge.size.height(),
+                                  QColor(kLarge.colour));
+        EXPECT_TRUE(large.save(pics_.file(QString::fromLatin1(kLarge.name))));
         std::vector<PackageRecord> records;
         for (const auto* served : {&kMeadow, &kSky}) {
             const QByteArray path(served->name);
@@ -388,7 +474,7 @@ private:
 
     const XScreen& screen_;
     testing::PictureFolder pics_;
-    testing::ProgramFolder programFolder_{kSettings};
+    testing::ProgramFolder programFolder_;
     LocalWebServer web_;
     QTemporaryDir runtime_;
     QString programFile_;
@@ -398,6 +484,28 @@ private:
     int rowHeight_ = 0;
     int rowInset_ = 0;
 };
+
+// Looks for a PDF at `path` that pdftoppm renders with the picture's colour in it.
+QString pdfShows(const QString& path, const Picture& picture) {
+    if (!QFileInfo::exists(path))
+        return path + QStringLiteral(" is not there");
+    QTemporaryDir rendered;
+    const auto page = rendered.filePath(QStringLiteral("page"));
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-singlefile"),
+                    QStringLiteral("-png"), path, page});
+    if (!pdftoppm.waitForFinished(kStepMs) || pdftoppm.exitCode() != 0)
+        return QStringLiteral("pdftoppm cannot read it: ") +
+               QString::fromLocal8Bit(pdftoppm.readAllStandardError()) + pdftoppm.errorString();
+    const QImage image(page + QStringLiteral(".png"));
+    if (shareOf(image, picture.colour) > 0)
+        return {};
+    return QStringLiteral("its page (%1x%2) shows no %3")
+        .arg(image.width())
+        .arg(image.height())
+        .arg(hex(picture.colour));
+}
 
 // The main window's control, on the screen.
 QRect mainControl(const Session& s, const QRect& control) {
@@ -423,8 +531,14 @@ void expectKeyboard(Session& s, const std::optional<ShownWindow>& window) {
     ASSERT_TRUE(window) << s.shownWindows().toStdString();
     s.expect("the keyboard focus in the window", [&]() -> QString {
         const auto focus = s.screen().focus();
-        return focus == window->id ? QString()
-                                   : QStringLiteral("the focus in window %1").arg(focus);
+        if (focus == window->id)
+            return {};
+        const auto holder = s.find([&](const ShownWindow& w) { return w.id == focus; });
+        if (holder)
+            return QStringLiteral("the focus in ") + describe(*holder);
+        return focus == s.screen().root()
+                   ? QStringLiteral("the focus on the root window")
+                   : QStringLiteral("the focus in window %1, none of the shown ones").arg(focus);
     });
 }
 
@@ -448,6 +562,7 @@ struct Step {
 struct Journey {
     const char* name;
     std::vector<Step> steps;
+    Settings settings = kSettings;
 };
 
 Step start(const QString& file) {
@@ -478,14 +593,25 @@ Step expectFolders(const char* name, int entries, int selected) {
             }};
 }
 
+// The message box, frame and all, inside the screen and above every other window of
+// the program.
 Step expectMessageBox(const char* name) {
     return {name, [](Session& s) {
-                s.expect("a message box wholly on the screen", [&]() -> QString {
-                    const auto box = s.messageBox();
-                    if (box && s.screen().rect().contains(box->rect))
-                        return {};
-                    return s.shownWindows();
-                });
+                s.expect("a message box wholly on the screen, above the other windows",
+                         [&]() -> QString {
+                             const auto box = s.messageBox();
+                             if (!box || !s.screen().rect().contains(box->frame))
+                                 return s.shownWindows();
+                             // The top window a person can see (a window manager keeps
+                             // small windows of its own off the screen).
+                             auto shown = s.screen().windows();
+                             std::erase_if(shown, [&](const ShownWindow& w) {
+                                 return !s.screen().rect().intersects(w.frame);
+                             });
+                             if (shown.back().id == box->id)
+                                 return {};
+                             return s.shownWindows();
+                         });
             }};
 }
 
@@ -497,24 +623,43 @@ Step expectNoMessageBox(const char* name) {
             }};
 }
 
+Step expectFullScreen(const char* name, const Picture& picture) {
+    return {name, [&picture](Session& s) {
+                s.expect("the full-screen view: the picture in the middle of the screen, the "
+                         "background in its corners",
+                         [&] { return s.fullScreenShows(s.centredOnBackground(picture.colour)); });
+            }};
+}
+
 // Ctrl+L on the main window: the whole screen shows the folder's first picture in
 // its middle.
 Step startShow(const char* name) {
     return {name, [](Session& s) {
                 focusMain(s);
                 s.screen().key(QStringLiteral("ctrl+l"));
-                s.expect("a full-screen window, a.bmp in its middle", [&]() -> QString {
-                    const auto window = s.fullScreenWindow();
-                    const auto middle = s.colourAt(s.screen().rect().center());
-                    if (window && near(middle, kRed.colour))
-                        return {};
-                    return s.shownWindows() + QStringLiteral(", middle ") + hex(middle);
-                });
+                s.expect("a full-screen window, a.bmp in its middle on the background",
+                         [&] { return s.fullScreenShows(s.centredOnBackground(kRed.colour)); });
             }};
 }
 
-Step expectShowStopped() {
-    return {"the show stops: the main and image windows are back", [](Session& s) {
+// A click on the image window's picture.
+Step clickPicture(const char* name) {
+    return {name, [](Session& s) {
+                const auto image = s.imageWindow();
+                ASSERT_TRUE(image) << s.shownWindows().toStdString();
+                s.screen().click(image->rect.center());
+            }};
+}
+
+Step pressEscOnFullScreen() {
+    return {"press Esc", [](Session& s) {
+                expectKeyboard(s, s.fullScreenWindow());
+                s.screen().key(QStringLiteral("Escape"));
+            }};
+}
+
+Step expectShowStopped(const char* name = "the show stops: the main and image windows are back") {
+    return {name, [](Session& s) {
                 s.expect("no full-screen window", [&]() -> QString {
                     if (!s.fullScreenWindow() && s.mainWindow() && s.imageWindow())
                         return {};
@@ -532,9 +677,10 @@ std::vector<Journey> journeys() {
                const auto main = s.mainWindow();
                const auto image = s.imageWindow();
                ASSERT_TRUE(main && image) << s.shownWindows().toStdString();
-               EXPECT_EQ(image->rect.top(), main->rect.top());
-               EXPECT_GT(image->rect.left(), main->rect.right());
-               EXPECT_LE(image->rect.left(), main->rect.right() + 12);
+               // As a person sees them: frames and all.
+               EXPECT_EQ(image->frame.top(), main->frame.top());
+               EXPECT_GT(image->frame.left(), main->frame.right());
+               EXPECT_LE(image->frame.left(), main->frame.right() + 12);
            }},
           expectImage("it is sized to the picture and shows it", kRed),
           {"the picture is selected in the file list",
@@ -652,29 +798,171 @@ std::vector<Journey> journeys() {
            [](Session& s) { s.screen().click(s.row(searchControl(s, kListname), 0)); }},
           expectImage("the described picture shows", kRed)}},
 
-        {"slide_show",
-         {start(QString::fromLatin1(kBlue.name)),
-          expectImage("the command line's picture shows", kBlue),
-          startShow("start the show with Ctrl+L"),
+        {"full_screen_view_and_slide_show",
+         {start(QString::fromLatin1(kRed.name)),
+          expectImage("the command line's picture shows", kRed),
+          clickPicture("click the picture"),
+          expectFullScreen("the full-screen view covers the screen, a.bmp in its middle", kRed),
+          pressEscOnFullScreen(),
+          expectShowStopped("the view closes: the main and image windows are back"),
+          expectImage("the image window shows a.bmp at its size", kRed),
+          startShow("start a slide show with Ctrl+L"),
           {"the next picture follows",
            [](Session& s) {
-               s.expect("b.bmp in the middle of the screen", [&]() -> QString {
-                   const auto middle = s.colourAt(s.screen().rect().center());
-                   return near(middle, kBlue.colour) ? QString() : hex(middle);
-               });
+               s.expect("b.bmp in the middle of the screen, the background around it",
+                        [&] { return s.fullScreenShows(s.centredOnBackground(kBlue.colour)); });
            }},
-          {"Esc stops the show",
-           [](Session& s) {
-               expectKeyboard(s, s.fullScreenWindow());
-               s.screen().key(QStringLiteral("Escape"));
-           }},
+          pressEscOnFullScreen(),
           expectShowStopped(),
+          {"the image window shows the picture the file list points at, at its size",
+           [](Session& s) {
+               s.expect("the listed picture in the image window",
+                        [&] { return s.imageShowsListed(); });
+           }},
           startShow("start it again"),
           {"a click stops the show",
            [](Session& s) {
                s.screen().click({20, s.screen().rect().bottom() - 20});
            }},
           expectShowStopped()}},
+
+        {"enter_answers_the_password_prompt",
+         {start(QString::fromLatin1(kRed.name)),
+          expectImage("the command line's picture shows", kRed),
+          {"Ctrl+O asks for the password",
+           [](Session& s) {
+               focusMain(s);
+               s.screen().key(QStringLiteral("ctrl+o"));
+               s.expect("the password prompt", [&]() -> QString {
+                   return s.titled(kPasswordTitle) ? QString() : s.shownWindows();
+               });
+               expectKeyboard(s, s.titled(kPasswordTitle));
+           }},
+          {"type a wrong password and press Enter",
+           [](Session& s) {
+               s.screen().type(QStringLiteral("open sesam"));
+               s.screen().key(QStringLiteral("Return"));
+           }},
+          expectMessageBox("the message says the password is wrong"),
+          {"Enter closes the message",
+           [](Session& s) {
+               expectKeyboard(s, s.messageBox());
+               s.screen().key(QStringLiteral("Return"));
+           }},
+          expectNoMessageBox("the message box is gone"),
+          {"type the password over the wrong one and press Enter",
+           [](Session& s) {
+               expectKeyboard(s, s.titled(kPasswordTitle));
+               s.screen().key(QStringLiteral("ctrl+a"));
+               s.screen().type(kPassword);
+               s.screen().key(QStringLiteral("Return"));
+           }},
+          {"the options window opens, the prompt gone",
+           [](Session& s) {
+               s.expect("the options window", [&]() -> QString {
+                   if (s.titled(kOptionsTitle) && !s.titled(kPasswordTitle) && !s.messageBox())
+                       return {};
+                   return s.shownWindows();
+               });
+           }}},
+         withPassword()},
+
+        {"focus_returns_to_the_file_list_after_describe",
+         {start(QString::fromLatin1(kRed.name)),
+          expectImage("the command line's picture shows", kRed),
+          {"click the info label, type a description and press Enter",
+           [](Session& s) {
+               s.keptAbove = s.screen().grab(mainControl(s, kDriveAndPath));
+               s.screen().click(mainControl(s, kTxtdata).center());
+               s.expect("the describe dialog", [&]() -> QString {
+                   return s.describeWindow() ? QString() : s.shownWindows();
+               });
+               expectKeyboard(s, s.describeWindow());
+               s.screen().type(QStringLiteral("harbour at dawn"));
+               s.screen().key(QStringLiteral("Return"));
+               s.expect("no describe dialog", [&]() -> QString {
+                   return s.describeWindow() ? s.shownWindows() : QString();
+               });
+           }},
+          {"press Down",
+           [](Session& s) {
+               expectKeyboard(s, s.mainWindow());
+               s.screen().key(QStringLiteral("Down"));
+           }},
+          {"the file list moved on; the drive, the path and the folder list stayed",
+           [](Session& s) {
+               s.expect("b.bmp selected in the file list",
+                        [&] { return s.listShows(mainControl(s, kFilelist), 3, kRowBlue); });
+               EXPECT_EQ(s.listShows(mainControl(s, kDirlist), 4, kRowDot).toStdString(), "");
+               EXPECT_EQ(s.screen().grab(mainControl(s, kDriveAndPath)), s.keptAbove)
+                   << "the drive list or the path label changed";
+           }},
+          expectImage("the next picture shows", kBlue)}},
+
+        {"a_picture_larger_than_the_screen",
+         {start(QString::fromLatin1(kLarge.name)),
+          {"the image window stands wholly inside the screen, the picture's left half in it",
+           [](Session& s) {
+               s.expect("the image window inside the screen", [&]() -> QString {
+                   const auto image = s.imageWindow();
+                   if (image && s.screen().rect().contains(image->frame) &&
+                       image->rect.width() > 600 && image->rect.height() > 600 &&
+                       near(s.colourAt(s.largeProbe()), kLarge.colour))
+                       return {};
+                   return s.shownWindows() + QStringLiteral(", at the probe ") +
+                          hex(s.colourAt(s.largeProbe()));
+               });
+           }},
+          {"drag the picture to the left: its right half comes under the same point",
+           [](Session& s) {
+               const auto image = s.imageWindow();
+               ASSERT_TRUE(image) << s.shownWindows().toStdString();
+               const int y = image->rect.center().y();
+               s.screen().drag({image->rect.right() - 40, y}, {image->rect.left() + 40, y});
+               s.expect("the right half's colour at the probe", [&]() -> QString {
+                   const auto seen = s.colourAt(s.largeProbe());
+                   return near(seen, kLargeRight) ? QString() : hex(seen);
+               });
+           }},
+          clickPicture("a click without moving the pointer"),
+          {"the full-screen view covers the screen, the picture's middle in it",
+           [](Session& s) {
+               const auto area = s.screen().rect();
+               s.expect("both halves of the picture across the screen", [&] {
+                   return s.fullScreenShows(
+                       {{{area.left() + 20, area.center().y()}, kLarge.colour},
+                        {{area.right() - 20, area.center().y()}, kLargeRight}});
+               });
+           }},
+          pressEscOnFullScreen(),
+          expectShowStopped("the view closes: the main and image windows are back"),
+          clickFile("click torn.jpg, not a picture", kRowTorn),
+          expectMessageBox("the error message is on screen, above the large window")}},
+
+        {"print_to_pdf_without_a_printer",
+         {start(QString::fromLatin1(kRed.name)),
+          expectImage("the command line's picture shows", kRed),
+          {"Ctrl+P offers to save the page as a PDF",
+           [](Session& s) {
+               focusMain(s);
+               s.screen().key(QStringLiteral("ctrl+p"));
+               s.expect("a dialog titled \"Save page as PDF\"", [&]() -> QString {
+                   return s.titled(kSavePdfTitle) ? QString() : s.shownWindows();
+               });
+           }},
+          {"Enter takes the name offered",
+           [](Session& s) {
+               expectKeyboard(s, s.titled(kSavePdfTitle));
+               s.screen().key(QStringLiteral("Return"));
+               s.expect("the dialog gone", [&]() -> QString {
+                   return s.titled(kSavePdfTitle) ? s.shownWindows() : QString();
+               });
+           }},
+          {"a.pdf in the picture's folder renders with the picture",
+           [](Session& s) {
+               s.expect("a readable PDF showing a.bmp's colour",
+                        [&] { return pdfShows(s.pictureFile(QStringLiteral("a.pdf")), kRed); });
+           }}}},
 
         {"pick_a_package_picture_from_a_web_server",
          {start(kPackage),
@@ -712,7 +1000,7 @@ struct Desktop {
     const char* name;
     const char* windowManager;
 };
-const Desktop kDesktops[] = {{"bare", nullptr}};
+const Desktop kDesktops[] = {{"bare", nullptr}, {"openbox", "openbox"}};
 
 void PrintTo(const Desktop& desktop, std::ostream* out) {
     *out << desktop.name;
@@ -728,7 +1016,7 @@ TEST_P(Journeys, Run) {
         const auto problem = screen.startWindowManager(QString::fromLatin1(desktop.windowManager));
         ASSERT_TRUE(problem.isNull()) << problem.toStdString();
     }
-    Session session(screen);
+    Session session(screen, journey.settings);
     const auto name = std::string(desktop.name) + ' ' + journey.name;
     for (const auto& step : journey.steps) {
         std::cout << "[ journey  ] " << name << ": " << step.name << std::endl;

@@ -70,8 +70,9 @@ QString typeOf(Display* display, Window window) {
 }
 
 // The viewable windows with a title under `parent`; untitled ones, frames of a window
-// manager, are looked into.
-void collect(Display* display, Window parent, int depth, std::vector<ShownWindow>& found) {
+// manager, are looked into. `frame` is the root's child holding them, as it stands.
+void collect(Display* display, Window parent, int depth, QRect frame,
+             std::vector<ShownWindow>& found) {
     Window root = 0;
     Window up = 0;
     Window* children = nullptr;
@@ -85,18 +86,19 @@ void collect(Display* display, Window parent, int depth, std::vector<ShownWindow
         if (!XGetWindowAttributes(display, window, &attributes) ||
             attributes.map_state != IsViewable)
             continue;
-        auto title = titleOf(display, window);
-        if (title.isNull()) {
-            if (depth < 2)
-                collect(display, window, depth + 1, found);
-            continue;
-        }
         int x = 0;
         int y = 0;
         Window child = 0;
         XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
-        found.push_back({window, std::move(title), typeOf(display, window),
-                         QRect(x, y, attributes.width, attributes.height)});
+        const QRect rect(x, y, attributes.width, attributes.height);
+        const auto outer = depth == 0 ? rect : frame;
+        auto title = titleOf(display, window);
+        if (title.isNull()) {
+            if (depth < 2)
+                collect(display, window, depth + 1, outer, found);
+            continue;
+        }
+        found.push_back({window, std::move(title), typeOf(display, window), rect, outer});
     }
 }
 
@@ -179,7 +181,7 @@ QString XScreen::startWindowManager(const QString& program) {
 std::vector<ShownWindow> XScreen::windows() const {
     std::vector<ShownWindow> found;
     if (display_)
-        collect(display_, DefaultRootWindow(display_), 0, found);
+        collect(display_, DefaultRootWindow(display_), 0, {}, found);
     return found;
 }
 
@@ -191,6 +193,10 @@ unsigned long XScreen::focus() const {
     XGetInputFocus(display_, &window, &revert);
     // None and PointerRoot name no window.
     return window == PointerRoot ? 0 : window;
+}
+
+unsigned long XScreen::root() const {
+    return display_ ? DefaultRootWindow(display_) : 0;
 }
 
 QImage XScreen::grab(const QRect& area) const {
@@ -221,6 +227,22 @@ void XScreen::doubleClick(QPoint at) const {
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
              QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
              QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+}
+
+void XScreen::drag(QPoint from, QPoint to) const {
+    // Steps of a few pixels, as a hand moves: one jump would be no drag to some widgets.
+    constexpr int kSteps = 12;
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()),
+                          QString::number(from.y()), QStringLiteral("mousedown"),
+                          QStringLiteral("1")};
+    for (int i = 1; i <= kSteps; ++i) {
+        const auto at = from + (to - from) * i / kSteps;
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.02")
+                  << QStringLiteral("mousemove") << QString::number(at.x())
+                  << QString::number(at.y());
+    }
+    arguments << QStringLiteral("mouseup") << QStringLiteral("1");
+    xdotool(arguments);
 }
 
 void XScreen::key(const QString& keys) const {

@@ -22,7 +22,8 @@ struct ShownWindow {
     unsigned long id = 0;
     QString title;
     QString type; // of its _NET_WM_WINDOW_TYPE, without the prefix: "NORMAL", "UTILITY", ...
-    QRect rect;   // where its content stands on the screen
+    QRect rect;   // where its content (client area) stands on the screen
+    QRect frame;  // the whole window a person sees: under a window manager, with its frame
 };
 
 class XScreen {
@@ -48,12 +49,16 @@ public:
     std::vector<ShownWindow> windows() const;
     // The window holding the keyboard focus, or 0.
     unsigned long focus() const;
+    // The root window: the focus there sends keys to whatever window is under the pointer.
+    unsigned long root() const;
     // The screen's content inside `area`.
     QImage grab(const QRect& area) const;
 
     // Input, as X events; a failure of xdotool fails the test.
     void click(QPoint at) const;
     void doubleClick(QPoint at) const;
+    // Presses the left button at `from`, moves to `to` in small steps and lets go.
+    void drag(QPoint from, QPoint to) const;
     // Keys in xdotool's names: "ctrl+e", "Return", "Down".
     void key(const QString& keys) const;
     void type(const QString& text) const;
