@@ -29,14 +29,20 @@ void removeDownload(const Module1& m) {
 }
 
 Status listPackage(Module1& m, const QString& path) {
-    const auto names = readPackageNames(toFsPath(path));
-    if (!names)
-        return names.failure();
+    const auto listed = readPackageNames(toFsPath(path));
     auto& w = *m.main;
+    // A name Qt could not read from the folder finds no file: the label says why.
+    if (!listed && path.contains(QChar::ReplacementCharacter)) {
+        showCaption(w, QString::fromStdString(listed.failure().message));
+        return succeeded();
+    }
+    if (!listed)
+        return listed.failure();
     QStringList entries;
-    entries.reserve(qsizetype(names->size()));
-    for (const auto& name : *names)
+    entries.reserve(qsizetype(listed->names.size()));
+    for (const auto& name : listed->names)
         entries.append(QString::fromStdString(name));
+    showCaption(w, listingNote(*listed));
     w.kvflist->clearItems();
     if (!entries.isEmpty()) {
         w.kvflist->setItems(std::move(entries));
@@ -214,7 +220,8 @@ Status loadkvf(Module1& module, const QString& path, const std::function<void()>
         return succeeded();
     if (!module.kvf_mode)
         return listPackage(module, path);
-    Fetch(module, showLogin).run(readPackageRecords(toFsPath(path)));
+    Fetch(module, showLogin)
+        .run(readPackageRecordsNamed(toFsPath(path), module.main->kvflist->text().toStdString()));
     return succeeded();
 }
 

@@ -31,7 +31,37 @@ Failure notWhole() {
 } // namespace
 
 Outcome<std::vector<std::string>> readPackageRecords(const std::filesystem::path& file) {
-    return readRecords(file, kPackageRecordLength);
+    auto records = readRecords(file, kPackageRecordLength, kMostPackageRecords);
+    if (!records) {
+        return records.failure();
+    }
+    return std::move(records->list);
+}
+
+Outcome<RecordScan> scanPackage(const std::filesystem::path& file,
+                                const std::function<bool(std::string_view)>& visit) {
+    return scanRecords(file, kPackageRecordLength, kMostPackageRecords, visit);
+}
+
+Outcome<std::vector<std::string>> readPackageRecordsNamed(const std::filesystem::path& file,
+                                                          std::string_view imageName) {
+    std::vector<std::string> named;
+    bool damagedSeen = false;
+    const auto scan = scanPackage(file, [&](std::string_view raw) {
+        const auto name = decodeImageName(raw);
+        damagedSeen = damagedSeen || !name;
+        if (name && *name == imageName) {
+            named.emplace_back(raw);
+        }
+        return true;
+    });
+    if (!scan) {
+        return scan.failure();
+    }
+    if (named.empty() && damagedSeen) {
+        return damaged("image name");
+    }
+    return named;
 }
 
 Outcome<std::string> decodeImageName(std::string_view raw) {

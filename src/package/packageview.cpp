@@ -24,20 +24,36 @@ std::optional<QUrl> fetchAddress(const QString& stored, const std::optional<Pack
     return address;
 }
 
-Outcome<std::vector<std::string>> readPackageNames(const fs::path& file) {
-    const auto bytes = readFileBytes(file);
-    if (!bytes)
-        return bytes.failure();
-    const std::string_view all = *bytes;
-    std::vector<std::string> names;
-    names.reserve(all.size() / kPackageRecordLength);
-    for (std::size_t at = 0; at + kPackageRecordLength <= all.size(); at += kPackageRecordLength) {
-        auto name = decodeImageName(all.substr(at, kPackageRecordLength));
-        if (!name)
-            return name.failure();
-        names.push_back(std::move(name).value());
+Outcome<PackageNames> readPackageNames(const fs::path& file) {
+    PackageNames listed;
+    const auto scan = scanPackage(file, [&](std::string_view raw) {
+        if (auto name = decodeImageName(raw))
+            listed.names.push_back(std::move(name).value());
+        else
+            ++listed.skipped;
+        return true;
+    });
+    if (!scan)
+        return scan.failure();
+    listed.cut = scan->cut;
+    return listed;
+}
+
+QString listingNote(const PackageNames& listed) {
+    QString note;
+    if (listed.skipped == 1)
+        note = QStringLiteral("1 damaged record of this package was skipped.");
+    else if (listed.skipped > 1)
+        note =
+            QStringLiteral("%1 damaged records of this package were skipped.").arg(listed.skipped);
+    if (listed.cut) {
+        if (!note.isEmpty())
+            note += QLatin1Char(' ');
+        note += QStringLiteral("Only the first %1 records were read: the file is larger than "
+                               "any package.")
+                    .arg(kMostPackageRecords);
     }
-    return names;
+    return note;
 }
 
 QString imageExtension(const QString& address) {

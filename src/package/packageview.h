@@ -29,10 +29,18 @@ struct PackageLogin {
 std::optional<QUrl> fetchAddress(const QString& stored,
                                  const std::optional<PackageLogin>& login = std::nullopt);
 
-// The picture names of a package in file order, as its list shows them: the
-// file is read in one go and each whole record's name decoded in place. Fails
-// as readPackageRecords does, or with the first name that does not decode.
-Outcome<std::vector<std::string>> readPackageNames(const std::filesystem::path& file);
+// The picture names of a package in file order, as its list shows them, read a
+// block at a time. A record whose name does not decode is skipped and counted;
+// past kMostPackageRecords the rest of the file is left unread (cut).
+struct PackageNames {
+    std::vector<std::string> names;
+    std::size_t skipped = 0;
+    bool cut = false;
+};
+Outcome<PackageNames> readPackageNames(const std::filesystem::path& file);
+
+// The info label's note on a listing that skipped records or was cut, or "".
+QString listingNote(const PackageNames& listed);
 
 // The extension a saved picture gets: the last four characters of its address.
 QString imageExtension(const QString& address);

@@ -1,6 +1,7 @@
 #include "package/packagerecord.h"
 #include "package/packageview.h"
 #include "storage/failures.h"
+#include "support/boundedmemory.h"
 #include "support/qtprinting.h"
 
 #include <QDir>
@@ -74,15 +75,18 @@ TEST(PackageView, NamesAreReadInFileOrderFromWholeRecords) {
     }
     const auto read = readPackageNames(file);
     ASSERT_TRUE(read.ok());
-    EXPECT_EQ(*read, names);
+    EXPECT_EQ(read->names, names);
+    EXPECT_EQ(read->skipped, 0u);
+    EXPECT_FALSE(read->cut);
 
     const struct {
         QByteArray content;
-        int failure; // 0: no names, no failure
+        std::size_t skipped;
     } cases[] = {
         {"", 0},
         {QByteArray(100, 'x'), 0},
-        {QByteArray(int(kPackageRecordLength), 'x'), failure::damagedField},
+        {QByteArray(int(kPackageRecordLength), 'x'), 1},
+        {QByteArray(int(3 * kPackageRecordLength), 'x'), 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content.size());
@@ -91,15 +95,47 @@ TEST(PackageView, NamesAreReadInFileOrderFromWholeRecords) {
         out.write(c.content);
         out.close();
         const auto got = readPackageNames(file);
-        ASSERT_EQ(got.ok(), c.failure == 0);
-        if (got.ok())
-            EXPECT_TRUE(got->empty());
-        else
-            EXPECT_EQ(got.failure().number, c.failure);
+        ASSERT_TRUE(got.ok());
+        EXPECT_TRUE(got->names.empty());
+        EXPECT_EQ(got->skipped, c.skipped);
     }
     const auto missing = readPackageNames(fs::path(dir.filePath("none.kvf").toStdString()));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.failure().number, failure::fileNotFound);
+}
+
+TEST(PackageView, HugePackageIsListedUpToTheBoundInSmallMemory) {
+    if (!testing::kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space of a sanitized build cannot be limited";
+    QTemporaryDir dir;
+    const auto file = fs::path(dir.filePath("huge.kvf").toStdString());
+    PackageRecord only;
+    only.imageName = "a";
+    ASSERT_TRUE(writePackage(file, {only}));
+    fs::resize_file(file, 30ull << 30);
+    EXPECT_TRUE(testing::holdsWithin(256u << 20, [&] {
+        const auto listed = readPackageNames(file);
+        return listed && listed->names == std::vector<std::string>{"a"} && listed->cut &&
+               listed->skipped == kMostPackageRecords - 1;
+    }));
+}
+
+TEST(PackageView, ListingNoteCountsSkippedRecordsAndACut) {
+    const struct {
+        std::size_t skipped;
+        bool cut;
+        QString note;
+    } cases[] = {
+        {0, false, ""},
+        {1, false, "1 damaged record of this package was skipped."},
+        {2, false, "2 damaged records of this package were skipped."},
+        {0, true, "Only the first 1000000 records were read: the file is larger than any package."},
+        {5, true,
+         "5 damaged records of this package were skipped. Only the first 1000000 "
+         "records were read: the file is larger than any package."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(listingNote(PackageNames{{}, c.skipped, c.cut}), c.note);
 }
 
 TEST(PackageView, ExtensionIsTheLastFourCharacters) {

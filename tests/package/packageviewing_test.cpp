@@ -64,12 +64,62 @@ TEST_F(PackageViewing, DamagedPackageIsReportedAndNothingIsFetched) {
               QStringLiteral("error %1 in loadkvf").arg(failure::damagedField));
     EXPECT_EQ(web.requests.size(), 1u);
 
-    // Listing it reports through the file list.
-    clickRow(*main().filelist, QStringLiteral("p.kvf"));
-    EXPECT_EQ(app.doubles.messages->texts.value(1),
-              QStringLiteral("Error: %1 at filelist_click").arg(failure::damagedField));
-    EXPECT_FALSE(m().kvf_mode);
-    EXPECT_FALSE(main().kvflist->isVisible());
+}
+
+TEST_F(PackageViewing, DamagedRecordsAreSkippedAndCountedInTheLabel) {
+    const auto address = served("/a.png", 10, 10);
+    const QByteArray damaged(int(kPackageRecordLength), 'x');
+    const struct {
+        std::vector<int> damagedAt; // positions of damaged records among a, b, c
+        QStringList listed;
+        QString note;
+    } cases[] = {
+        {{}, {"a", "b", "c"}, ""},
+        {{1}, {"a", "b", "c"}, "1 damaged record of this package was skipped."},
+        {{0, 2, 3}, {"a", "b", "c"}, "3 damaged records of this package were skipped."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note.toStdString());
+        const auto path = pics.file(QStringLiteral("d.kvf")).toStdString();
+        ASSERT_TRUE(writePackage(path, {record("a", address), record("b", address),
+                                        record("c", address)}));
+        QFile file(pics.file(QStringLiteral("d.kvf")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> records;
+        for (int i = 0; i < 3; ++i)
+            records.append(file.read(qint64(kPackageRecordLength)));
+        file.close();
+        for (const int at : c.damagedAt)
+            records.insert(at, damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(records.join());
+        file.close();
+
+        app.walkTo(pics.path());
+        clickRow(*main().filelist, QStringLiteral("d.kvf"));
+        EXPECT_TRUE(m().kvf_mode);
+        EXPECT_EQ(main().kvflist->items(), c.listed);
+        EXPECT_EQ(caption(), c.note);
+        clickRow(*main().kvflist, QStringLiteral("b"));
+        EXPECT_EQ(caption(), QStringLiteral("b described"));
+    }
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+}
+
+TEST_F(PackageViewing, PackageWhoseNameIsNotUtf8IsNamedAsTheProblem) {
+    const std::string folder = pics.path().toStdString();
+    ASSERT_TRUE(writePackage(folder + "/bad\xff.kvf", {record("a", "http://x.example/a.png")}));
+    app.walkTo(pics.path());
+    const auto entry = main().filelist->items().filter(QStringLiteral(".kvf")).value(0);
+    ASSERT_FALSE(entry.isEmpty());
+    clickRow(*main().filelist, entry);
+    if (m().kvf_mode) {
+        // The system gave the name back as it is on disk: the package opens.
+        EXPECT_EQ(main().kvflist->items(), QStringList{"a"});
+    } else {
+        EXPECT_TRUE(caption().contains(QStringLiteral("not valid UTF-8"))) << caption().toStdString();
+        EXPECT_EQ(app.doubles.messages->texts, QStringList());
+    }
 }
 
 TEST_F(PackageViewing, FetchShowsThePictureAndKeepsTheDownloadOnlyWhenSavingIsAllowed) {
