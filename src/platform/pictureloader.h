@@ -1,22 +1,40 @@
 #pragma once
 // Reading a picture file. Pictures come out upright (the EXIF orientation of
 // camera JPEGs is applied) and a decompression bomb is refused instead of
-// exhausting memory. Failures: fileNotFound (53), cannotRead (52), notAPicture
-// (481), loaderFailed (50003).
+// exhausting memory: a picture whose header declares more decoded bytes (width x
+// height x 4) than the budget is refused before anything is decoded.
+// Failures: fileNotFound (53), cannotRead (52), notAPicture (481),
+// loaderFailed (50003, also for a picture over the budget).
 
 #include "storage/outcome.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
+#include <optional>
 
 class QIODevice;
 
 namespace kelvaro {
 
-// Large enough for pictures of well over 100 megapixels.
-inline constexpr int kPictureAllocationLimitMb = 2048;
+// The most decoded bytes any picture may take: pictures of 500 megapixels
+// (large panoramas) still open.
+inline constexpr qint64 kPictureBudgetCapBytes = qint64(2048) * 1024 * 1024;
+
+// The decoded bytes a picture may take on a machine with this much memory: a
+// quarter of it, at most the cap. An unknown amount (0) gives a quarter of the cap.
+qint64 pictureBudgetBytes(qint64 physicalMemoryBytes);
+// The budget on this machine.
+qint64 pictureBudgetBytes();
+
+// The bytes a picture of this size takes decoded (4 per pixel).
+qint64 decodedBytes(QSize size);
+// The size the picture's header declares, read without decoding; nothing when
+// the file is no picture the reader knows or its header does not tell.
+std::optional<QSize> declaredPictureSize(const QString& path);
 
 Outcome<QImage> loadPicture(const QString& path);
+Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes);
 Outcome<QImage> loadPicture(QIODevice& device);
 
 } // namespace kelvaro

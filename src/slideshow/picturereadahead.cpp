@@ -13,9 +13,13 @@ namespace {
 
 constexpr int kDecoders = 2;
 
-DecodedPicture decodePicture(const QString& path) {
+// Nothing for a picture larger than the whole budget: it would not be kept, and
+// a decompression bomb is decoded only when the user asks for it.
+std::optional<DecodedPicture> decodePicture(const QString& path, qint64 budgetBytes) {
     auto stamp = FileStamp::of(path);
-    return {std::move(stamp), loadPicture(path)};
+    if (const auto size = declaredPictureSize(path); size && decodedBytes(*size) > budgetBytes)
+        return std::nullopt;
+    return DecodedPicture{std::move(stamp), loadPicture(path)};
 }
 
 qint64 bytesOf(const DecodedPicture& decoded) {
@@ -26,17 +30,19 @@ qint64 bytesOf(const DecodedPicture& decoded) {
 // dropped before it begins cancels its future.
 class DecodeJob final : public QRunnable {
 public:
-    DecodeJob(QString path, QPromise<DecodedPicture> promise)
-        : path_(std::move(path)), promise_(std::move(promise)) {}
+    DecodeJob(QString path, qint64 budgetBytes, QPromise<DecodedPicture> promise)
+        : path_(std::move(path)), budgetBytes_(budgetBytes), promise_(std::move(promise)) {}
 
     void run() override {
         promise_.start();
-        promise_.addResult(decodePicture(path_));
+        if (auto decoded = decodePicture(path_, budgetBytes_))
+            promise_.addResult(std::move(*decoded));
         promise_.finish();
     }
 
 private:
     QString path_;
+    qint64 budgetBytes_;
     QPromise<DecodedPicture> promise_;
 };
 
@@ -87,7 +93,7 @@ void PictureReadAhead::prefetch(const QString& path) {
         return;
     QPromise<DecodedPicture> promise;
     running_.emplace(path, promise.future());
-    pool_.start(new DecodeJob(path, std::move(promise)));
+    pool_.start(new DecodeJob(path, done_.maxCost(), std::move(promise)));
 }
 
 Outcome<QImage> PictureReadAhead::take(const QString& path) {

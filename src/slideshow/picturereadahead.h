@@ -45,8 +45,9 @@ public:
     PictureReadAhead& operator=(const PictureReadAhead&) = delete;
 
     // Starts decoding `path` on a worker thread unless it is decoded or under way.
-    // Decodes asked for earlier and not yet begun are dropped: only the latest
-    // wish is worth the wait.
+    // A picture whose header declares more decoded bytes than the whole budget
+    // is skipped (taking it loads it then). Decodes asked for earlier and not yet
+    // begun are dropped: only the latest wish is worth the wait.
     void prefetch(const QString& path);
 
     // The picture at `path`: the one decoded ahead if the file has not changed

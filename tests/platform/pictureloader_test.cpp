@@ -1,6 +1,8 @@
 #include "platform/pictureloader.h"
 
 #include "storage/failures.h"
+#include "support/peakmemory.h"
+#include "support/picturebombs.h"
 
 #include <QFile>
 #include <QImageWriter>
@@ -58,6 +60,74 @@ TEST(PictureLoader, DecompressionBombIsRefusedNotDecoded) {
     const auto loaded = loadPicture(path);
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.failure().number, failure::loaderFailed);
+}
+
+TEST(PictureLoader, BudgetIsAQuarterOfTheMachinesMemoryUpToTheCap) {
+    constexpr qint64 gib = qint64(1) << 30;
+    const struct {
+        qint64 physical;
+        qint64 budget;
+    } cases[] = {
+        {gib, gib / 4},
+        {4 * gib, gib},
+        {8 * gib, 2 * gib},
+        {64 * gib, kPictureBudgetCapBytes},
+        {0, kPictureBudgetCapBytes / 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.physical);
+        EXPECT_EQ(pictureBudgetBytes(c.physical), c.budget);
+    }
+    EXPECT_GT(pictureBudgetBytes(), 0);
+    EXPECT_LE(pictureBudgetBytes(), kPictureBudgetCapBytes);
+}
+
+TEST(PictureLoader, PictureOverTheBudgetIsRefusedBeforeDecoding) {
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const auto path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    QImage small(100, 100, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    const auto fits = dir.filePath(QStringLiteral("fits.png"));
+    ASSERT_TRUE(small.save(fits));
+    constexpr qint64 gib = qint64(1) << 30;
+    const struct {
+        QString path;
+        QSize declared;
+        qint64 budget;
+        bool opens;
+    } cases[] = {
+        {write("bomb.jpg", testing::jpegDeclaring({20000, 20000})), {20000, 20000}, gib, false},
+        {write("bomb.png", testing::pngDeclaring({22000, 22000})), {22000, 22000}, gib, false},
+        {write("huge.jpg", testing::jpegDeclaring({40000, 40000})),
+         {40000, 40000},
+         pictureBudgetBytes(),
+         false},
+        {fits, {100, 100}, 100 * 100 * 4, true},
+        {fits, {100, 100}, 100 * 100 * 4 - 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " within " + std::to_string(c.budget));
+        EXPECT_EQ(declaredPictureSize(c.path), std::optional<QSize>(c.declared));
+        std::optional<Outcome<QImage>> loaded;
+        const auto growth = testing::peakGrowth([&] { loaded = loadPicture(c.path, c.budget); });
+        ASSERT_TRUE(loaded.has_value());
+        if (c.opens) {
+            ASSERT_TRUE(loaded->ok());
+            EXPECT_EQ((*loaded)->size(), c.declared);
+            continue;
+        }
+        ASSERT_FALSE(loaded->ok());
+        EXPECT_EQ(loaded->failure().number, failure::loaderFailed);
+        // Nothing near the declared size was taken.
+        ASSERT_TRUE(growth.has_value());
+        EXPECT_LT(*growth, 64 << 20);
+    }
 }
 
 TEST(PictureLoader, CameraOrientationIsApplied) {

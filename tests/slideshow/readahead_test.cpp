@@ -7,6 +7,10 @@
 #include "slideshow/picturereadahead.h"
 #include "support/fixtures.h"
 #include "support/input.h"
+#include "support/peakmemory.h"
+#include "support/picturebombs.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,40 @@ TEST(PictureReadAhead, HoldsNoMoreThanItsBudgetAndDropsOnClear) {
     EXPECT_FALSE(ahead.isReady(paths.last()));
 }
 
+TEST(PictureReadAhead, SkipsPicturesLargerThanItsBudgetAndTakingLoadsThem) {
+    PictureFolder files;
+    files.picture(QStringLiteral("p.png"), 100, 100);
+    {
+        QFile bomb(files.file(QStringLiteral("bomb.jpg")));
+        ASSERT_TRUE(bomb.open(QIODevice::WriteOnly));
+        bomb.write(jpegDeclaring({20000, 20000}));
+    }
+    const qint64 onePicture = 100 * 100 * 4;
+    const struct {
+        const char* name;
+        qint64 budget;
+        bool decoded;
+    } cases[] = {
+        {"bomb.jpg", kReadAheadBudgetBytes, false},
+        {"p.png", onePicture - 1, false},
+        {"p.png", onePicture, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.budget));
+        const auto path = files.file(QString::fromLatin1(c.name));
+        PictureReadAhead ahead(c.budget);
+        const auto growth = peakGrowth([&] {
+            ahead.prefetch(path);
+            ahead.waitForDecodes();
+        });
+        EXPECT_EQ(ahead.isReady(path), c.decoded);
+        ASSERT_TRUE(growth.has_value());
+        EXPECT_LT(*growth, 64 << 20);
+        if (c.budget < kReadAheadBudgetBytes)
+            expectSameOutcome(ahead.take(path), loadPicture(path));
+    }
+}
+
 class FileListReadAhead : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -132,6 +170,23 @@ TEST_F(FileListReadAhead, BrokenPictureReadAheadFailsAsADirectLoad) {
     clickRow(*app.main().filelist, QStringLiteral("b.jpg"));
     EXPECT_EQ(app.doubles.messages->texts, QStringList{kBadPicture});
     EXPECT_EQ(app.m().image->imgwindow->size(), shown);
+}
+
+TEST_F(FileListReadAhead, ABombBesideTheShownPictureIsNotDecoded) {
+    {
+        QFile bomb(pictures.file(QStringLiteral("b.jpg")));
+        ASSERT_TRUE(bomb.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bomb.write(jpegDeclaring({20000, 20000}));
+    }
+    const auto growth = peakGrowth([&] {
+        app.walkTo(pictures.path());
+        ahead().waitForDecodes();
+    });
+    ASSERT_EQ(app.main().filelist->text(), QStringLiteral("a.jpg"));
+    EXPECT_FALSE(ahead().isReady(path("b.jpg")));
+    EXPECT_EQ(ahead().heldBytes(), 0);
+    ASSERT_TRUE(growth.has_value());
+    EXPECT_LT(*growth, 200 << 20);
 }
 
 TEST_F(FileListReadAhead, AnotherFolderDropsThePictures) {
