@@ -63,7 +63,6 @@ TEST_F(PackageViewing, DamagedPackageIsReportedAndNothingIsFetched) {
     EXPECT_EQ(app.doubles.messages->texts.value(0),
               QStringLiteral("error %1 in loadkvf").arg(failure::damagedField));
     EXPECT_EQ(web.requests.size(), 1u);
-
 }
 
 TEST_F(PackageViewing, DamagedRecordsAreSkippedAndCountedInTheLabel) {
