@@ -14,7 +14,9 @@
 #include "storage/failures.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 
 namespace kelvaro {
 namespace {
@@ -26,6 +28,34 @@ void showCaption(frmcontrols& window, const QString& text) {
 
 void removeDownload(const Module1& m) {
     QFile::remove(downloadFile(m));
+}
+
+// While a fetch waits, Esc in any window of the program cancels it.
+class EscapeCancels final : public QObject {
+public:
+    explicit EscapeCancels(Transfer& transfer) : transfer_(transfer) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EscapeCancels() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            transfer_.cancel();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Transfer& transfer_;
+};
+
+Status fetchCancellable(Transfer& transfer, const QUrl& address, const QString& file,
+                        const TransferLimits& limits) {
+    const EscapeCancels escape(transfer);
+    return transfer.fetch(address, file, limits);
 }
 
 Status listPackage(Module1& m, const QString& path) {
@@ -137,28 +167,27 @@ void Fetch::run(const Outcome<std::vector<std::string>>& records) {
         return report(failure::unsafeAddress);
     if (!m_.platform.transfer)
         return report(failure::transferFailed);
-    const TransferLimits limits{m_.platform.intervals.transferTimeoutMs, kTransferMaxBytes};
+    const auto& intervals = m_.platform.intervals;
+    TransferLimits limits;
+    limits.timeoutMs = intervals.transferTimeoutMs;
+    limits.deadlineMs = intervals.transferDeadlineMs;
+    limits.rateWindowMs = intervals.transferRateWindowMs;
     const auto pick = m_.file_picks;
-    const auto content = m_.platform.transfer->fetch(*address, limits);
+    const auto fetched =
+        fetchCancellable(*m_.platform.transfer, *address, downloadFile(m_), limits);
     // The user picked something else in the file list while this fetch waited:
     // what is on screen now is theirs, and this picture is not wanted any more.
-    if (m_.file_picks != pick)
+    if (m_.file_picks != pick) {
+        if (fetched)
+            removeDownload(m_);
         return;
-    if (!content)
-        return report(content.failure().number);
+    }
+    if (!fetched)
+        return report(fetched.failure().number);
 
     showCaption(w_, QStringLiteral("reading file..."));
-    const auto file = downloadFile(m_);
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(*content) != content->size() || !out.flush()) {
-        out.remove();
-        return report(failure::cannotWrite);
-    }
-    out.close();
-
     showCaption(w_, QStringLiteral("loading file..."));
-    auto picture = loadPicture(file);
+    auto picture = loadPicture(downloadFile(m_));
     if (!picture) {
         // What came is not the picture: nothing of it is left to be saved.
         removeDownload(m_);
@@ -195,6 +224,9 @@ void Fetch::report(int number) {
         break;
     case failure::loaderFailed:
         showCaption(w_, QStringLiteral("downloading of image timed out.  Please try again."));
+        break;
+    case failure::transferCancelled:
+        showCaption(w_, QStringLiteral("downloading of image cancelled."));
         break;
     default:
         m_.platform.messages->show(&w_, QStringLiteral("error %1 in loadkvf").arg(number));

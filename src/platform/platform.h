@@ -18,6 +18,10 @@ struct Intervals {
     int splashTickMs = 1000; // the splash window's timer
     // A web transfer that gets no data for this long has timed out.
     int transferTimeoutMs = 60000;
+    // A web transfer still running after this long has timed out.
+    int transferDeadlineMs = 120000;
+    // Each stretch of this length must bring the transfer's minimum rate.
+    int transferRateWindowMs = 15000;
 };
 
 struct Platform {

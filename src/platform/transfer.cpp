@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -14,6 +15,8 @@ namespace kelvaro {
 namespace {
 
 constexpr int kMaxRedirects = 10;
+// The block the content is read and written in.
+constexpr qint64 kBlockBytes = 64 * 1024;
 
 bool isHttps(const QUrl& url) {
     return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
@@ -36,27 +39,53 @@ Failure failed(int number, const char* text) {
 
 } // namespace
 
-Outcome<QByteArray> NetworkTransfer::fetch(const QUrl& address, const TransferLimits& limits) {
+void NetworkTransfer::cancel() {
+    if (!running_)
+        return;
+    cancelled_ = true;
+    running_->abort();
+}
+
+Status NetworkTransfer::fetch(const QUrl& address, const QString& file,
+                              const TransferLimits& limits) {
     if (busy_)
         return failed(failure::transferBusy, "An earlier transfer is still running.");
     if (!isWeb(address))
         return failed(failure::unsafeAddress, "Only http and https addresses are fetched.");
     busy_ = true;
-    const auto release = qScopeGuard([this] { busy_ = false; });
+    cancelled_ = false;
+    const auto release = qScopeGuard([this] {
+        busy_ = false;
+        running_ = nullptr;
+    });
+
+    // The content goes to a temporary file beside `file` and takes its place
+    // only when complete.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return failed(failure::cannotWrite, "The download file cannot be written.");
 
     const bool withLogin = !address.userInfo().isEmpty();
     // Declared before the manager, which deletes the reply: its last signals
     // still find them alive.
-    QByteArray content;
     QUrl current = address;
+    qint64 written = 0;
+    qint64 received = 0;     // all bytes so far, for the rate
+    qint64 receivedMark = 0; // `received` when the rate window began
     bool timedOut = false;
     bool tooLarge = false;
+    bool writeFailed = false;
     bool redirectRefused = false;
     bool loginAnswered = false;
     QEventLoop loop;
     QTimer idle;
     idle.setSingleShot(true);
     idle.setInterval(limits.timeoutMs);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setInterval(limits.deadlineMs);
+    QTimer rate;
+    rate.setInterval(limits.rateWindowMs);
 
     QNetworkAccessManager manager;
     QNetworkRequest request(address);
@@ -66,10 +95,26 @@ Outcome<QByteArray> NetworkTransfer::fetch(const QUrl& address, const TransferLi
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     QNetworkReply* reply = manager.get(request);
+    // The reply holds no more than this much unread: the rest waits in the
+    // connection until the block before it is on disk.
+    reply->setReadBufferSize(kBlockBytes);
+    running_ = reply;
 
     const auto stop = [reply](bool& why) {
         why = true;
         reply->abort();
+    };
+    const auto drain = [&] {
+        QByteArray block;
+        while (!tooLarge && !writeFailed && reply->bytesAvailable() > 0) {
+            block = reply->read(kBlockBytes);
+            received += block.size();
+            written += block.size();
+            if (written > limits.maxBytes)
+                stop(tooLarge);
+            else if (out.write(block) != block.size())
+                stop(writeFailed);
+        }
     };
     // The login is answered only to the address's own origin, and only once: a
     // second challenge means the site refused it.
@@ -90,7 +135,9 @@ Outcome<QByteArray> NetworkTransfer::fetch(const QUrl& address, const TransferLi
             return;
         }
         current = next;
-        content.clear();
+        written = 0;
+        if (!out.seek(0) || !out.resize(0))
+            stop(writeFailed);
         emit reply->redirectAllowed();
     });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
@@ -101,28 +148,41 @@ Outcome<QByteArray> NetworkTransfer::fetch(const QUrl& address, const TransferLi
     });
     QObject::connect(reply, &QNetworkReply::readyRead, [&] {
         idle.start();
-        content += reply->readAll();
-        if (content.size() > limits.maxBytes)
-            stop(tooLarge);
+        drain();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, [&] { idle.start(); });
     QObject::connect(&idle, &QTimer::timeout, [&] { stop(timedOut); });
+    QObject::connect(&deadline, &QTimer::timeout, [&] { stop(timedOut); });
+    QObject::connect(&rate, &QTimer::timeout, [&] {
+        const qint64 least = limits.minBytesPerSecond * limits.rateWindowMs / 1000;
+        if (received - receivedMark < least)
+            stop(timedOut);
+        receivedMark = received;
+    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
     idle.start();
+    deadline.start();
+    rate.start();
     if (!reply->isFinished())
         loop.exec();
     idle.stop();
+    deadline.stop();
+    rate.stop();
     if (!reply->isFinished()) {
         // The loop was ended from outside: the program is closing.
         reply->abort();
         return failed(failure::transferFailed, "The transfer was cancelled.");
     }
 
+    if (cancelled_)
+        return failed(failure::transferCancelled, "The transfer was cancelled.");
     if (timedOut)
         return failed(failure::loaderFailed, "The transfer timed out.");
     if (tooLarge)
         return failed(failure::tooLarge, "The content is larger than the program accepts.");
+    if (writeFailed)
+        return failed(failure::cannotWrite, "The download file cannot be written.");
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // A redirect left standing was not followed (Qt itself follows none to
     // another scheme): its target is not fetched.
@@ -133,10 +193,12 @@ Outcome<QByteArray> NetworkTransfer::fetch(const QUrl& address, const TransferLi
         return failed(failure::notAPicture, "The server answered with an error page.");
     if (reply->error() != QNetworkReply::NoError)
         return failed(failure::transferFailed, "The server could not be reached.");
-    content += reply->readAll();
-    if (content.size() > limits.maxBytes)
+    drain();
+    if (tooLarge)
         return failed(failure::tooLarge, "The content is larger than the program accepts.");
-    return content;
+    if (writeFailed || !out.commit())
+        return failed(failure::cannotWrite, "The download file cannot be written.");
+    return succeeded();
 }
 
 } // namespace kelvaro

@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace kelvaro::testing {
 namespace {
@@ -68,6 +69,18 @@ CannedResponse CannedResponse::delayed(int ms) const {
 CannedResponse CannedResponse::withoutLength() const {
     auto response = *this;
     response.sendLength = false;
+    return response;
+}
+
+CannedResponse CannedResponse::trickled(int msPerByte) const {
+    auto response = *this;
+    response.trickleMs = msPerByte;
+    return response;
+}
+
+CannedResponse CannedResponse::endless(QByteArray block, qint64 limit) {
+    auto response = content(std::move(block)).withoutLength();
+    response.endlessBytes = limit;
     return response;
 }
 
@@ -186,15 +199,51 @@ void LocalWebServer::answer(QTcpSocket* socket, const QByteArray& head) {
         reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     for (const auto& [name, value] : response.headers)
         reply += name + ": " + value + "\r\n";
-    reply += "\r\n" + response.body;
+    reply += "\r\n";
 
     QPointer<QTcpSocket> target = socket;
-    QTimer::singleShot(response.delayMs, this, [target, reply] {
+    QTimer::singleShot(response.delayMs, this, [this, target, reply, response] {
         if (!target)
             return;
         target->write(reply);
+        if (response.trickleMs > 0)
+            return trickle(target, response.body, response.trickleMs);
+        if (response.endlessBytes > 0)
+            return pour(target, response.body, response.endlessBytes);
+        target->write(response.body);
         target->disconnectFromHost();
     });
+}
+
+void LocalWebServer::trickle(QTcpSocket* socket, const QByteArray& body, int msPerByte) {
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+        if (*sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid((*sent)++, 1));
+    });
+    timer->start(msPerByte);
+}
+
+void LocalWebServer::pour(QTcpSocket* socket, const QByteArray& block, qint64 limit) {
+    // Only a little is queued at a time, so that the server itself holds little.
+    constexpr qint64 kQueued = 256 * 1024;
+    auto sent = std::make_shared<qint64>(0);
+    const auto more = [socket, block, limit, sent] {
+        while (*sent < limit && socket->bytesToWrite() < kQueued &&
+               socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write(block);
+            *sent += block.size();
+        }
+        if (*sent >= limit)
+            socket->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
 }
 
 QByteArray png(int width, int height) {

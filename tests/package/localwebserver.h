@@ -27,6 +27,11 @@ struct CannedResponse {
     int delayMs = 0;
     // Without a Content-Length the body ends when the connection closes.
     bool sendLength = true;
+    // When set, the body goes out one byte per this many milliseconds.
+    int trickleMs = 0;
+    // When set, the body (without a length) is sent again and again, as fast as
+    // the client takes it, until this many bytes have gone or the client left.
+    qint64 endlessBytes = 0;
     // When set, a request without exactly this login gets a 401 challenge.
     QString user;
     QString password;
@@ -39,6 +44,9 @@ struct CannedResponse {
     static CannedResponse redirect(const QByteArray& location);
     CannedResponse delayed(int ms) const;
     CannedResponse withoutLength() const;
+    CannedResponse trickled(int msPerByte) const;
+    // An endless body of `block` repeated, bounded by `limit` bytes all told.
+    static CannedResponse endless(QByteArray block, qint64 limit);
     CannedResponse needingLogin(const QString& user, const QString& password) const;
 };
 
@@ -83,6 +91,8 @@ private:
     void listen();
     void takeConnections();
     void answer(class QTcpSocket* socket, const QByteArray& head);
+    void trickle(QTcpSocket* socket, const QByteArray& body, int msPerByte);
+    void pour(QTcpSocket* socket, const QByteArray& block, qint64 limit);
 
     std::unique_ptr<QTcpServer> server_;
     std::map<QByteArray, CannedResponse> routes_;

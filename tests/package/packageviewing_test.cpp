@@ -6,6 +6,7 @@
 #include "storage/failures.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -80,8 +81,8 @@ TEST_F(PackageViewing, DamagedRecordsAreSkippedAndCountedInTheLabel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note.toStdString());
         const auto path = pics.file(QStringLiteral("d.kvf")).toStdString();
-        ASSERT_TRUE(writePackage(path, {record("a", address), record("b", address),
-                                        record("c", address)}));
+        ASSERT_TRUE(
+            writePackage(path, {record("a", address), record("b", address), record("c", address)}));
         QFile file(pics.file(QStringLiteral("d.kvf")));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QList<QByteArray> records;
@@ -116,7 +117,8 @@ TEST_F(PackageViewing, PackageWhoseNameIsNotUtf8IsNamedAsTheProblem) {
         // The system gave the name back as it is on disk: the package opens.
         EXPECT_EQ(main().kvflist->items(), QStringList{"a"});
     } else {
-        EXPECT_TRUE(caption().contains(QStringLiteral("not valid UTF-8"))) << caption().toStdString();
+        EXPECT_TRUE(caption().contains(QStringLiteral("not valid UTF-8")))
+            << caption().toStdString();
         EXPECT_EQ(app.doubles.messages->texts, QStringList());
     }
 }
@@ -196,6 +198,8 @@ TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
     const auto shown = served("/shown.png", 12, 12);
     web.serve("/page.png", CannedResponse::page(200, "<html><body>Welcome</body></html>"));
     web.serve("/slow.png", CannedResponse::content(png(5, 5)).delayed(1500));
+    // 2000 bytes at one per 20 ms would take 40 s.
+    web.serve("/trickle.png", CannedResponse::content(QByteArray(2000, 'x')).trickled(20));
     const QString refused = QStringLiteral("http://127.0.0.1:%1/a.png").arg(closedPort());
     const QString couldNot = QStringLiteral("this image could not be retrieved.");
     const struct {
@@ -208,9 +212,11 @@ TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
         {web.url("/missing.png"), couldNot, {}, true},
         {"file://" + pics.file("a.png"), couldNot, {}, true},
         {web.url("/slow.png"), "downloading of image timed out.  Please try again.", {}, false},
+        {web.url("/trickle.png"), "downloading of image timed out.  Please try again.", {}, false},
         {refused, {}, QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed), false},
     };
     m().platform.intervals.transferTimeoutMs = 300;
+    m().platform.intervals.transferDeadlineMs = 800;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
         open({record("shown", shown), record("bad", c.address, {.allowSave = true})});
@@ -261,6 +267,25 @@ TEST_F(PackageViewing, AFileListPickWhileFetchingWinsOverTheFetch) {
     EXPECT_FALSE(m().kvf_mode);
     EXPECT_FALSE(m().kvf_allowsave);
     EXPECT_FALSE(QFileInfo::exists(download()));
+}
+
+TEST_F(PackageViewing, EscCancelsARunningFetchAndTheNextPickFetches) {
+    // 2000 bytes at one per 20 ms would take 40 s.
+    web.serve("/trickle.png", CannedResponse::content(QByteArray(2000, 'x')).trickled(20));
+    const auto quick = served("/quick.png", 8, 8);
+    open({record("trickle", web.url("/trickle.png"), {.allowSave = true}), record("quick", quick)});
+    QTimer::singleShot(300, [this] { pressKey(*main().kvflist, Qt::Key_Escape); });
+    QElapsedTimer clock;
+    clock.start();
+    pick(0);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(caption(), QStringLiteral("downloading of image cancelled."));
+    EXPECT_FALSE(QFileInfo::exists(download()));
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+
+    pick(1);
+    EXPECT_EQ(caption(), QStringLiteral("quick described"));
+    EXPECT_EQ(shownSize(), QSize(10, 10));
 }
 
 } // namespace

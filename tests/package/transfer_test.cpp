@@ -2,7 +2,11 @@
 #include "package/packageview.h"
 #include "platform/transfer.h"
 #include "storage/failures.h"
+#include "support/peakmemory.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
@@ -12,17 +16,34 @@ namespace {
 
 class TransferTest : public ::testing::Test {
 protected:
+    static TransferLimits limited(int timeoutMs, qint64 maxBytes = kTransferMaxBytes) {
+        TransferLimits limits;
+        limits.timeoutMs = timeoutMs;
+        limits.maxBytes = maxBytes;
+        return limits;
+    }
+
+    // The content fetched into the file, read back.
     Outcome<QByteArray> fetch(const QString& address,
                               const std::optional<PackageLogin>& login = std::nullopt,
-                              TransferLimits limits = {2000, kTransferMaxBytes}) {
+                              TransferLimits limits = limited(2000)) {
         QUrl url(address);
         if (login) {
             url.setUserName(login->userName, QUrl::DecodedMode);
             url.setPassword(login->password, QUrl::DecodedMode);
         }
-        return transfer.fetch(url, limits);
+        QFile::remove(file);
+        const auto fetched = transfer.fetch(url, file, limits);
+        if (!fetched)
+            return fetched.failure();
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return Failure{failure::cannotRead, "no file"};
+        return in.readAll();
     }
 
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("download.dat"));
     LocalWebServer web;
     NetworkTransfer transfer;
     const QByteArray picture = png(20, 10);
@@ -49,7 +70,7 @@ TEST_F(TransferTest, FailuresAreNumberedByKind) {
     web.serve("/broken.png", CannedResponse::page(500, "<html>oops</html>"));
     web.serve("/secret.png", CannedResponse::content(picture).needingLogin("ann", "pw"));
     web.serve("/tofile.png", CannedResponse::redirect("file:///etc/passwd"));
-    const TransferLimits small{2000, 1000};
+    const TransferLimits small = limited(2000, 1000);
     const struct {
         QString address;
         TransferLimits limits;
@@ -58,7 +79,7 @@ TEST_F(TransferTest, FailuresAreNumberedByKind) {
         {web.url("/missing.png"), {}, failure::notAPicture},
         {web.url("/broken.png"), {}, failure::notAPicture},
         {web.url("/secret.png"), {}, failure::notAPicture},
-        {web.url("/slow.png"), {150, kTransferMaxBytes}, failure::loaderFailed},
+        {web.url("/slow.png"), limited(150), failure::loaderFailed},
         {web.url("/big.png"), small, failure::tooLarge},
         {web.url("/unsized.png"), small, failure::tooLarge},
         {web.url("/tofile.png"), {}, failure::unsafeAddress},
@@ -72,6 +93,7 @@ TEST_F(TransferTest, FailuresAreNumberedByKind) {
         ASSERT_FALSE(content.ok());
         EXPECT_EQ(content.failure().number, c.number);
         EXPECT_FALSE(transfer.busy());
+        EXPECT_FALSE(QFile::exists(file));
     }
 }
 
@@ -83,7 +105,7 @@ TEST_F(TransferTest, FetchesOnlyWebAddresses) {
           QStringLiteral("data:image/png;base64,AAAA"), QStringLiteral("/tmp/a.png"),
           QStringLiteral("http:///a.png")}) {
         SCOPED_TRACE(address.toStdString());
-        const auto content = transfer.fetch(QUrl(address), {});
+        const auto content = transfer.fetch(QUrl(address), file, {});
         ASSERT_FALSE(content.ok());
         EXPECT_EQ(content.failure().number, failure::unsafeAddress);
     }
@@ -173,6 +195,57 @@ TEST_F(TransferTest, ASecondFetchWhileOneRunsIsRefusedAtOnce) {
     ASSERT_FALSE(second->ok());
     EXPECT_EQ(second->failure().number, failure::transferBusy);
     EXPECT_EQ(web.requests.size(), 1u);
+}
+
+TEST_F(TransferTest, SlowOrCancelledFetchesEndInTimeAndTheNextOneWorks) {
+    // 2000 bytes at one per 20 ms would take 40 s.
+    web.serve("/trickle.png", CannedResponse::content(QByteArray(2000, 'x')).trickled(20));
+    web.serve("/a.png", CannedResponse::content(picture));
+    auto overall = limited(2000);
+    overall.deadlineMs = 500;
+    auto slow = limited(2000);
+    slow.rateWindowMs = 300; // needs some 300 bytes per window, gets about 15
+    const struct {
+        const char* why;
+        TransferLimits limits;
+        bool cancel;
+        int number;
+    } cases[] = {
+        {"deadline", overall, false, failure::loaderFailed},
+        {"minimum rate", slow, false, failure::loaderFailed},
+        {"cancelled", limited(2000), true, failure::transferCancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.cancel)
+            QTimer::singleShot(300, [this] { transfer.cancel(); });
+        QElapsedTimer clock;
+        clock.start();
+        const auto content = fetch(web.url("/trickle.png"), std::nullopt, c.limits);
+        EXPECT_LT(clock.elapsed(), 5000);
+        ASSERT_FALSE(content.ok());
+        EXPECT_EQ(content.failure().number, c.number);
+        EXPECT_FALSE(QFile::exists(file));
+
+        const auto next = fetch(web.url("/a.png"));
+        ASSERT_TRUE(next.ok()) << next.failure().number;
+        EXPECT_EQ(*next, picture);
+    }
+}
+
+TEST_F(TransferTest, AnEndlessBodyIsCutOffWithoutBeingHeldInMemory) {
+    constexpr qint64 cap = qint64(64) * 1024 * 1024;
+    web.serve("/endless.png", CannedResponse::endless(QByteArray(64 * 1024, 'x'), 2 * cap));
+    std::optional<Outcome<QByteArray>> content;
+    const auto growth = peakGrowth(
+        [&] { content = fetch(web.url("/endless.png"), std::nullopt, limited(5000, cap)); });
+    ASSERT_TRUE(growth.has_value());
+    ASSERT_TRUE(content.has_value());
+    ASSERT_FALSE(content->ok());
+    EXPECT_EQ(content->failure().number, failure::tooLarge);
+    EXPECT_FALSE(QFile::exists(file));
+    // The content passes through in small blocks: a fraction of the cap at most.
+    EXPECT_LT(*growth, cap / 4) << *growth;
 }
 
 } // namespace
