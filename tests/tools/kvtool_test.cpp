@@ -1,6 +1,8 @@
 #include "package/packagerecord.h"
 #include "storage/settings.h"
 
+#include "boundedmemory.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -9,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 
 namespace kelvaro {
 namespace {
@@ -21,8 +24,18 @@ struct Result {
     QByteArray err;
 };
 
-Result kvtool(const QStringList& arguments, const QByteArray& input = {}) {
+// Address space kvtool may use in the tests of huge files: far less than they hold.
+constexpr rlim_t kToolMemory = 512u << 20;
+
+Result kvtool(const QStringList& arguments, const QByteArray& input = {},
+              bool boundMemory = false) {
     QProcess process;
+    if (boundMemory) {
+        process.setChildProcessModifier([] {
+            const rlimit bound{kToolMemory, kToolMemory};
+            ::setrlimit(RLIMIT_AS, &bound);
+        });
+    }
     process.start(QStringLiteral(KVTOOL_PATH), arguments);
     process.write(input);
     process.closeWriteChannel();
@@ -54,7 +67,7 @@ TEST_F(Kvtool, EncodeAndDecodeAreEachOthersReverse) {
     EXPECT_EQ(encoded.out.size(), 252);
     const Result decoded = kvtool({"decode"}, "  " + encoded.out + "  ");
     ASSERT_EQ(decoded.exitCode, 0);
-    EXPECT_EQ(decoded.out, "caf\xc3\xa9 ?\n two lines");
+    EXPECT_EQ(decoded.out, text);
 
     const Result bad = kvtool({"decode"}, "not a stored field");
     EXPECT_NE(bad.exitCode, 0);
@@ -152,6 +165,61 @@ TEST_F(Kvtool, PackageShowsEveryFieldAndFlag) {
     EXPECT_NE(run.exitCode, 0);
     EXPECT_EQ(lines(run.out).size(), 1);
     EXPECT_TRUE(run.err.contains("record 1"));
+}
+
+TEST_F(Kvtool, DescribeKeepsEveryKeyApartAndRefusesOneTooLong) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("data"));
+    const QString data = path("data");
+    const QStringList folders = {"/photos/\u6771\u4eac/", "/photos/\u5927\u962a/", "/photos/?\?/",
+                                 "/&#65;/", "/A/"};
+    for (const QString& folder : folders) {
+        const Result run = kvtool({"describe", data, "a.jpg", folder, folder + " \U0001F600", "k"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    const QString tooLong = QStringLiteral("/") + QString(251, QLatin1Char('f')) + "/";
+    const Result refused = kvtool({"describe", data, "a.jpg", tooLong, "cut", "k"});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains("too long")) << refused.err.toStdString();
+
+    QStringList listed;
+    for (const QJsonObject& object : lines(kvtool({"store", data}).out)) {
+        EXPECT_EQ(object["description"].toString(), object["folder"].toString() + " \U0001F600");
+        listed.append(object["folder"].toString());
+    }
+    EXPECT_EQ(listed, folders);
+}
+
+TEST_F(Kvtool, HugeFilesAreReadUpToTheirBoundInSmallMemoryWithAMessage) {
+    if (!testing::kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space of a sanitized build cannot be limited";
+    constexpr std::uintmax_t kHuge = 30ull << 30;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("data"));
+    ASSERT_EQ(kvtool({"describe", path("data"), "a.jpg", "/", "d", "k"}).exitCode, 0);
+    fs::resize_file(path("data/a.dat").toStdString(), kHuge);
+    ASSERT_TRUE(savesettings(path("settings.dat").toStdString(), {"5", "1", "0", "", "", ""}));
+    fs::resize_file(path("settings.dat").toStdString(), kHuge);
+    ASSERT_TRUE(writePackage(path("p.kvf").toStdString(), {PackageRecord{}}));
+    fs::resize_file(path("p.kvf").toStdString(), kHuge);
+
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QStringList messages;
+    } cases[] = {
+        {{"settings", path("settings.dat")}, 0, {"larger than any settings file"}},
+        {{"store", path("data")}, 0, {"holds more than 100000 records"}},
+        {{"package", path("p.kvf")},
+         1,
+         {"holds more than 1000000 records", "record 11: ", "999999 damaged records in all"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Result run = kvtool(c.arguments, {}, true);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        for (const QString& message : c.messages)
+            EXPECT_TRUE(run.err.contains(message.toUtf8())) << run.err.toStdString();
+        EXPECT_LT(run.err.count('\n'), 20);
+    }
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "options/passwordhash.h"
 #include "package/packagerecord.h"
 #include "storage/codec.h"
-#include "storage/cp1252.h"
 #include "storage/descriptionstore.h"
 #include "storage/settings.h"
+#include "storage/storedtext.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +19,10 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr std::size_t kLongestText = 999;
+// Standard input beyond this is no text to encode or decode; it is not read.
+constexpr std::size_t kLongestInput = 64 * 1024;
+// Damaged package records named one by one; the rest are counted.
+constexpr std::size_t kDamagedRecordsNamed = 10;
 
 QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -33,14 +37,21 @@ int fail(const std::string& message) {
     return kFailed;
 }
 
+void warn(const std::string& message) {
+    std::cerr << "kvtool: " << message << '\n';
+}
+
 std::string readStandardInput() {
-    return std::string(std::istreambuf_iterator<char>(std::cin), {});
+    std::string input(kLongestInput, '\0');
+    std::cin.read(input.data(), static_cast<std::streamsize>(input.size()));
+    input.resize(static_cast<std::size_t>(std::cin.gcount()));
+    return input;
 }
 
 } // namespace
 
 int encode() {
-    const std::string cp1252 = toCp1252(readStandardInput());
+    const std::string cp1252 = toStoredText(readStandardInput()).bytes;
     if (cp1252.size() > kLongestText) {
         return fail("a text to encode holds at most 999 characters");
     }
@@ -59,7 +70,7 @@ int decode() {
     if (!decoded) {
         return fail("the input is not a stored field: it does not begin with an encoded length");
     }
-    std::cout << fromCp1252(*decoded);
+    std::cout << fromStoredText(*decoded);
     return std::cout.flush() ? 0 : fail("cannot write the text");
 }
 
@@ -72,6 +83,10 @@ int settings(const std::filesystem::path& file) {
         return fail("the settings file " + file.string() + " is damaged");
     case SettingsLoad::loaded:
         break;
+    }
+    if (settingsOversized(file)) {
+        warn("the settings file " + file.string() +
+             " is larger than any settings file; only its first record was read");
     }
     printLine({{"seconds", text(read.seconds)},
                {"firstimage", text(read.firstimage)},
@@ -87,13 +102,18 @@ int store(const std::filesystem::path& dataFolder) {
     if (!std::filesystem::is_directory(dataFolder, error)) {
         return fail("there is no description store " + dataFolder.string());
     }
-    DescriptionStore(dataFolder).forEachRecord([](const DescriptionRecord& record) {
-        printLine({{"file_name", text(record.fileName)},
-                   {"folder", text(record.folder)},
-                   {"description", text(record.description)},
-                   {"keywords", text(record.keywords)}});
-        return true;
-    });
+    const auto cut =
+        DescriptionStore(dataFolder).forEachRecord([](const DescriptionRecord& record) {
+            printLine({{"file_name", text(record.fileName)},
+                       {"folder", text(record.folder)},
+                       {"description", text(record.description)},
+                       {"keywords", text(record.keywords)}});
+            return true;
+        });
+    for (const auto& file : cut) {
+        warn("the description file " + file.string() + " holds more than " +
+             std::to_string(kMostDescriptionRecords) + " records; only those were read");
+    }
     return 0;
 }
 
@@ -115,18 +135,17 @@ int describe(const Arguments& arguments) {
 }
 
 int package(const std::filesystem::path& file) {
-    const auto records = readPackageRecords(file);
-    if (!records) {
-        return fail(records.failure().message);
-    }
-    int status = 0;
     int position = 0;
-    for (const std::string& raw : *records) {
+    std::size_t damaged = 0;
+    const auto scan = scanPackage(file, [&](std::string_view raw) {
         ++position;
         const auto record = decodePackageRecord(raw);
         if (!record) {
-            status = fail("record " + std::to_string(position) + ": " + record.failure().message);
-            continue;
+            // A damaged file would otherwise bury the good records in messages.
+            if (++damaged <= kDamagedRecordsNamed) {
+                warn("record " + std::to_string(position) + ": " + record.failure().message);
+            }
+            return true;
         }
         printLine({{"record", position},
                    {"record_no", record->recordNo},
@@ -139,8 +158,19 @@ int package(const std::filesystem::path& file) {
                    {"creator", text(record->creator)},
                    {"login_required", record->loginRequired},
                    {"mature", record->mature}});
+        return true;
+    });
+    if (!scan) {
+        return fail(scan.failure().message);
     }
-    return status;
+    if (damaged > kDamagedRecordsNamed) {
+        warn(std::to_string(damaged) + " damaged records in all");
+    }
+    if (scan->cut) {
+        return fail("the package holds more than " + std::to_string(kMostPackageRecords) +
+                    " records, more than any package; only those were read");
+    }
+    return damaged == 0 ? 0 : kFailed;
 }
 
 int writeDefaultSettings(const std::filesystem::path& file, const std::string& browser) {
