@@ -894,7 +894,7 @@ std::vector<Journey> journeys() {
                s.expect("b.bmp selected in the file list",
                         [&] { return s.listShows(mainControl(s, kFilelist), 3, kRowBlue); });
                EXPECT_EQ(s.listShows(mainControl(s, kDirlist), 4, kRowDot).toStdString(), "");
-               EXPECT_EQ(s.screen().grab(mainControl(s, kDriveAndPath)), s.keptAbove)
+               EXPECT_TRUE(s.screen().grab(mainControl(s, kDriveAndPath)) == s.keptAbove)
                    << "the drive list or the path label changed";
            }},
           expectImage("the next picture shows", kBlue)}},
