@@ -1,5 +1,7 @@
 #include "describe/descriptionbox.h"
 
+#include "storage/storedtext.h"
+
 #include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -9,12 +11,12 @@ namespace {
 
 const QString kStoredLineBreak = QStringLiteral("\r\n");
 
-int storedLength(QChar c) {
-    return c == QLatin1Char('\n') ? 2 : 1;
-}
-
-int storedLength(const QString& text) {
-    return int(text.size() + text.count(QLatin1Char('\n')));
+// The length the store gives the text: line breaks take two characters, and a
+// character outside Windows-1252 takes its reference's.
+int storedLength(const QString& plain) {
+    QString text = plain;
+    text.replace(QLatin1Char('\n'), kStoredLineBreak);
+    return int(toStoredText(text.toStdString()).bytes.size());
 }
 
 } // namespace
@@ -61,17 +63,17 @@ void DescriptionBox::keyPressEvent(QKeyEvent* event) {
 // length limit refuses the characters beyond it.
 void DescriptionBox::keepWithinLimit(int position, int added) {
     const QString all = toPlainText();
-    int excess = storedLength(all) - maxLength_;
-    if (excess <= 0)
+    if (storedLength(all) <= maxLength_)
         return;
     const int end = std::min(position + added, int(all.size()));
     int start = end;
-    while (start > position && excess > 0) {
+    while (start > position) {
         --start;
-        excess -= storedLength(all.at(start));
+        if (start > position && all.at(start).isLowSurrogate())
+            --start;
+        if (storedLength(all.left(start) + all.mid(end)) <= maxLength_)
+            break;
     }
-    if (start > 0 && all.at(start).isLowSurrogate())
-        --start;
     QTextCursor cut(document());
     cut.setPosition(start);
     cut.setPosition(end, QTextCursor::KeepAnchor);

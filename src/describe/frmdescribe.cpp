@@ -102,11 +102,16 @@ void frmdescribe::load() {
 }
 
 void frmdescribe::Command2_click() {
-    // A failed write closes the dialog all the same, without a message.
     const auto name = m_.main->filelist->text();
     const auto folder = m_.main->folderText();
-    m_.store().write({name.toStdString(), folder.toStdString(),
-                      txtdescription->text().toStdString(), txtkeywords->text().toStdString()});
+    const auto written =
+        m_.store().write({name.toStdString(), folder.toStdString(),
+                          txtdescription->text().toStdString(), txtkeywords->text().toStdString()});
+    // The dialog stays open, with the text as typed, so that nothing is lost unseen.
+    if (!written) {
+        m_.platform.messages->show(this, QString::fromStdString(written.failure().message));
+        return;
+    }
     // The info label shows the description as stored at once, as the next pick would.
     m_.finddescription(name, folder);
     m_.main->txtdata->setCaption(m_.found_description.trimmed().isEmpty() ? QString()

@@ -178,6 +178,60 @@ TEST_F(DescribeDialog, DescriptionBoxTakesNoMoreThanTheStoreKeeps) {
 
     clickRow(*app.main().filelist, QStringLiteral("zoo.jpg"));
     EXPECT_EQ(app.main().txtdata->caption(), box.text());
+
+    // A character outside Windows-1252 takes its reference's eight.
+    dialog = describe(QStringLiteral("zoo.jpg"));
+    ASSERT_NE(dialog, nullptr);
+    QApplication::clipboard()->setText(QString(40, QChar(0x6771)));
+    pressKey(*dialog->txtdescription, Qt::Key_A, Qt::ControlModifier);
+    pressKey(*dialog->txtdescription, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialog->txtdescription->toPlainText(), QString(31, QChar(0x6771)));
+    clickOn(*dialog->Command2);
+    clickRow(*app.main().filelist, QStringLiteral("zoo.jpg"));
+    EXPECT_EQ(app.main().txtdata->caption(), QString(31, QChar(0x6771)));
+}
+
+TEST_F(DescribeDialog, FoldersOutsideWindows1252KeepTheirOwnAndOneTooLongIsRefused) {
+    const QString tokyo = pictures.folder(QStringLiteral("\u6771\u4eac"));
+    const QString osaka = pictures.folder(QStringLiteral("\u5927\u962a"));
+    const QString deep = pictures.folder(QString(250, QLatin1Char('f')));
+    const struct {
+        QString folder;
+        QString described;
+        bool stored;
+    } cases[] = {
+        {tokyo, QStringLiteral("Tokyo \u6771\u4eac"), true},
+        {osaka, QStringLiteral("Osaka \u5927\u962a"), true},
+        {deep, QStringLiteral("deep"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.described.toStdString());
+        writePicture(c.folder + QStringLiteral("a.jpg"), 8, 8);
+        app.walkTo(c.folder);
+        auto* dialog = describe(QStringLiteral("a.jpg"));
+        ASSERT_NE(dialog, nullptr);
+        typeInto(*dialog->txtkeywords, QStringLiteral("k"));
+        QApplication::clipboard()->setText(c.described);
+        pressKey(*dialog->txtdescription, Qt::Key_V, Qt::ControlModifier);
+        clickOn(*dialog->Command2);
+        if (c.stored) {
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+        } else {
+            // The message names the fault; the dialog keeps what was typed.
+            ASSERT_EQ(app.doubles.messages->texts.size(), 1);
+            EXPECT_TRUE(app.doubles.messages->texts[0].contains(QStringLiteral("too long")))
+                << app.doubles.messages->texts[0].toStdString();
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialog->txtdescription->toPlainText(), c.described);
+            clickOn(*dialog->Command3);
+        }
+    }
+    for (const auto& c : cases) {
+        app.walkTo(c.folder);
+        clickRow(*app.main().filelist, QStringLiteral("a.jpg"));
+        EXPECT_EQ(app.main().txtdata->caption(), c.stored ? c.described : QString());
+    }
 }
 
 } // namespace
