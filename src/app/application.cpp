@@ -8,7 +8,9 @@
 #include "browse/folderbrowser.h"
 #include "browse/imageform.h"
 #include "platform/label.h"
+#include "platform/paths.h"
 #include "slideshow/frmfullscreen.h"
+#include "storage/leftovers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -70,6 +72,8 @@ bool Application::mainLoad(const QString& commandLine) {
     image_->placeBeside(*main_);
     image_->show();
     main_->filepath->setCaption(main_->Drive1->currentText());
+    removeLeftoverTemporaries(
+        {toFsPath(m_.programFolder), toFsPath(m_.programFile(QStringLiteral("data")))});
     if (!m_.loadsettings()) {
         m_.platform.messages->show(
             nullptr,

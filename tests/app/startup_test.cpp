@@ -9,6 +9,7 @@
 #include "slideshow/frmfullscreen.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -86,6 +87,28 @@ TEST(Startup, SettingsAreReadIntoTheSharedState) {
     EXPECT_EQ(app.m().opt_loop, QStringLiteral("1"));
     EXPECT_EQ(app.m().opt_browser, QStringLiteral("/usr/bin/firefox"));
     EXPECT_EQ(app.m().opt_editor, QStringLiteral("/usr/bin/gimp"));
+}
+
+TEST(Startup, OldLeftoversOfInterruptedSavesAreRemoved) {
+    // Names as an interrupted save leaves them, beside the settings and in data/.
+    const QStringList old = {".10000000.dat.1234567", "data/.sunset.dat.42"};
+    const QStringList kept = {"data/.sunset.dat.43", "data/sunset.dat", ".notes.txt.42"};
+    RunningApp app(QString(), ProgramFolder::defaultSettings(), {},
+                   [&](const ProgramFolder& folder) {
+                       const auto past = QDateTime::currentDateTime().addSecs(-120);
+                       for (const QString& name : old + kept) {
+                           QFile file(folder.file(name));
+                           ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                           file.write("x");
+                           file.flush();
+                           if (name != kept[0])
+                               file.setFileTime(past, QFileDevice::FileModificationTime);
+                       }
+                   });
+    for (const QString& name : old)
+        EXPECT_FALSE(QFile::exists(app.folder.file(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(app.folder.file(name))) << name.toStdString();
 }
 
 TEST(Startup, MainWindowLayout) {
