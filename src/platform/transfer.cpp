@@ -142,6 +142,12 @@ Status NetworkTransfer::fetch(const QUrl& address, const QString& file,
     });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
         idle.start();
+        // The rate counts from the answer on: waiting for it is the idle
+        // time-out's and the deadline's business.
+        if (!rate.isActive()) {
+            receivedMark = received;
+            rate.start();
+        }
         const auto length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > limits.maxBytes)
             stop(tooLarge);
@@ -163,7 +169,6 @@ Status NetworkTransfer::fetch(const QUrl& address, const QString& file,
 
     idle.start();
     deadline.start();
-    rate.start();
     if (!reply->isFinished())
         loop.exec();
     idle.stop();

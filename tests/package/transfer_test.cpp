@@ -231,6 +231,12 @@ TEST_F(TransferTest, SlowOrCancelledFetchesEndInTimeAndTheNextOneWorks) {
         ASSERT_TRUE(next.ok()) << next.failure().number;
         EXPECT_EQ(*next, picture);
     }
+
+    // Waiting for the answer does not count against the rate.
+    web.serve("/late.png", CannedResponse::content(picture).delayed(700));
+    const auto late = fetch(web.url("/late.png"), std::nullopt, slow);
+    ASSERT_TRUE(late.ok()) << late.failure().number;
+    EXPECT_EQ(*late, picture);
 }
 
 TEST_F(TransferTest, AnEndlessBodyIsCutOffWithoutBeingHeldInMemory) {
