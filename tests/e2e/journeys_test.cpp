@@ -33,6 +33,8 @@ constexpr QSize kScreenSize{1600, 1000};
 // The splash window alone keeps the program's windows disabled for three seconds.
 constexpr int kStartMs = 20000;
 constexpr int kStepMs = 8000;
+// How long windows stand still before they count as placed.
+constexpr int kStillMs = 300;
 
 const QString kMainTitle = QStringLiteral("Kelvaro 4");
 // Windows without a caption of their own (message boxes, the splash and full-screen
@@ -216,6 +218,24 @@ public:
             kStartMs);
         if (!up)
             return;
+        // A window manager frames and places the windows in its own time: they are
+        // measured once they have stood still for a moment.
+        QRect mainFrame;
+        QRect imageFrame;
+        QElapsedTimer still;
+        still.start();
+        expect("the main and image windows standing still", [&]() -> QString {
+            const auto main = mainWindow();
+            const auto image = imageWindow();
+            if (!main || !image)
+                return shownWindows();
+            if (main->frame != mainFrame || image->frame != imageFrame) {
+                mainFrame = main->frame;
+                imageFrame = image->frame;
+                still.restart();
+            }
+            return still.elapsed() >= kStillMs ? QString() : shownWindows();
+        });
         imageTopLeft_ = imageWindow()->rect.topLeft();
         // The rows are measured on the file list's selected entry, once the enabled
         // window has painted it in the highlight colour.
