@@ -64,16 +64,16 @@ void BM_ReadAndDecodeNames(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndDecodeNames)->Unit(benchmark::kMillisecond);
 
-void BM_ReadNamesInOneGo(benchmark::State& state) {
+void BM_ReadNamesByBlocks(benchmark::State& state) {
     const auto file = kelvaro::toFsPath(fixture().package);
     for (auto _ : state) {
-        const auto names = kelvaro::readPackageNames(file);
-        if (!names || names->size() != kRecords)
+        const auto listed = kelvaro::readPackageNames(file);
+        if (!listed || listed->names.size() != kRecords)
             state.SkipWithError("wrong number of names read");
-        benchmark::DoNotOptimize(names->data());
+        benchmark::DoNotOptimize(listed->names.data());
     }
 }
-BENCHMARK(BM_ReadNamesInOneGo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNamesByBlocks)->Unit(benchmark::kMillisecond);
 
 void BM_ListPackage(benchmark::State& state) {
     auto& f = fixture();
