@@ -60,9 +60,9 @@ QString Module1::damagedSettingsCopy() const {
 }
 
 bool Module1::loadsettings() {
-    // No stored field can hold this text: it shows that the load never reached
-    // the password.
-    const std::string unread(1, '\0');
+    // Longer than any text a stored field decodes to: if it is still there, the
+    // load never reached the password.
+    const std::string unread(4096, '\0');
     Settings settings{opt_seconds.toStdString(), opt_firstimage.toStdString(),
                       opt_loop.toStdString(),    unread,
                       opt_browser.toStdString(), opt_editor.toStdString()};
