@@ -826,7 +826,9 @@ std::vector<Journey> journeys() {
           pressEscOnFullScreen(),
           expectShowStopped("the view closes: the main and image windows are back"),
           expectImage("the image window shows a.bmp at its size", kRed),
-          startShow("start a slide show with Ctrl+L"),
+          clickFile("click b.bmp", kRowBlue),
+          expectImage("b.bmp shows", kBlue),
+          startShow("start a slide show with Ctrl+L: it begins with the first picture"),
           {"the next picture follows",
            [](Session& s) {
                s.expect("b.bmp in the middle of the screen, the background around it",
