@@ -70,6 +70,14 @@ void FileSelection::filelist_click() {
         return;
     const auto folder = w_.folderText();
     readAhead_.selected();
+    // A name whose bytes are not UTF-8 is listed with stand-in characters and
+    // cannot be opened by that name: say so rather than give a bare number.
+    if (entry.contains(QChar::ReplacementCharacter)) {
+        m_.platform.messages->show(
+            &w_, QStringLiteral("The name of this file is not valid UTF-8 text, so Kelvaro "
+                                "cannot open it.  Rename the file and try again."));
+        return;
+    }
     if (isPackageName(entry.toStdString())) {
         if (!m_.slideshow_on) {
             if (m_.hooks.loadkvf) {
