@@ -138,13 +138,20 @@ QByteArray pngOf(const Picture& picture) {
     return bytes;
 }
 
+QString describe(const QRect& rect) {
+    return QStringLiteral("%1x%2 at %3,%4")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y());
+}
+
 QString describe(const ShownWindow& window) {
-    return QStringLiteral("\"%1\" (%2) %3x%4 at %5,%6")
-        .arg(window.title, window.type)
-        .arg(window.rect.width())
-        .arg(window.rect.height())
-        .arg(window.rect.x())
-        .arg(window.rect.y());
+    auto text =
+        QStringLiteral("\"%1\" (%2) %3").arg(window.title, window.type, describe(window.rect));
+    if (window.frame != window.rect)
+        text += QStringLiteral(" in a frame ") + describe(window.frame);
+    return text;
 }
 
 // What a list box shows.
