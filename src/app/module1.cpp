@@ -78,6 +78,12 @@ bool Module1::loadsettings() {
         settings.password = unreadablePassword().toStdString();
     if (result == SettingsLoad::damaged || passwordLost)
         reportDamagedSettings(name, passwordLost);
+    else if (settingsOversized(toFsPath(name)))
+        platform.messages->show(
+            messageParent(),
+            QStringLiteral("The settings file %1 is larger than any settings file Kelvaro "
+                           "writes; only its settings were read.")
+                .arg(QDir::toNativeSeparators(name)));
     opt_seconds = QString::fromStdString(settings.seconds);
     opt_firstimage = QString::fromStdString(settings.firstimage);
     opt_loop = QString::fromStdString(settings.loop);
