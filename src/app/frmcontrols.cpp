@@ -153,14 +153,18 @@ void frmcontrols::changeEvent(QEvent* event) {
     // window manager does with the windows that belong to another.
     if (event->type() == QEvent::WindowStateChange && m_.image && m_.splash_done)
         m_.image->setVisible(!isMinimized());
-    if (event->type() != QEvent::EnabledChange || !isEnabled() || !lastFocus_)
+    if (event->type() != QEvent::EnabledChange || !isEnabled())
         return;
-    lastFocus_->setFocus(Qt::OtherFocusReason);
+    // The first time (the splash has gone) the keyboard starts in the file list,
+    // where the arrow keys step through the pictures.
+    QWidget* focus = lastFocus_ ? lastFocus_.data() : filelist;
+    focus->setFocus(Qt::OtherFocusReason);
     // The dialog is still closing now; once it has gone, the window takes the
-    // keyboard back unless another window of the program has it.
+    // keyboard back unless another shown window of the program has it. Without a
+    // window manager nobody else hands it back.
     QTimer::singleShot(0, this, [this] {
         const auto* active = QApplication::activeWindow();
-        if (isEnabled() && (!active || active == this))
+        if (isEnabled() && (!active || active == this || !active->isVisible()))
             activateWindow();
     });
 }

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
 
 namespace kelvaro {
@@ -58,13 +59,20 @@ void imageform::showPicture(const QPixmap& picture) {
     imgwindow->setPixmap(picture);
     const QSize control = picture.size() + QSize(2, 2);
     imgwindow->resize(control);
-    // A picture that fits the screen keeps the fit rule, even where it runs past the
-    // screen's edge from the window's place; a larger one gets the room there is.
-    const auto client = control.boundedTo(roomOnScreen(control));
-    setFixedSize(client);
-    scroller_->resize(client);
+    fitToRoom();
     scroller_->horizontalScrollBar()->setValue(0);
     scroller_->verticalScrollBar()->setValue(0);
+}
+
+void imageform::fitToRoom() {
+    // A picture that fits the screen keeps the fit rule, even where it runs past the
+    // screen's edge from the window's place; a larger one gets the room there is.
+    const auto control = imgwindow->size();
+    const auto client = control.boundedTo(roomOnScreen(control));
+    if (client == size() && scroller_->size() == client)
+        return;
+    setFixedSize(client);
+    scroller_->resize(client);
 }
 
 QSize imageform::roomOnScreen(QSize control) const {
@@ -73,18 +81,24 @@ QSize imageform::roomOnScreen(QSize control) const {
     if (!shownOn)
         return unbounded;
     const auto available = shownOn->availableGeometry();
-    const auto inner = geometry();
-    const auto outer = frameGeometry();
-    const QSize border = outer.size() - inner.size();
-    if (control.width() + border.width() <= available.width() &&
-        control.height() + border.height() <= available.height())
+    // The window system's own view of the window and its frame: the widget's may
+    // lag behind a window manager that has just framed or moved it.
+    auto inner = geometry();
+    auto border = QMargins(
+        inner.left() - frameGeometry().left(), inner.top() - frameGeometry().top(),
+        frameGeometry().right() - inner.right(), frameGeometry().bottom() - inner.bottom());
+    if (const auto* window = windowHandle(); window && window->isVisible()) {
+        inner = window->geometry();
+        border = window->frameMargins();
+    }
+    if (control.width() + border.left() + border.right() <= available.width() &&
+        control.height() + border.top() + border.bottom() <= available.height())
         return unbounded;
     // Where the window stands, up to the free area's right and bottom edges, less
     // the window's own border; never so little that nothing of the picture shows.
     constexpr int kLeast = 100;
-    return {
-        std::max(kLeast, available.right() - (outer.right() - inner.right()) - inner.left() + 1),
-        std::max(kLeast, available.bottom() - (outer.bottom() - inner.bottom()) - inner.top() + 1)};
+    return {std::max(kLeast, available.right() - border.right() - inner.left() + 1),
+            std::max(kLeast, available.bottom() - border.bottom() - inner.top() + 1)};
 }
 
 bool imageform::eventFilter(QObject* watched, QEvent* event) {
@@ -127,8 +141,10 @@ void imageform::placeBeside(QWidget& mainWindow) {
 
 void imageform::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    // Framed by a window manager after it was placed: placed again by its frame.
+    // Framed by a window manager after it was placed: placed again by its frame,
+    // and a large picture's window kept inside the screen from its new place.
     followDuringStart();
+    fitToRoom();
 }
 
 void imageform::followDuringStart() {

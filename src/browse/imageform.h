@@ -49,6 +49,7 @@ private:
     // The largest client area for a picture control of `control` size.
     QSize roomOnScreen(QSize control) const;
     void followDuringStart();
+    void fitToRoom();
 
     Module1& m_;
     QScrollArea* scroller_ = nullptr;

@@ -25,7 +25,12 @@ Answer QtMessageBoxes::show(QWidget* parent, const QString& text, Buttons button
         break;
     }
     keepAboveWindowsOnTop(box);
-    switch (box.exec()) {
+    const int pressed = box.exec();
+    // The keyboard goes back to the window the box belongs to; without a window
+    // manager nobody else would hand it back.
+    if (parent && parent->window()->isVisible())
+        parent->window()->activateWindow();
+    switch (pressed) {
     case QMessageBox::Yes:
         return Answer::yes;
     case QMessageBox::No:
