@@ -70,14 +70,6 @@ void FileSelection::filelist_click() {
         return;
     const auto folder = w_.folderText();
     readAhead_.selected();
-    // A name whose bytes are not UTF-8 is listed with stand-in characters and
-    // cannot be opened by that name: say so rather than give a bare number.
-    if (entry.contains(QChar::ReplacementCharacter)) {
-        m_.platform.messages->show(
-            &w_, QStringLiteral("The name of this file is not valid UTF-8 text, so Kelvaro "
-                                "cannot open it.  Rename the file and try again."));
-        return;
-    }
     if (isPackageName(entry.toStdString())) {
         if (!m_.slideshow_on) {
             if (m_.hooks.loadkvf) {
@@ -93,6 +85,18 @@ void FileSelection::filelist_click() {
                 m_.fullscreen->txtdata->show();
         }
     } else {
+        // A name whose bytes are not UTF-8 is listed with stand-in characters and
+        // cannot be opened by that name: say so rather than give a bare number.
+        if (entry.contains(QChar::ReplacementCharacter)) {
+            const auto text = QStringLiteral("The name of this file is not valid UTF-8 text, so "
+                                             "Kelvaro cannot open it.  Rename the file and try "
+                                             "again.");
+            if (m_.slideshow_on)
+                w_.txtdata->setCaption(text);
+            else
+                m_.platform.messages->show(&w_, text);
+            return;
+        }
         auto picture = readAhead_.load(folder + entry);
         if (!picture) {
             showFailure(picture.failure().number);

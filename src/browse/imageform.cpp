@@ -59,6 +59,7 @@ void imageform::showPicture(const QPixmap& picture) {
     imgwindow->setPixmap(picture);
     const QSize control = picture.size() + QSize(2, 2);
     imgwindow->resize(control);
+    pictureShown_ = true;
     fitToRoom();
     scroller_->horizontalScrollBar()->setValue(0);
     scroller_->verticalScrollBar()->setValue(0);
@@ -144,7 +145,8 @@ void imageform::moveEvent(QMoveEvent* event) {
     // Framed by a window manager after it was placed: placed again by its frame,
     // and a large picture's window kept inside the screen from its new place.
     followDuringStart();
-    fitToRoom();
+    if (pictureShown_)
+        fitToRoom();
 }
 
 void imageform::followDuringStart() {

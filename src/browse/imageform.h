@@ -55,6 +55,8 @@ private:
     QScrollArea* scroller_ = nullptr;
     QWidget* besideOf_ = nullptr;
     int startPlacements_ = 0;
+    // Until a picture is shown the window keeps its design size.
+    bool pictureShown_ = false;
     QPoint dragFrom_;
 };
 
