@@ -11,6 +11,7 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "platform/savetarget.h"
 #include "storage/failures.h"
 
 #include <QAction>
@@ -236,8 +237,11 @@ void frmkvfsave::Command1_click() {
         m_.platform.messages->show(this, QStringLiteral("a file name is required."), Buttons::ok);
         return;
     }
-    const BusyRun busy(*this);
+    // The package's name is settled only now: it is the one checked before writing.
     const auto target = QString::fromStdString(kvfSaveName(name.toStdString()));
+    if (!confirmSaveTarget(*m_.platform.messages, this, target, m_.ownFiles()))
+        return;
+    const BusyRun busy(*this);
     txtdata->setText(QStringLiteral("processing files..."));
     txtdata->repaint();
 

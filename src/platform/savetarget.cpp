@@ -41,26 +41,30 @@ std::optional<QString> chooseSaveTarget(FileDialogs& dialogs, MessageBoxes& mess
         if (path.isEmpty())
             return path;
         start = path;
-        if (isOwnPath(path, request.ownPaths)) {
-            messages.show(parent, QStringLiteral("%1 belongs to Kelvaro itself (its settings, "
-                                                 "descriptions, skin or download); nothing can "
-                                                 "be saved there.  Choose another name or folder.")
-                                      .arg(QDir::toNativeSeparators(path)));
-            continue;
-        }
-        if (QFileInfo(path).isDir()) {
-            messages.show(parent, QStringLiteral("%1 is a folder.  Choose a file name.")
-                                      .arg(QDir::toNativeSeparators(path)));
-            continue;
-        }
-        if (QFileInfo::exists(path) &&
-            messages.show(parent,
-                          QStringLiteral("%1 already exists.  Do you want to replace it?")
-                              .arg(QDir::toNativeSeparators(path)),
-                          Buttons::yesNoDefaultNo) != Answer::yes)
-            continue;
-        return path;
+        if (confirmSaveTarget(messages, parent, path, request.ownPaths))
+            return path;
     }
+}
+
+bool confirmSaveTarget(MessageBoxes& messages, QWidget* parent, const QString& path,
+                       const QStringList& ownPaths) {
+    if (isOwnPath(path, ownPaths)) {
+        messages.show(parent, QStringLiteral("%1 belongs to Kelvaro itself (its settings, "
+                                             "descriptions, skin or download); nothing can "
+                                             "be saved there.  Choose another name or folder.")
+                                  .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (QFileInfo(path).isDir()) {
+        messages.show(parent, QStringLiteral("%1 is a folder.  Choose a file name.")
+                                  .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    return !QFileInfo::exists(path) ||
+           messages.show(parent,
+                         QStringLiteral("%1 already exists.  Do you want to replace it?")
+                             .arg(QDir::toNativeSeparators(path)),
+                         Buttons::yesNoDefaultNo) == Answer::yes;
 }
 
 } // namespace kelvaro

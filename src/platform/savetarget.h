@@ -28,6 +28,12 @@ struct SaveTargetRequest {
 // links in its folders are followed.
 bool isOwnPath(const QString& path, const QStringList& ownPaths);
 
+// Whether `path` may be written: not one of the program's own files, not a
+// folder, and, when it exists, replacing it was answered Yes (Enter answers No).
+// Each refusal is told in a message box.
+bool confirmSaveTarget(MessageBoxes& messages, QWidget* parent, const QString& path,
+                       const QStringList& ownPaths);
+
 // The path chosen (trimmed, possibly empty), or nothing when the user cancelled.
 std::optional<QString> chooseSaveTarget(FileDialogs& dialogs, MessageBoxes& messages,
                                         QWidget* parent, const SaveTargetRequest& request);

@@ -7,9 +7,11 @@
 #include "support/qtprinting.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kelvaro::testing {
 namespace {
@@ -47,6 +49,60 @@ TEST(PackageCreationDialogs, OpenOnTheFolderBeingPackaged) {
         EXPECT_EQ(dialogs.requests[i].save, expected[i].save);
         EXPECT_EQ(dialogs.requests[i].title, expected[i].title);
         EXPECT_EQ(dialogs.requests[i].start, expected[i].start);
+    }
+}
+
+// An existing package is replaced only after Yes (Enter answers No), and the
+// program's own files are never written, whatever name the dialog gives.
+TEST(PackageCreationDialogs, AnExistingPackageIsReplacedOnlyAfterYes) {
+    RunningApp app;
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"));
+    const auto existing = pictures.file(QStringLiteral("shop.kvf"));
+    pictures.text(QStringLiteral("shop.kvf"), "kept");
+    const auto settingsFile = app.folder.file(QString::fromLatin1(kSettingsFileName));
+    const auto settingsBefore = [&] {
+        QFile file(settingsFile);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }();
+    app.walkTo(pictures.path());
+    app.finishStartup();
+    pressShortcut(app.main(), app.main().file_createkvf->shortcut());
+    auto* dialog = shownWindow<frmkvfsave>();
+    ASSERT_NE(dialog, nullptr);
+    typeInto(*dialog->txtweburl, QStringLiteral("http://example.org/pictures"));
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    struct Case {
+        const char* what;
+        QString chosen;
+        std::optional<Answer> replace; // nothing: no question may be asked
+        bool written;
+    };
+    const Case cases[] = {
+        {"inside the description store", app.folder.file(QStringLiteral("data/shop")), {}, false},
+        {"an existing package, No", existing, Answer::no, false},
+        {"an existing package, Yes", existing, Answer::yes, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.doubles.messages->texts.clear();
+        app.doubles.messages->buttonSets.clear();
+        app.doubles.fileDialogs->answers = {c.chosen};
+        if (c.replace)
+            app.doubles.messages->answers = {*c.replace};
+        clickOn(*dialog->Command1);
+        ASSERT_EQ(app.doubles.messages->texts.size(), 1u);
+        if (c.replace) {
+            EXPECT_TRUE(app.doubles.messages->texts.front().contains(QStringLiteral("replace")));
+            EXPECT_EQ(app.doubles.messages->buttonSets.front(), Buttons::yesNoDefaultNo);
+        }
+        EXPECT_EQ(contents(existing) != "kept", c.written);
+        EXPECT_FALSE(QFile::exists(app.folder.file(QStringLiteral("data/shop.kvf"))));
+        EXPECT_EQ(contents(settingsFile), settingsBefore);
     }
 }
 

@@ -272,6 +272,7 @@ TEST_F(PackageCreation, ReplacesALongerPackageWhole) {
         ASSERT_TRUE(writePackage(toFsPath(file), old));
     }
     auto& dialog = open();
+    app.doubles.messages->answers = {Answer::yes}; // replace the old package
     create(dialog, file);
     EXPECT_EQ(QFile(file).size(), qint64(2 * kPackageRecordLength));
     const auto records = readPackage(file);
@@ -351,6 +352,8 @@ TEST_F(PackageCreation, FailedRunsSayWhyAndLeaveNothingBehind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status.toStdString());
         typeInto(*dialog.txtsourcepath, c.source);
+        if (QFile::exists(c.target))
+            app.doubles.messages->answers = {Answer::yes}; // replace it, were the run to succeed
         create(dialog, c.target);
         EXPECT_EQ(dialog.txtdata->text(), c.status);
         EXPECT_TRUE(idle(dialog));
