@@ -193,7 +193,13 @@ Outcome<RecordScan> scanRecords(const std::filesystem::path& file, std::size_t r
         return failureFromErrno(errno == ENOENT ? failure::fileNotFound : failure::cannotOpen,
                                 "Cannot open", file);
     }
-    const std::size_t perBlock = std::max<std::size_t>(1, kReadBlock / recordLength);
+    // A block of whole records, no larger than the file needs: most store files
+    // hold a record or two, and filling a full block for each would cost more
+    // than reading them.
+    std::size_t perBlock = std::max<std::size_t>(1, kReadBlock / recordLength);
+    struct stat status {};
+    if (::fstat(fd.get(), &status) == 0 && status.st_size >= 0)
+        perBlock = std::min(perBlock, static_cast<std::size_t>(status.st_size) / recordLength + 1);
     std::string block(perBlock * recordLength, '\0');
     RecordScan scan;
     std::size_t filled = 0;
