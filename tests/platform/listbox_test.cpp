@@ -97,11 +97,11 @@ TEST(ListBox, EveryWayOfPickingRaisesOneClickThatReadsThePick) {
         {"click below the last entry", 1,
          [](ListBox& l) {
              l.setItems({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
-             l.setListIndex(1);
+             testing::clickRow(l, 1);
              QTest::mouseClick(l.viewport(), Qt::LeftButton, {},
                                QPoint(10, l.viewport()->height() - 3));
          },
-         1, 1, 0}, // the click is setListIndex's; the empty area raises none
+         1, 1, 0}, // the click is the one on b.jpg; the empty area raises none
     };
     // img00.jpg … img27.jpg, then kite.jpg (row 28) and zebra.jpg (row 29).
     QStringList names{QStringLiteral("zebra.jpg"), QStringLiteral("kite.jpg")};
@@ -116,7 +116,7 @@ TEST(ListBox, EveryWayOfPickingRaisesOneClickThatReadsThePick) {
         list.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
         if (c.startRow >= 0)
-            list.setListIndex(c.startRow);
+            testing::clickRow(list, c.startRow);
         QStringList readInHandler;
         QSignalSpy doubles(&list, &ListBox::dblClick);
         const auto reading = [&](int row) { return QString::number(row) + u':' + list.list(row); };
