@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(OptionsDialog, OpensWithTheSettingsInForceAndDisablesTheMainWindow) {
-    auto* dialog = openOptions(app);
+    QPointer<frmoptions> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(shownWindow<frmpassword>(), nullptr) << "no password is set";
     EXPECT_EQ(dialog->windowTitle(), kCaption);
@@ -95,7 +95,7 @@ TEST_F(OptionsDialog, EveryEditMarksTheCaptionAndAnUntouchedCloseAsksNothing) {
     bool byMenu = false;
     for (const auto& [name, edit] : edits) {
         SCOPED_TRACE(name);
-        auto* dialog = openOptions(app);
+        QPointer<frmoptions> dialog = openOptions(app);
         ASSERT_NE(dialog, nullptr);
         edit(*dialog);
         EXPECT_EQ(dialog->windowTitle(), kChanged);
@@ -106,15 +106,15 @@ TEST_F(OptionsDialog, EveryEditMarksTheCaptionAndAnUntouchedCloseAsksNothing) {
         else
             pressItem(*dialog, *dialog->file_close);
         byMenu = !byMenu;
-        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(isClosed(dialog));
         afterClosing();
     }
     EXPECT_EQ(app.doubles.messages->texts.size(), qsizetype(std::size(edits)));
 
-    auto* dialog = openOptions(app);
+    QPointer<frmoptions> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     pressItem(*dialog, *dialog->file_close);
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(isClosed(dialog));
     EXPECT_TRUE(app.main().isEnabled());
     EXPECT_EQ(app.doubles.messages->texts.size(), qsizetype(std::size(edits)));
 }
@@ -129,7 +129,7 @@ TEST_F(OptionsDialog, SecondsBoxStaysNumeric) {
         {"a", "", "1"},     {"0", "0", "1"}, {"00", "00", "1"},
         {"12", "12", "12"}, {"-", "", "1"},  {"4x", "", "1"},
     };
-    auto* dialog = openOptions(app);
+    QPointer<frmoptions> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     bool byClick = false;
     for (const auto& c : cases) {
@@ -148,7 +148,7 @@ TEST_F(OptionsDialog, SecondsBoxStaysNumeric) {
 }
 
 TEST_F(OptionsDialog, SaveWritesTheSixSettingsAndPutsThemInForce) {
-    auto* dialog = openOptions(app);
+    QPointer<frmoptions> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     typeInto(*dialog->saverseconds, QStringLiteral("3"));
     clickOn(*dialog->chkfirstimage);
@@ -180,13 +180,13 @@ TEST_F(OptionsDialog, SaveWritesTheSixSettingsAndPutsThemInForce) {
 TEST_F(OptionsDialog, SavedValuesAreInForceAtOnce) {
     PictureFolder pictures;
     pictures.picture(QStringLiteral("a.jpg"));
-    auto* dialog = openOptions(app);
+    QPointer<frmoptions> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     typeInto(*dialog->saverseconds, QStringLiteral("2"));
     typeInto(*dialog->txteditor, QStringLiteral("/usr/bin/new-editor"));
     pressItem(*dialog, *dialog->file_save);
     pressItem(*dialog, *dialog->file_close);
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(isClosed(dialog));
     afterClosing();
 
     auto& main = app.main();
@@ -209,7 +209,7 @@ TEST_F(OptionsDialog, EmptyOrZeroSecondsSavedFromTheMenuBecomeOne) {
     bool byMenu = false;
     for (const char* seconds : {"", "0", "00"}) {
         SCOPED_TRACE(seconds);
-        auto* dialog = openOptions(app);
+        QPointer<frmoptions> dialog = openOptions(app);
         ASSERT_NE(dialog, nullptr);
         typeInto(*dialog->saverseconds, QString::fromLatin1(seconds));
         // Saved while the box still has the focus: by Ctrl+S and by the menu in turn.
@@ -223,7 +223,7 @@ TEST_F(OptionsDialog, EmptyOrZeroSecondsSavedFromTheMenuBecomeOne) {
         EXPECT_EQ(settingsOnDisk(app).seconds, "1");
         EXPECT_EQ(app.m().opt_seconds, QStringLiteral("1"));
         pressItem(*dialog, *dialog->file_close);
-        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(isClosed(dialog));
         afterClosing();
     }
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
@@ -238,7 +238,7 @@ TEST_F(OptionsDialog, CloseQuestionAnswers) {
     for (const auto& c : {Case{Answer::cancel, true, "0"}, Case{Answer::no, false, "0"},
                           Case{Answer::yes, false, "1"}}) {
         SCOPED_TRACE(int(c.answer));
-        auto* dialog = openOptions(app);
+        QPointer<frmoptions> dialog = openOptions(app);
         ASSERT_NE(dialog, nullptr);
         clickOn(*dialog->chkloop);
         ASSERT_TRUE(dialog->chkloop->isChecked());
@@ -248,7 +248,7 @@ TEST_F(OptionsDialog, CloseQuestionAnswers) {
 
         EXPECT_EQ(app.doubles.messages->texts, QStringList{kSaveQuestion});
         EXPECT_EQ(app.doubles.messages->buttonSets.back(), Buttons::yesNoCancel);
-        EXPECT_EQ(dialog->isVisible(), c.staysOpen);
+        EXPECT_EQ(!isClosed(dialog), c.staysOpen);
         EXPECT_EQ(app.main().isEnabled(), !c.staysOpen);
         EXPECT_EQ(settingsOnDisk(app).loop, c.loopSaved);
         EXPECT_EQ(app.m().opt_loop, QString::fromLatin1(c.loopSaved));
@@ -257,14 +257,14 @@ TEST_F(OptionsDialog, CloseQuestionAnswers) {
             EXPECT_TRUE(dialog->chkloop->isChecked());
             app.doubles.messages->answers = {Answer::no};
             pressItem(*dialog, *dialog->file_close);
-            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_TRUE(isClosed(dialog));
         }
         afterClosing();
     }
 }
 
 TEST_F(OptionsDialog, BrowseButtonsShareTheNameChosenLast) {
-    auto* dialog = openOptions(app);
+    QPointer<frmoptions> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     auto& dialogs = *app.doubles.fileDialogs;
 
@@ -294,7 +294,7 @@ TEST_F(OptionsDialog, BrowseButtonsShareTheNameChosenLast) {
 }
 
 TEST_F(OptionsDialog, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges) {
-    auto* dialog = openOptions(app);
+    QPointer<frmoptions> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     // A folder in the settings file's place cannot be written as a file.
     const auto file = app.folder.file(QString::fromLatin1(kSettingsFileName));
@@ -319,7 +319,7 @@ TEST_F(OptionsDialog, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges
     }
     app.doubles.messages->answers = {Answer::no};
     pressItem(*dialog, *dialog->file_close);
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(isClosed(dialog));
     EXPECT_TRUE(app.main().isEnabled());
 }
 

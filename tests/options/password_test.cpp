@@ -78,7 +78,7 @@ TEST_F(Password, EntryIsCheckedBeforeAnythingIsWritten) {
         SCOPED_TRACE(std::string(c.first) + " / " + c.second);
         RunningApp app;
         app.finishStartup();
-        auto* dialog = openOptions(app);
+        QPointer<frmoptions> dialog = openOptions(app);
         ASSERT_NE(dialog, nullptr);
         typeBoth(*dialog, QString::fromLatin1(c.first), QString::fromLatin1(c.second));
         save(*dialog);
@@ -103,7 +103,7 @@ TEST_F(Password, EntryIsCheckedBeforeAnythingIsWritten) {
 TEST_F(Password, RefusedEntryOnClosingClosesWithoutSaving) {
     RunningApp app;
     app.finishStartup();
-    auto* dialog = openOptions(app);
+    QPointer<frmoptions> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     typeBoth(*dialog, QStringLiteral("abc"), QStringLiteral("abc"));
     typeInto(*dialog->saverseconds, QStringLiteral("9"));
@@ -113,7 +113,7 @@ TEST_F(Password, RefusedEntryOnClosingClosesWithoutSaving) {
         app.doubles.messages->texts,
         (QStringList{QStringLiteral("Changes have not been saved, do you want to save them now?"),
                      QStringLiteral("password must be more than 3 characters in length.")}));
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(isClosed(dialog));
     EXPECT_TRUE(app.main().isEnabled());
     EXPECT_EQ(settingsOnDisk(app).seconds, "5");
 }
@@ -121,7 +121,7 @@ TEST_F(Password, RefusedEntryOnClosingClosesWithoutSaving) {
 TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
     RunningApp app;
     app.finishStartup();
-    auto* dialog = openOptions(app);
+    QPointer<frmoptions> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     typeBoth(*dialog, QStringLiteral("Open Sesame"), QStringLiteral("Open Sesame"));
     // Too long for the first box: it keeps its first ten characters.
@@ -131,7 +131,7 @@ TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
     closeOptions(*dialog);
 
     EXPECT_EQ(openOptions(app), nullptr);
-    auto* prompt = shownWindow<frmpassword>();
+    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_TRUE(app.m().password_for_options);
     EXPECT_TRUE(app.main().isEnabled()) << "the prompt blocks nothing";
@@ -161,10 +161,10 @@ TEST_F(Password, UntouchedBoxesKeepTheStoredHash) {
     RunningApp app(QString(), withPassword(stored));
     app.finishStartup();
     ASSERT_EQ(openOptions(app), nullptr);
-    auto* prompt = shownWindow<frmpassword>();
+    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
     answer(*prompt, QStringLiteral("kept pass"));
-    auto* dialog = shownWindow<frmoptions>();
+    QPointer<frmoptions> dialog = shownWindow<frmoptions>();
     ASSERT_NE(dialog, nullptr);
     typeInto(*dialog->saverseconds, QStringLiteral("9"));
     save(*dialog);
@@ -185,10 +185,10 @@ TEST_F(Password, OldClearTextFileStillOpensAndIsRewrittenHashed) {
     RunningApp app(QString(), withPassword(QStringLiteral(" secret ")));
     app.finishStartup();
     ASSERT_EQ(openOptions(app), nullptr);
-    auto* prompt = shownWindow<frmpassword>();
+    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
     answer(*prompt, QStringLiteral("secret"), Confirm::enter);
-    auto* dialog = shownWindow<frmoptions>();
+    QPointer<frmoptions> dialog = shownWindow<frmoptions>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->txtpass1->text().contains(QLatin1String("secret")));
     save(*dialog);
@@ -203,7 +203,7 @@ TEST_F(Password, OldClearTextFileStillOpensAndIsRewrittenHashed) {
 TEST_F(Password, BlankOnlyPasswordCountsAsNone) {
     RunningApp app(QString(), withPassword(QStringLiteral("    ")));
     app.finishStartup();
-    auto* dialog = openOptions(app);
+    QPointer<frmoptions> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->txtpass1->text(), QString());
     typeInto(*dialog->saverseconds, QStringLiteral("4"));
@@ -215,7 +215,7 @@ TEST_F(Password, PromptComparesTrimmedTextWithLetterCase) {
     RunningApp app(QString(), withPassword(hashPassword(QStringLiteral(" Open Sesame "))));
     app.finishStartup();
     ASSERT_EQ(openOptions(app), nullptr);
-    auto* prompt = shownWindow<frmpassword>();
+    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->windowTitle(), QStringLiteral("ZE4: Enter Password"));
     EXPECT_EQ(prompt->passdescription->text(), kForOptions);
@@ -243,7 +243,7 @@ TEST_F(Password, PromptComparesTrimmedTextWithLetterCase) {
         EXPECT_TRUE(app.m().password_for_options);
     }
     answer(*prompt, QStringLiteral("   Open Sesame  "), Confirm::enter);
-    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_TRUE(isClosed(prompt));
     EXPECT_NE(shownWindow<frmoptions>(), nullptr);
     EXPECT_FALSE(app.m().password_for_options);
 }
@@ -273,7 +273,7 @@ TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
 
     // The package's mature gate asks, as its fetch of a mature entry does.
     app.m().hooks.showPasswordPrompt();
-    auto* prompt = shownWindow<frmpassword>();
+    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->passdescription->text(), kForMature);
     EXPECT_EQ(prompt->txtpassword->text(), QString()) << "each showing starts empty";
@@ -285,7 +285,7 @@ TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
     answer(*prompt, QStringLiteral("grown up "), Confirm::enter);
     EXPECT_TRUE(app.m().mature_ok);
     EXPECT_EQ(fetched, std::vector<QString>{pictures.path() + QStringLiteral("./pack.kvf")});
-    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_TRUE(isClosed(prompt));
     EXPECT_EQ(shownWindow<frmoptions>(), nullptr);
     EXPECT_TRUE(app.m().password_for_options) << "left as it was found";
 
@@ -322,7 +322,7 @@ TEST_F(Password, AnotherFileListPickClosesTheMaturePromptOnly) {
     clickRow(*app.main().filelist, QStringLiteral("first.kvf"));
     ASSERT_EQ(app.main().filelist->text(), QStringLiteral("first.kvf"));
     afterClosing();
-    auto* prompt = shownWindow<frmpassword>();
+    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->mode(), PasswordMode::options);
 }
@@ -336,7 +336,7 @@ TEST_F(Password, ClosingThePromptOpensNothing) {
         return succeeded();
     };
     app.m().hooks.showPasswordPrompt();
-    auto* prompt = shownWindow<frmpassword>();
+    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
     ASSERT_NE(prompt, nullptr);
     typeInto(*prompt->txtpassword, QStringLiteral("abcd"));
     // Its close box.
@@ -409,7 +409,7 @@ TEST_F(Password, DamagedSettingsAreReportedKeptAsACopyAndLockRatherThanOpen) {
         // The options ask for the password; an unreadable one lets no text in.
         app.doubles.messages->texts.clear();
         ASSERT_EQ(openOptions(app), nullptr);
-        auto* prompt = shownWindow<frmpassword>();
+        QPointer<frmpassword> prompt = shownWindow<frmpassword>();
         ASSERT_NE(prompt, nullptr);
         answer(*prompt, password);
         if (c.locked) {

@@ -16,7 +16,7 @@ TEST(ProgramChoosers, WithoutAProgramOpenOnTheListedFolder) {
     PictureFolder pictures;
     app.walkTo(pictures.path());
     app.finishStartup();
-    auto* dialog = openOptions(app);
+    QPointer<frmoptions> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     auto& dialogs = *app.doubles.fileDialogs;
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeySequence>
+#include <QPointer>
 #include <QString>
 
 class QAction;
@@ -54,6 +55,12 @@ void chooseInCombo(QComboBox& box, const QString& text);
 
 // Opens the menu by a click on its title in its window's menu bar, then clicks the item.
 void chooseMenuItem(QMenu& menu, QAction& item);
+
+// A window that deletes itself on closing may already be gone; either way a
+// person no longer sees it.
+template <class W> bool isClosed(const QPointer<W>& window) {
+    return window.isNull() || !window->isVisible();
+}
 
 // The visible top-level window of that class, or nothing.
 template <class W> W* shownWindow() {
