@@ -7,12 +7,12 @@
 #include "gui_bench.h"
 
 #include "app/application.h"
-#include "app/frmcontrols.h"
-#include "browse/imageform.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "storage/settings.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
 
 #include <QCoreApplication>
 #include <QDir>

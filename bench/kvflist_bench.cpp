@@ -3,13 +3,13 @@
 // the core alone: by its record reader, and by the names reader that listing
 // uses (the file read in one go, names decoded in place).
 
-#include "app/frmcontrols.h"
-#include "app/module1.h"
 #include "package/loadkvf.h"
 #include "package/packagerecord.h"
 #include "package/packageview.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

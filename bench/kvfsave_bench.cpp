@@ -4,11 +4,11 @@
 // routine alone and by the creation dialog, which repaints its progress bar and
 // status line as it goes.
 
-#include "app/module1.h"
 #include "package/frmkvfsave.h"
 #include "package/packagecreation.h"
 #include "platform/directory.h"
 #include "storage/descriptionstore.h"
+#include "ui/module1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The cost of the stored password form: what the user waits for when saving the
 // options with a new password and when giving it at the prompt.
 
-#include "options/passwordhash.h"
+#include "core/passwordhash.h"
 
 #include <benchmark/benchmark.h>
 

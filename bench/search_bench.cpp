@@ -4,12 +4,12 @@
 // Each search should stay within 1.5 times the plain read; the last lines of the
 // output give the ratios.
 
-#include "app/module1.h"
 #include "describe/frmsearch.h"
 #include "describe/keywordsearch.h"
 #include "platform/listbox.h"
 #include "storage/descriptionstore.h"
 #include "storage/recordfile.h"
+#include "ui/module1.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -16,16 +16,16 @@
 #include "gui_bench.h"
 
 #include "app/application.h"
-#include "app/frmcontrols.h"
 #include "browse/fileselection.h"
-#include "browse/imageform.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/pictureloader.h"
-#include "slideshow/frmfullscreen.h"
 #include "slideshow/slideshow.h"
 #include "storage/settings.h"
+#include "ui/frmcontrols.h"
+#include "ui/frmfullscreen.h"
+#include "ui/imageform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,7 +111,7 @@ struct Bench {
     }
 
     frmcontrols& main() { return app->mainWindow(); }
-    PictureReadAhead& readAhead() { return main().selection().readAhead().pictures(); }
+    PictureReadAhead& readAhead() { return app->selection().readAhead().pictures(); }
 
     // Starts the show; its steps are then taken by the benchmark, not the timer.
     SlideShow& startShow() {

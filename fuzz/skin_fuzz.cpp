@@ -1,7 +1,7 @@
 // The skin file is the user's own text: any bytes must parse without harm, and
 // every colour it sets must read as a colour or be refused.
 
-#include "app/skinfile.h"
+#include "core/skinfile.h"
 
 #include <cstddef>
 #include <cstdint>

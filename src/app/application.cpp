@@ -2,15 +2,15 @@
 
 #include "app/commands.h"
 #include "app/dialogfont.h"
-#include "app/frmcontrols.h"
 #include "app/frmsplash.h"
 #include "browse/fileselection.h"
 #include "browse/folderbrowser.h"
-#include "browse/imageform.h"
 #include "platform/label.h"
 #include "platform/paths.h"
-#include "slideshow/frmfullscreen.h"
 #include "storage/leftovers.h"
+#include "ui/frmcontrols.h"
+#include "ui/frmfullscreen.h"
+#include "ui/imageform.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,6 +23,8 @@ Application::Application(QString programFolder, Platform platform)
     : platform_(std::move(platform)), m_(std::move(programFolder), platform_) {
     useDialogFont();
     main_ = std::make_unique<frmcontrols>(m_);
+    browser_ = new FolderBrowser(m_, *main_);
+    selection_ = new FileSelection(m_, *main_);
     image_ = std::make_unique<imageform>(m_);
     fullscreen_ = std::make_unique<frmfullscreen>(m_);
     splash_ = std::make_unique<frmSplash>(m_);
@@ -32,8 +34,10 @@ Application::Application(QString programFolder, Platform platform)
 
     connect(main_.get(), &frmcontrols::exitRequested, this, [this] { m_.platform.endProgram(); });
     connect(main_->help_about, &QAction::triggered, this, &Application::showAbout);
-    connect(image_.get(), &imageform::pictureClicked, &main_->selection(),
-            &FileSelection::imgwindow_click);
+    connect(image_.get(), &imageform::pictureClicked, selection_, &FileSelection::imgwindow_click);
+    m_.hooks.refillFileList = [this](const QString& folder, const QString& name) {
+        browser_->refillFileList(folder, name);
+    };
     connect(splash_.get(), &frmSplash::unloaded, this, &Application::splashUnloaded);
     connectCommands(m_);
 }
@@ -81,7 +85,7 @@ bool Application::mainLoad(const QString& commandLine) {
         return false;
     }
     if (!commandLine.isEmpty())
-        main_->browser().openfromcommandline(commandLine);
+        browser_->openfromcommandline(commandLine);
     if (QFileInfo::exists(m_.toolFile(QStringLiteral("kv_html"))))
         main_->file_html->setVisible(true);
     if (QFileInfo::exists(m_.toolFile(QStringLiteral("kv_thumb"))))

@@ -2,13 +2,15 @@
 // The application: the shared state and the long-lived windows, and the start-up
 // procedure `Main`.
 
-#include "app/module1.h"
+#include "ui/module1.h"
 
 #include <QObject>
 #include <memory>
 
 namespace kelvaro {
 
+class FileSelection;
+class FolderBrowser;
 class frmcontrols;
 class frmSplash;
 class frmfullscreen;
@@ -29,6 +31,9 @@ public:
     imageform& imageWindow() { return *image_; }
     frmSplash& splash() { return *splash_; }
     frmfullscreen& fullScreen() { return *fullscreen_; }
+    // The main window's lists: the folder browser and what a file pick does.
+    FolderBrowser& browser() { return *browser_; }
+    FileSelection& selection() { return *selection_; }
 
 private:
     bool mainLoad(const QString& commandLine);
@@ -41,6 +46,8 @@ private:
     std::unique_ptr<imageform> image_;
     std::unique_ptr<frmfullscreen> fullscreen_;
     std::unique_ptr<frmSplash> splash_;
+    FolderBrowser* browser_ = nullptr;   // owned by the main window
+    FileSelection* selection_ = nullptr; // owned by the main window
 };
 
 } // namespace kelvaro

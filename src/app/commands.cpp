@@ -1,6 +1,5 @@
 #include "app/commands.h"
 
-#include "app/module1.h"
 #include "app/outsidecommands.h"
 #include "describe/describecommands.h"
 #include "files/filecommands.h"
@@ -8,6 +7,7 @@
 #include "package/frmkvfsave.h"
 #include "package/packageviewing.h"
 #include "slideshow/slideshowcommands.h"
+#include "ui/module1.h"
 
 namespace kelvaro {
 

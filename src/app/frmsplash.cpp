@@ -1,11 +1,11 @@
 #include "app/frmsplash.h"
 
-#include "app/builtinpictures.h"
-#include "app/controls.h"
-#include "app/externalprograms.h"
-#include "app/module1.h"
-#include "app/version.h"
 #include "platform/label.h"
+#include "ui/builtinpictures.h"
+#include "ui/controls.h"
+#include "ui/externalprograms.h"
+#include "ui/module1.h"
+#include "ui/version.h"
 
 #include <QCloseEvent>
 #include <QShortcut>

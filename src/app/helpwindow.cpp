@@ -1,6 +1,6 @@
 #include "app/helpwindow.h"
 
-#include "app/builtinpictures.h"
+#include "ui/builtinpictures.h"
 
 #include <QFileInfo>
 #include <QScrollBar>

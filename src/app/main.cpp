@@ -1,7 +1,7 @@
 // Kelvaro 4: a desktop image browser and organiser.
 
 #include "app/application.h"
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 
 #include <QApplication>
 

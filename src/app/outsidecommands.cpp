@@ -1,10 +1,10 @@
 #include "app/outsidecommands.h"
 
-#include "app/externalprograms.h"
-#include "app/frmcontrols.h"
 #include "app/helpwindow.h"
-#include "app/module1.h"
 #include "platform/listbox.h"
+#include "ui/externalprograms.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
 
 #include <QAction>
 #include <memory>

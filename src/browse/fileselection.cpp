@@ -1,16 +1,16 @@
 #include "browse/fileselection.h"
 
-#include "app/externalprograms.h"
-#include "app/frmcontrols.h"
-#include "app/module1.h"
-#include "browse/browserules.h"
 #include "browse/folderbrowser.h"
-#include "browse/imageform.h"
+#include "core/browserules.h"
 #include "platform/busycursor.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
-#include "slideshow/frmfullscreen.h"
 #include "storage/failures.h"
+#include "ui/externalprograms.h"
+#include "ui/frmcontrols.h"
+#include "ui/frmfullscreen.h"
+#include "ui/imageform.h"
+#include "ui/module1.h"
 
 #include <QAction>
 #include <QKeyEvent>

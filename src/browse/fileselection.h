@@ -3,7 +3,7 @@
 // sized to it, or has a package's pictures listed; then shows the picture's
 // description in the info label. Also the info label's and the picture's clicks.
 
-#include "slideshow/listreadahead.h"
+#include "ui/listreadahead.h"
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "browse/folderbrowser.h"
 
-#include "app/frmcontrols.h"
-#include "app/module1.h"
-#include "browse/browserules.h"
+#include "core/browserules.h"
 #include "platform/directory.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "storage/failures.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
 
 #include <QComboBox>
 #include <QFileInfo>

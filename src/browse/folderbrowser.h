@@ -12,9 +12,6 @@ namespace kelvaro {
 class frmcontrols;
 struct Module1;
 
-// The file list's only entry when a folder holds no picture or package.
-inline const QString kNoneEntry = QStringLiteral("[none]");
-
 class FolderBrowser : public QObject {
     Q_OBJECT
 public:

@@ -1,9 +1,9 @@
 #include "describe/describecommands.h"
 
-#include "app/frmcontrols.h"
-#include "app/module1.h"
 #include "describe/frmdescribe.h"
 #include "describe/frmsearch.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
 
 #include <QAction>
 #include <memory>
@@ -20,6 +20,10 @@ public:
     explicit DescribeCommands(Module1& module) : QObject(module.main), m_(module) {
         m_.hooks.openDescribeDialog = [this] { openDescribe(); };
         connect(m_.main->image_search, &QAction::triggered, this, &DescribeCommands::openSearch);
+        m_.hooks.stopSearchSlideShow = [this] {
+            if (search_)
+                search_->slideShowStopped();
+        };
     }
 
 private:
@@ -45,7 +49,6 @@ private:
         search_->load();
         search_->show();
         search_->activateWindow();
-        m_.search = search_.get();
     }
 
     Module1& m_;

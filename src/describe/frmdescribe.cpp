@@ -1,15 +1,15 @@
 #include "describe/frmdescribe.h"
 
-#include "app/controls.h"
-#include "app/frmcontrols.h"
-#include "app/module1.h"
-#include "app/skin.h"
-#include "app/version.h"
-#include "browse/imageform.h"
 #include "describe/descriptionbox.h"
 #include "describe/formbackground.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "ui/controls.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
+#include "ui/module1.h"
+#include "ui/skin.h"
+#include "ui/version.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,19 +1,19 @@
 #include "describe/frmsearch.h"
 
-#include "app/controls.h"
-#include "app/frmcontrols.h"
-#include "app/module1.h"
-#include "app/skin.h"
-#include "app/version.h"
-#include "browse/imageform.h"
 #include "describe/formbackground.h"
 #include "describe/keywordsearch.h"
 #include "platform/busycursor.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
-#include "slideshow/frmfullscreen.h"
-#include "slideshow/listreadahead.h"
 #include "storage/failures.h"
+#include "ui/controls.h"
+#include "ui/frmcontrols.h"
+#include "ui/frmfullscreen.h"
+#include "ui/imageform.h"
+#include "ui/listreadahead.h"
+#include "ui/module1.h"
+#include "ui/skin.h"
+#include "ui/version.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -55,10 +55,7 @@ frmsearch::frmsearch(Module1& module) : m_(module) {
         [this] { return m_.search_slideshow_on; });
 }
 
-frmsearch::~frmsearch() {
-    if (m_.search == this)
-        m_.search = nullptr;
-}
+frmsearch::~frmsearch() = default;
 
 void frmsearch::createControls() {
     auto* client = new QWidget(this);
@@ -210,7 +207,14 @@ void frmsearch::showFailure(int number) {
 
 void frmsearch::image_slideshow_click() {
     if (m_.hooks.startSearchSlideShow)
-        m_.hooks.startSearchSlideShow(*this);
+        m_.hooks.startSearchSlideShow(
+            {*listname, *ss_timer, *txtdata, *this, &Module1::search_slideshow_on});
+}
+
+void frmsearch::slideShowStopped() {
+    ss_timer->stop();
+    txtdata->setCaption(QStringLiteral("slide show stopped."));
+    setEnabled(true);
 }
 
 void frmsearch::keyPressEvent(QKeyEvent* event) {
@@ -231,8 +235,6 @@ void frmsearch::closeEvent(QCloseEvent* event) {
     }
     m_.main->setEnabled(true);
     m_.main->show();
-    if (m_.search == this)
-        m_.search = nullptr;
     QMainWindow::closeEvent(event);
 }
 

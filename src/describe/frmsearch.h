@@ -54,6 +54,9 @@ public:
     // Shows the picked hit in the image window and its description here.
     void listname_click();
 
+    // The search window's part of closing the full-screen view of its show.
+    void slideShowStopped();
+
     // Decodes the hit likely to be picked next while this one is shown.
     ListReadAhead& readAhead() { return *readAhead_; }
 

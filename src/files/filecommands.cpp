@@ -1,9 +1,5 @@
 #include "files/filecommands.h"
 
-#include "app/frmcontrols.h"
-#include "app/module1.h"
-#include "browse/folderbrowser.h"
-#include "browse/imageform.h"
 #include "files/fileoperations.h"
 #include "files/frmrename.h"
 #include "files/printlayout.h"
@@ -13,6 +9,9 @@
 #include "platform/paths.h"
 #include "platform/savetarget.h"
 #include "storage/failures.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
+#include "ui/module1.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -96,7 +95,7 @@ void FileCommands::image_delete_click() {
                 : QStringLiteral("error %1 in image_delete_click ").arg(number));
         return;
     }
-    m_.main->browser().refillFileList(folder, remembered);
+    m_.hooks.refillFileList(folder, remembered);
 }
 
 void FileCommands::file_print_click() {

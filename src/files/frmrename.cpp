@@ -1,16 +1,15 @@
 #include "files/frmrename.h"
 
-#include "app/controls.h"
-#include "app/frmcontrols.h"
-#include "app/module1.h"
-#include "app/skin.h"
-#include "browse/folderbrowser.h"
-#include "browse/imageform.h"
 #include "files/fileoperations.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "storage/failures.h"
+#include "ui/controls.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
+#include "ui/module1.h"
+#include "ui/skin.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -88,7 +87,7 @@ void frmrename::Command1_click() {
         }
     }
     // A new name without a listed ending has left the list: the first entry is shown.
-    m_.main->browser().refillFileList(folder_, newName);
+    m_.hooks.refillFileList(folder_, newName);
     close();
 }
 

@@ -1,14 +1,14 @@
 #include "options/frmoptions.h"
 
-#include "app/controls.h"
-#include "app/frmcontrols.h"
-#include "app/module1.h"
-#include "app/skin.h"
 #include "options/optionsrules.h"
 #include "platform/busycursor.h"
 #include "platform/checkboxcaption.h"
 #include "platform/paths.h"
 #include "storage/settings.h"
+#include "ui/controls.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
+#include "ui/skin.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #include "options/optionscommands.h"
 
-#include "app/frmcontrols.h"
-#include "app/module1.h"
+#include "core/passwordhash.h"
 #include "options/frmoptions.h"
-#include "options/passwordhash.h"
-#include "package/frmpassword.h"
+#include "options/frmpassword.h"
 #include "platform/listbox.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
 
 #include <QAction>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "options/optionsrules.h"
 
-#include "options/passwordhash.h"
+#include "core/passwordhash.h"
 
 #include <algorithm>
 

@@ -1,9 +1,5 @@
 #include "package/frmkvfsave.h"
 
-#include "app/controls.h"
-#include "app/frmcontrols.h"
-#include "app/module1.h"
-#include "app/skin.h"
 #include "package/kvfsavename.h"
 #include "package/packagecreation.h"
 #include "platform/busycursor.h"
@@ -13,6 +9,10 @@
 #include "platform/paths.h"
 #include "platform/savetarget.h"
 #include "storage/failures.h"
+#include "ui/controls.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
+#include "ui/skin.h"
 
 #include <QAction>
 #include <QCheckBox>

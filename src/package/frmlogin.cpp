@@ -1,10 +1,11 @@
 #include "package/frmlogin.h"
 
-#include "app/controls.h"
-#include "app/module1.h"
-#include "app/skin.h"
 #include "package/loadkvf.h"
 #include "platform/busycursor.h"
+#include "ui/controls.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
+#include "ui/skin.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +78,7 @@ void frmLogin::cmdOK_click() {
     // Only tells that a login was given; the password stays out of it.
     m_.kvf_login = m_.kvf_credentials.userName + QLatin1Char('@');
     if (m_.hooks.loadkvf)
-        m_.hooks.loadkvf(openPackagePath(m_));
+        m_.hooks.loadkvf(m_.main->selectedFilePath());
     close();
 }
 

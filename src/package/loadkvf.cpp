@@ -1,10 +1,7 @@
 #include "package/loadkvf.h"
 
-#include "app/frmcontrols.h"
-#include "app/module1.h"
-#include "browse/browserules.h"
-#include "browse/imageform.h"
-#include "options/passwordhash.h"
+#include "core/browserules.h"
+#include "core/passwordhash.h"
 #include "package/packagerecord.h"
 #include "package/packageview.h"
 #include "platform/label.h"
@@ -12,6 +9,9 @@
 #include "platform/paths.h"
 #include "platform/pictureloader.h"
 #include "storage/failures.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
+#include "ui/module1.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -235,10 +235,6 @@ void Fetch::report(int number) {
 }
 
 } // namespace
-
-QString openPackagePath(const Module1& module) {
-    return module.main->folderText() + module.main->filelist->text();
-}
 
 QString downloadFile(const Module1& module) {
     return module.programFile(QString::fromLatin1(kDownloadFileName));

@@ -13,9 +13,6 @@ namespace kelvaro {
 
 struct Module1;
 
-// The open package: the folder text followed by the file list's entry.
-QString openPackagePath(const Module1& module);
-
 // The download file beside the program.
 QString downloadFile(const Module1& module);
 

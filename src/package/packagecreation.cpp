@@ -1,7 +1,7 @@
 #include "package/packagecreation.h"
 
-#include "app/version.h"
 #include "platform/directory.h"
+#include "ui/version.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -3,6 +3,7 @@
 // fetched (and how a login goes into it), the name offered when a picture is
 // saved, and moving the download file to the place the user chose.
 
+#include "core/packagesession.h"
 #include "storage/outcome.h"
 
 #include <QString>
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace kelvaro {
-
-// The download file beside the program: the bytes of the last fetched picture.
-inline constexpr const char* kDownloadFileName = "00000001.dat";
-
-struct PackageLogin {
-    QString userName;
-    QString password;
-};
 
 // The address to fetch for a stored image address, or nothing when it is not an
 // http or https address with a host (a package may not make the program read a

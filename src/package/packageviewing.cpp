@@ -1,12 +1,12 @@
 #include "package/packageviewing.h"
 
-#include "app/frmcontrols.h"
-#include "app/module1.h"
 #include "package/frmlogin.h"
 #include "package/loadkvf.h"
 #include "package/saveimage.h"
 #include "platform/busycursor.h"
 #include "platform/listbox.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
 
 #include <QAction>
 #include <QPointer>
@@ -38,7 +38,7 @@ private:
         if (!m_.kvf_mode)
             return;
         const BusyCursor busy;
-        load(openPackagePath(m_));
+        load(m_.main->selectedFilePath());
     }
 
     void showLogin() {

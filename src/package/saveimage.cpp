@@ -1,13 +1,13 @@
 #include "package/saveimage.h"
 
-#include "app/frmcontrols.h"
-#include "app/module1.h"
 #include "package/loadkvf.h"
 #include "package/packageview.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/savetarget.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
 
 #include <QDir>
 #include <QFileInfo>

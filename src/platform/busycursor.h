@@ -1,6 +1,7 @@
 #pragma once
 // The hourglass pointer for the length of a scope: every way out restores it.
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace kelvaro {

@@ -1,10 +1,10 @@
 #include "slideshow/slideshow.h"
 
-#include "app/module1.h"
+#include "core/slideshowrules.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
-#include "slideshow/frmfullscreen.h"
-#include "slideshow/slideshowrules.h"
+#include "ui/frmfullscreen.h"
+#include "ui/module1.h"
 
 #include <QTimer>
 

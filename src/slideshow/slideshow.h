@@ -4,6 +4,8 @@
 // and the list's own selection handler shows that picture. The folder show plays
 // the main window's file list, the search show the search window's results.
 
+#include "ui/module1.h"
+
 #include <QObject>
 #include <QString>
 
@@ -19,13 +21,7 @@ struct Module1;
 class SlideShow : public QObject {
     Q_OBJECT
 public:
-    struct Parts {
-        ListBox& source;        // the list played, entry by entry
-        QTimer& timer;          // ticks once per picture
-        Label& info;            // receives the show's messages
-        QWidget& window;        // disabled while the show runs
-        bool Module1::*running; // the show's flag in the shared state
-    };
+    using Parts = SlideShowParts;
 
     SlideShow(Module1& module, Parts parts, QObject* parent);
 

@@ -1,12 +1,10 @@
 #include "slideshow/slideshowcommands.h"
 
-#include "app/frmcontrols.h"
-#include "app/module1.h"
-#include "browse/folderbrowser.h"
-#include "describe/frmsearch.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "slideshow/slideshow.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
 
 #include <QAction>
 #include <QTimer>
@@ -34,36 +32,24 @@ void startFolderShow(Module1& m, SlideShow& show) {
 
 // The search window's show lives with that window, which is made afresh each
 // time it opens.
-SlideShow& searchShowOf(Module1& m, frmsearch& search) {
-    if (auto* show = search.findChild<SlideShow*>(QString(), Qt::FindDirectChildrenOnly))
+SlideShow& searchShowOf(Module1& m, const SlideShowParts& search) {
+    if (auto* show = search.window.findChild<SlideShow*>(QString(), Qt::FindDirectChildrenOnly))
         return *show;
-    return *new SlideShow(m,
-                          {*search.listname, *search.ss_timer, *search.txtdata, search,
-                           &Module1::search_slideshow_on},
-                          &search);
+    return *new SlideShow(m, search, &search.window);
 }
 
 // The search window's Slide Show item.
-void startSearchShow(Module1& m, frmsearch& search) {
-    if (search.listname->listCount() == 0) {
-        search.txtdata->setCaption(QStringLiteral("You must do a search first."));
+void startSearchShow(Module1& m, const SlideShowParts& search) {
+    if (search.source.listCount() == 0) {
+        search.info.setCaption(QStringLiteral("You must do a search first."));
         return;
     }
     auto& show = searchShowOf(m, search);
-    search.txtdata->setCaption(QStringLiteral("slide show started."));
-    if (search.listname->listIndex() < 0)
-        search.listname->setListIndex(0);
+    search.info.setCaption(QStringLiteral("slide show started."));
+    if (search.source.listIndex() < 0)
+        search.source.setListIndex(0);
     show.prepare();
     show.open();
-}
-
-// The search window's part of closing the full-screen window.
-void stopSearchShow(Module1& m) {
-    if (!m.search)
-        return;
-    m.search->ss_timer->stop();
-    m.search->txtdata->setCaption(QStringLiteral("slide show stopped."));
-    m.search->setEnabled(true);
 }
 
 } // namespace
@@ -74,10 +60,9 @@ void connectSlideShowCommands(Module1& module) {
         module, {*w.filelist, *w.ss_timer, *w.txtdata, w, &Module1::slideshow_on}, &w);
     QObject::connect(w.image_slideshow, &QAction::triggered, folderShow,
                      [&module, folderShow] { startFolderShow(module, *folderShow); });
-    module.hooks.startSearchSlideShow = [&module](frmsearch& search) {
+    module.hooks.startSearchSlideShow = [&module](const SlideShowParts& search) {
         startSearchShow(module, search);
     };
-    module.hooks.stopSearchSlideShow = [&module] { stopSearchShow(module); };
 }
 
 } // namespace kelvaro

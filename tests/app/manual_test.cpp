@@ -1,7 +1,7 @@
-#include "app/frmcontrols.h"
 #include "app/helpwindow.h"
 #include "fixtures.h"
 #include "input.h"
+#include "ui/frmcontrols.h"
 
 #include <QAction>
 #include <QFile>

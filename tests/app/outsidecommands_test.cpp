@@ -1,12 +1,12 @@
-#include "app/externalprograms.h"
-#include "app/frmcontrols.h"
 #include "app/helpwindow.h"
-#include "app/module1.h"
-#include "browse/imageform.h"
 #include "fixtures.h"
 #include "input.h"
 #include "options/frmoptions.h"
 #include "platform/listbox.h"
+#include "ui/externalprograms.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
+#include "ui/module1.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "app/module1.h"
 #include "storage/settings.h"
 #include "support/fixtures.h"
+#include "ui/module1.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

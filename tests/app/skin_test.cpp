@@ -1,12 +1,12 @@
-#include "app/frmcontrols.h"
-#include "app/module1.h"
-#include "app/skin.h"
 #include "fixtures.h"
 #include "input.h"
 #include "package/packagerecord.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
+#include "ui/skin.h"
 
 #include <QAction>
 #include <QApplication>

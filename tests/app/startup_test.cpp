@@ -1,12 +1,12 @@
-#include "app/frmcontrols.h"
 #include "app/frmsplash.h"
-#include "browse/imageform.h"
 #include "fixtures.h"
 #include "input.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
-#include "slideshow/frmfullscreen.h"
+#include "ui/frmcontrols.h"
+#include "ui/frmfullscreen.h"
+#include "ui/imageform.h"
 
 #include <QAction>
 #include <QDateTime>

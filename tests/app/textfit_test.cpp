@@ -4,16 +4,16 @@
 // at 125 % (see CMakeLists.txt); the first test makes sure it really does.
 
 #include "app/dialogfont.h"
-#include "app/frmcontrols.h"
 #include "app/frmsplash.h"
+#include "core/passwordhash.h"
 #include "fixtures.h"
 #include "input.h"
-#include "options/passwordhash.h"
 #include "package/packagerecord.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
-#include "slideshow/frmfullscreen.h"
+#include "ui/frmcontrols.h"
+#include "ui/frmfullscreen.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

@@ -1,9 +1,9 @@
-#include "app/frmcontrols.h"
 #include "app/frmsplash.h"
-#include "app/module1.h"
-#include "browse/imageform.h"
 #include "support/fixtures.h"
 #include "support/input.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
+#include "ui/module1.h"
 
 #include <QTest>
 #include <QWindow>

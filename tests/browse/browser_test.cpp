@@ -1,11 +1,11 @@
-#include "app/frmcontrols.h"
 #include "browse/folderbrowser.h"
-#include "browse/imageform.h"
 #include "fixtures.h"
 #include "input.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "qtprinting.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "app/frmcontrols.h"
-#include "browse/imageform.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/fixtures.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "app/frmcontrols.h"
-#include "app/module1.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
-#include "slideshow/frmfullscreen.h"
 #include "support/fixtures.h"
 #include "support/input.h"
+#include "ui/frmcontrols.h"
+#include "ui/frmfullscreen.h"
+#include "ui/module1.h"
 
 #include <gtest/gtest.h>
 

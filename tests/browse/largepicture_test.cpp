@@ -1,11 +1,11 @@
-#include "app/frmcontrols.h"
-#include "app/module1.h"
-#include "browse/imageform.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
-#include "slideshow/frmfullscreen.h"
 #include "support/fixtures.h"
 #include "support/input.h"
+#include "ui/frmcontrols.h"
+#include "ui/frmfullscreen.h"
+#include "ui/imageform.h"
+#include "ui/module1.h"
 
 #include <QScreen>
 #include <QScrollArea>

@@ -1,7 +1,7 @@
-#include "app/frmcontrols.h"
 #include "platform/listbox.h"
 #include "support/fixtures.h"
 #include "support/input.h"
+#include "ui/frmcontrols.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

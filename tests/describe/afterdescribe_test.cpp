@@ -1,10 +1,10 @@
-#include "app/frmcontrols.h"
 #include "describe/descriptionbox.h"
 #include "describe/frmdescribe.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/fixtures.h"
 #include "support/input.h"
+#include "ui/frmcontrols.h"
 
 #include <QApplication>
 #include <QComboBox>

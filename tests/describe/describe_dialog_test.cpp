@@ -1,11 +1,11 @@
-#include "app/frmcontrols.h"
-#include "browse/imageform.h"
 #include "describe/descriptionbox.h"
 #include "describe/frmdescribe.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/fixtures.h"
 #include "support/input.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
-#include "app/frmcontrols.h"
-#include "browse/imageform.h"
 #include "describe/frmsearch.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
-#include "slideshow/frmfullscreen.h"
 #include "support/fixtures.h"
 #include "support/input.h"
+#include "ui/frmcontrols.h"
+#include "ui/frmfullscreen.h"
+#include "ui/imageform.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,8 +28,7 @@ protected:
         settle();
         auto* window = shownWindow<frmsearch>();
         EXPECT_NE(window, nullptr);
-        EXPECT_EQ(app.m().search, window);
-        return *app.m().search;
+        return *window;
     }
 
     void describe(const QString& folder, const char* name, const char* keywords,
@@ -84,7 +83,6 @@ TEST_F(SearchWindow, TakesTheMainWindowsPlaceUntilClosed) {
         EXPECT_EQ(shownWindow<frmsearch>(), nullptr);
         EXPECT_TRUE(app.main().isVisible());
         EXPECT_TRUE(app.main().isEnabled());
-        EXPECT_EQ(app.m().search, nullptr);
     }
 }
 
@@ -262,12 +260,17 @@ TEST_F(SearchWindow, AHitThatCannotBeShownIsReported) {
 }
 
 TEST_F(SearchWindow, SlideShowItemGoesToTheSlideShow) {
-    frmsearch* started = nullptr;
-    app.m().hooks.startSearchSlideShow = [&](frmsearch& w) { started = &w; };
+    const QWidget* started = nullptr;
+    const ListBox* played = nullptr;
+    app.m().hooks.startSearchSlideShow = [&](const SlideShowParts& parts) {
+        started = &parts.window;
+        played = &parts.source;
+    };
     auto& window = open();
     typeInto(*window.txtsearch1, QStringLiteral("cat"));
     pressShortcut(window, window.image_slideshow->shortcut());
     EXPECT_EQ(started, &window);
+    EXPECT_EQ(played, window.listname);
     window.close();
 }
 

@@ -2,7 +2,7 @@
 // through the journeys a person makes first. Each check is of what a person sees:
 // which windows are up, where and how large, and the colours on the screen.
 
-#include "options/passwordhash.h"
+#include "core/passwordhash.h"
 #include "package/localwebserver.h"
 #include "package/packagerecord.h"
 #include "platform/paths.h"

@@ -1,9 +1,9 @@
 #include "filesfixture.h"
 
-#include "app/frmcontrols.h"
-#include "browse/imageform.h"
 #include "platform/listbox.h"
 #include "support/input.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "filesfixture.h"
 
-#include "app/frmcontrols.h"
 #include "platform/listbox.h"
 #include "support/input.h"
+#include "ui/frmcontrols.h"
 
 namespace kelvaro::testing {
 

@@ -2,10 +2,10 @@
 // printed page would be.
 #include "filesfixture.h"
 
-#include "app/frmcontrols.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/input.h"
+#include "ui/frmcontrols.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "filesfixture.h"
 
-#include "app/frmcontrols.h"
-#include "browse/imageform.h"
 #include "files/frmrename.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/input.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
 
 #include <QAction>
 #include <QApplication>

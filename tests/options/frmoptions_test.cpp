@@ -1,8 +1,8 @@
 #include "optionswindows.h"
 
-#include "app/module1.h"
 #include "platform/listbox.h"
-#include "slideshow/frmfullscreen.h"
+#include "ui/frmfullscreen.h"
+#include "ui/module1.h"
 
 #include <QCheckBox>
 #include <QDir>

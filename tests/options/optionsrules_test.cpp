@@ -1,5 +1,5 @@
+#include "core/passwordhash.h"
 #include "options/optionsrules.h"
-#include "options/passwordhash.h"
 
 #include <gtest/gtest.h>
 

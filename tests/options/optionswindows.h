@@ -1,13 +1,13 @@
 #pragma once
 // Opening the options dialog as a person does, and reading what it saved.
 
-#include "app/frmcontrols.h"
+#include "core/passwordhash.h"
 #include "fixtures.h"
 #include "input.h"
 #include "options/frmoptions.h"
-#include "options/passwordhash.h"
-#include "package/frmpassword.h"
+#include "options/frmpassword.h"
 #include "platform/paths.h"
+#include "ui/frmcontrols.h"
 
 #include <QAction>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "optionswindows.h"
 
-#include "app/module1.h"
 #include "platform/listbox.h"
 #include "storage/failures.h"
 #include "storage/recordfile.h"
+#include "ui/module1.h"
 
 #include <QFile>
 #include <QLabel>

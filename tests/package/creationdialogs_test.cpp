@@ -1,10 +1,10 @@
 // Package creation's file dialogs say what they do and open on the folder being
 // packaged, never on the program's folder.
-#include "app/frmcontrols.h"
 #include "fixtures.h"
 #include "package/frmkvfsave.h"
 #include "support/input.h"
 #include "support/qtprinting.h"
+#include "ui/frmcontrols.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,4 +1,3 @@
-#include "app/frmcontrols.h"
 #include "fixtures.h"
 #include "package/frmkvfsave.h"
 #include "package/packagerecord.h"
@@ -6,6 +5,7 @@
 #include "platform/paths.h"
 #include "support/input.h"
 #include "support/qtprinting.h"
+#include "ui/frmcontrols.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "packageviewingfixture.h"
 
-#include "app/frmcontrols.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "ui/frmcontrols.h"
 
 #include <QLineEdit>
 #include <QPushButton>

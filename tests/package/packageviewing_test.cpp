@@ -1,9 +1,9 @@
 #include "packageviewingfixture.h"
 
-#include "app/frmcontrols.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "storage/failures.h"
+#include "ui/frmcontrols.h"
 
 #include <QAction>
 #include <QElapsedTimer>

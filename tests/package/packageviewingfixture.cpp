@@ -1,10 +1,10 @@
 #include "packageviewingfixture.h"
 
-#include "app/frmcontrols.h"
-#include "browse/imageform.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
 
 namespace kelvaro::testing {
 

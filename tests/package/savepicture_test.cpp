@@ -3,11 +3,11 @@
 // written where.
 #include "packageviewingfixture.h"
 
-#include "app/frmcontrols.h"
-#include "app/module1.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "storage/settings.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
 
 #include <QAction>
 #include <QBuffer>

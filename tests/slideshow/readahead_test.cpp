@@ -1,14 +1,14 @@
-#include "app/frmcontrols.h"
 #include "browse/fileselection.h"
-#include "browse/imageform.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/pictureloader.h"
-#include "slideshow/picturereadahead.h"
+#include "platform/picturereadahead.h"
 #include "support/fixtures.h"
 #include "support/input.h"
 #include "support/peakmemory.h"
 #include "support/picturebombs.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
 
 #include <QFile>
 
@@ -123,7 +123,7 @@ protected:
         pictures.picture(QStringLiteral("c.jpg"), 50, 40, Qt::blue);
         app.finishStartup();
     }
-    PictureReadAhead& ahead() { return app.main().selection().readAhead().pictures(); }
+    PictureReadAhead& ahead() { return app.app->selection().readAhead().pictures(); }
     QString path(const char* name) { return app.main().folderText() + QString::fromLatin1(name); }
 
     PictureFolder pictures;

@@ -1,13 +1,13 @@
-#include "app/frmcontrols.h"
-#include "browse/imageform.h"
 #include "describe/frmsearch.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "showtrace.h"
-#include "slideshow/frmfullscreen.h"
-#include "slideshow/listreadahead.h"
 #include "support/fixtures.h"
 #include "support/input.h"
+#include "ui/frmcontrols.h"
+#include "ui/frmfullscreen.h"
+#include "ui/imageform.h"
+#include "ui/listreadahead.h"
 
 #include <QAction>
 #include <QLineEdit>

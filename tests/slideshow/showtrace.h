@@ -4,9 +4,9 @@
 // the info label of the window the show reports to.
 
 #include "platform/label.h"
-#include "slideshow/frmfullscreen.h"
 #include "support/fixtures.h"
 #include "support/qtprinting.h"
+#include "ui/frmfullscreen.h"
 
 #include <QObject>
 #include <QStringList>

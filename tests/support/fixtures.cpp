@@ -1,9 +1,9 @@
 #include "fixtures.h"
 
-#include "app/frmcontrols.h"
 #include "app/frmsplash.h"
 #include "platform/label.h"
 #include "platform/paths.h"
+#include "ui/frmcontrols.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // kv_html FOLDER: writes a gallery page index.html into the folder, with a
 // thumbnail, the name and the stored description of every picture.
 
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 #include "gallery.h"
 #include "platform/paths.h"
 

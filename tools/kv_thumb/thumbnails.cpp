@@ -1,6 +1,6 @@
 #include "thumbnails.h"
 
-#include "browse/browserules.h"
+#include "core/browserules.h"
 
 #include <QDir>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "commands.h"
 
-#include "options/passwordhash.h"
+#include "core/passwordhash.h"
 #include "package/packagerecord.h"
 #include "storage/codec.h"
 #include "storage/descriptionstore.h"

@@ -1,7 +1,7 @@
 // kvtool: the program's file formats from the command line.
 
-#include "app/programfolder.h"
 #include "commands.h"
+#include "core/programfolder.h"
 #include "platform/paths.h"
 #include "storage/settings.h"
 

@@ -1,16 +1,14 @@
-#include "app/frmcontrols.h"
+#include "ui/frmcontrols.h"
 
-#include "app/builtinpictures.h"
-#include "app/controls.h"
-#include "app/module1.h"
-#include "app/skin.h"
-#include "app/version.h"
-#include "browse/fileselection.h"
-#include "browse/folderbrowser.h"
-#include "browse/imageform.h"
 #include "platform/drives.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "ui/builtinpictures.h"
+#include "ui/controls.h"
+#include "ui/imageform.h"
+#include "ui/module1.h"
+#include "ui/skin.h"
+#include "ui/version.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,8 +38,6 @@ frmcontrols::frmcontrols(Module1& module) : m_(module) {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     createControls();
     createMenus();
-    browser_ = new FolderBrowser(module, *this);
-    selection_ = new FileSelection(module, *this);
     // Fixed size: the client area and the menu bar, nothing to resize.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -133,6 +129,10 @@ void frmcontrols::setBackgroundPicture(const QPixmap& picture) {
 
 QString frmcontrols::folderText() const {
     return filepath->caption() + dirlist->text() + QLatin1Char('/');
+}
+
+QString frmcontrols::selectedFilePath() const {
+    return folderText() + filelist->text();
 }
 
 QString frmcontrols::currentFolder() const {

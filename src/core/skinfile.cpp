@@ -1,4 +1,4 @@
-#include "app/skinfile.h"
+#include "core/skinfile.h"
 
 #include <array>
 #include <utility>

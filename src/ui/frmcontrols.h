@@ -1,8 +1,8 @@
 #pragma once
 // The main window: a narrow, fixed window with the drive list, path label, folder
 // list, file list, package list and info label, and the program's menus. The
-// browser's and the selection's handlers live in browse/; each menu item's action
-// is connected by the subsystem that owns it.
+// lists' handlers (browse/) and each menu item's action are connected by the
+// feature that owns them.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -16,9 +16,10 @@ namespace kelvaro {
 
 class Label;
 class ListBox;
-class FolderBrowser;
-class FileSelection;
 struct Module1;
+
+// The file list's only entry when a folder holds no picture or package.
+inline const QString kNoneEntry = QStringLiteral("[none]");
 
 class frmcontrols : public QMainWindow {
     Q_OBJECT
@@ -57,9 +58,6 @@ public:
     QAction* help_manual = nullptr;
     QAction* help_about = nullptr;
 
-    FolderBrowser& browser() { return *browser_; }
-    FileSelection& selection() { return *selection_; }
-
     // The window's background picture (the built-in one or the skin's).
     void setBackgroundPicture(const QPixmap& picture);
 
@@ -68,6 +66,9 @@ public:
     QString folderText() const;
     // The same, except that with "." or ".." selected it is the path label alone.
     QString currentFolder() const;
+    // The file list's entry as a path: the folder text followed by the entry (the
+    // open package while one is listed).
+    QString selectedFilePath() const;
 
     // The main window's `Load`, run once before it is first shown.
     void load();
@@ -90,8 +91,6 @@ private:
 
     Module1& m_;
     QPointer<QWidget> lastFocus_;
-    FolderBrowser* browser_ = nullptr;
-    FileSelection* selection_ = nullptr;
 };
 
 } // namespace kelvaro

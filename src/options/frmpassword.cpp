@@ -1,11 +1,11 @@
-#include "package/frmpassword.h"
+#include "options/frmpassword.h"
 
-#include "app/controls.h"
-#include "app/module1.h"
-#include "app/skin.h"
-#include "options/passwordhash.h"
-#include "package/loadkvf.h"
+#include "core/passwordhash.h"
 #include "platform/busycursor.h"
+#include "ui/controls.h"
+#include "ui/frmcontrols.h"
+#include "ui/module1.h"
+#include "ui/skin.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +75,7 @@ void frmpassword::Command1_click() {
     close();
     if (!module.hooks.loadkvf)
         return;
-    const auto fetched = module.hooks.loadkvf(openPackagePath(module));
+    const auto fetched = module.hooks.loadkvf(module.main->selectedFilePath());
     if (!fetched)
         module.platform.messages->show(
             module.messageParent(),

@@ -2,7 +2,7 @@
 // The shared state of the program: one object, owned by the application and
 // handed to every window that needs it. Names follow the program's handlers.
 
-#include "package/packageview.h"
+#include "core/packagesession.h"
 #include "platform/platform.h"
 #include "storage/descriptionstore.h"
 
@@ -10,12 +10,27 @@
 #include <QStringList>
 #include <functional>
 
+class QTimer;
+class QWidget;
+
 namespace kelvaro {
 
 class frmcontrols;
 class imageform;
 class frmfullscreen;
-class frmsearch;
+class Label;
+class ListBox;
+struct Module1;
+
+// What a slide show plays and where it reports: the folder show plays the main
+// window's file list, the search show the search window's hits.
+struct SlideShowParts {
+    ListBox& source;        // the list played, entry by entry
+    QTimer& timer;          // ticks once per picture
+    Label& info;            // receives the show's messages
+    QWidget& window;        // disabled while the show runs
+    bool Module1::*running; // the show's flag in the shared state
+};
 
 struct Module1 {
     Module1(QString programFolder, Platform& platform);
@@ -80,7 +95,6 @@ struct Module1 {
     frmcontrols* main = nullptr;
     imageform* image = nullptr;
     frmfullscreen* fullscreen = nullptr;
-    frmsearch* search = nullptr; // the search window while it is open
 
     // Reads the settings file into the six settings; false when it is missing.
     // A damaged file is reported and a copy of it kept beside it (see
@@ -101,7 +115,11 @@ struct Module1 {
         std::function<void()> openDescribeDialog;
         std::function<void()>
             stopSearchSlideShow; // the search window's part of closing the full screen
-        std::function<void(frmsearch&)> startSearchSlideShow; // its Image menu's Slide Show
+        // The search window's Image menu's Slide Show, over its hits.
+        std::function<void(SlideShowParts)> startSearchSlideShow;
+        // Refills the file list after a file of `folder` changed, then selects
+        // `name` when it is listed.
+        std::function<void(const QString& folder, const QString& name)> refillFileList;
         // Asks for the user's password before a picture for mature viewers is fetched.
         std::function<void()> showPasswordPrompt;
     } hooks;

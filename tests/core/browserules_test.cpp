@@ -1,4 +1,4 @@
-#include "browse/browserules.h"
+#include "core/browserules.h"
 
 #include <gtest/gtest.h>
 

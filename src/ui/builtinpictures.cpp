@@ -1,4 +1,4 @@
-#include "app/builtinpictures.h"
+#include "ui/builtinpictures.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

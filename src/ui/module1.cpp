@@ -1,9 +1,9 @@
-#include "app/module1.h"
+#include "ui/module1.h"
 
-#include "app/frmcontrols.h"
 #include "storage/settings.h"
+#include "ui/frmcontrols.h"
 
-#include "options/passwordhash.h"
+#include "core/passwordhash.h"
 #include "platform/paths.h"
 
 #include <QDir>

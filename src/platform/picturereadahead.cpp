@@ -1,4 +1,4 @@
-#include "slideshow/picturereadahead.h"
+#include "platform/picturereadahead.h"
 
 #include "platform/pictureloader.h"
 

@@ -1,9 +1,9 @@
-#include "browse/imageform.h"
+#include "ui/imageform.h"
 
-#include "app/builtinpictures.h"
-#include "app/module1.h"
-#include "app/version.h"
 #include "platform/label.h"
+#include "ui/builtinpictures.h"
+#include "ui/module1.h"
+#include "ui/version.h"
 
 #include <QCloseEvent>
 #include <QFile>

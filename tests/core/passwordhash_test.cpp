@@ -1,4 +1,4 @@
-#include "options/passwordhash.h"
+#include "core/passwordhash.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

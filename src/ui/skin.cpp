@@ -1,9 +1,9 @@
-#include "app/skin.h"
+#include "ui/skin.h"
 
-#include "app/module1.h"
-#include "app/skinfile.h"
+#include "core/skinfile.h"
 #include "platform/pictureloader.h"
 #include "storage/cp1252.h"
+#include "ui/module1.h"
 
 #include <QFile>
 #include <QPalette>

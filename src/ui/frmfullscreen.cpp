@@ -1,9 +1,9 @@
-#include "slideshow/frmfullscreen.h"
+#include "ui/frmfullscreen.h"
 
-#include "app/frmcontrols.h"
-#include "app/module1.h"
-#include "browse/imageform.h"
 #include "platform/label.h"
+#include "ui/frmcontrols.h"
+#include "ui/imageform.h"
+#include "ui/module1.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

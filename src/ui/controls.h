@@ -2,8 +2,8 @@
 // Making a window's controls and menu items: each carries its name, so that tests
 // and accessibility tools find it, and its tag for the skin.
 
-#include "app/controls.h"
-#include "app/skin.h"
+#include "ui/controls.h"
+#include "ui/skin.h"
 
 #include <QKeySequence>
 #include <QRect>

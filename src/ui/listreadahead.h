@@ -5,7 +5,7 @@
 // the selection handler takes the selected picture from it. Everything is dropped
 // whenever the list is filled anew.
 
-#include "slideshow/picturereadahead.h"
+#include "platform/picturereadahead.h"
 
 #include <QObject>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "slideshow/slideshowrules.h"
+#include "core/slideshowrules.h"
 
 #include <gtest/gtest.h>
 

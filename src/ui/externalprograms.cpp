@@ -1,6 +1,6 @@
-#include "app/externalprograms.h"
+#include "ui/externalprograms.h"
 
-#include "app/module1.h"
+#include "ui/module1.h"
 
 #include <QUrl>
 

@@ -1,8 +1,8 @@
-#include "slideshow/listreadahead.h"
+#include "ui/listreadahead.h"
 
-#include "app/module1.h"
+#include "core/slideshowrules.h"
 #include "platform/listbox.h"
-#include "slideshow/slideshowrules.h"
+#include "ui/module1.h"
 
 namespace kelvaro {
 

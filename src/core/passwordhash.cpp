@@ -1,4 +1,4 @@
-#include "options/passwordhash.h"
+#include "core/passwordhash.h"
 
 #include <QByteArrayView>
 #include <QCryptographicHash>
