@@ -11,8 +11,8 @@
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "storage/settings.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,8 +8,8 @@
 #include "package/packageview.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -78,8 +78,8 @@ BENCHMARK(BM_ReadNamesByBlocks)->Unit(benchmark::kMillisecond);
 void BM_ListPackage(benchmark::State& state) {
     auto& f = fixture();
     kelvaro::Platform platform;
-    kelvaro::Module1 module(f.programFolder.path(), platform);
-    kelvaro::frmcontrols window(module);
+    kelvaro::AppState module(f.programFolder.path(), platform);
+    kelvaro::MainWindow window(module);
     module.main = &window;
     window.setEnabled(true);
     window.show();

@@ -4,11 +4,11 @@
 // routine alone and by the creation dialog, which repaints its progress bar and
 // status line as it goes.
 
-#include "package/frmkvfsave.h"
 #include "package/packagecreation.h"
+#include "package/packagecreationdialog.h"
 #include "platform/directory.h"
 #include "storage/descriptionstore.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -112,8 +112,8 @@ void BM_DialogCreatesPackage(benchmark::State& state) {
     auto& f = fixture();
     kelvaro::Platform platform;
     platform.fileDialogs = std::make_unique<FixedSaveName>(f.package);
-    kelvaro::Module1 module(f.root.path(), platform);
-    kelvaro::frmkvfsave dialog(module);
+    kelvaro::AppState module(f.root.path(), platform);
+    kelvaro::PackageCreationDialog dialog(module);
     dialog.txtsourcepath->setText(f.pictures);
     dialog.txtweburl->setText(QStringLiteral("http://example.org/pictures/"));
     dialog.show();

@@ -4,12 +4,12 @@
 // Each search should stay within 1.5 times the plain read; the last lines of the
 // output give the ratios.
 
-#include "describe/frmsearch.h"
 #include "describe/keywordsearch.h"
+#include "describe/searchwindow.h"
 #include "platform/listbox.h"
 #include "storage/descriptionstore.h"
 #include "storage/recordfile.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -138,8 +138,8 @@ void BM_SearchStore(benchmark::State& state) {
 
 void BM_SearchWindow(benchmark::State& state) {
     auto platform = kelvaro::Platform::real();
-    kelvaro::Module1 module(generated().programFolder(), platform);
-    kelvaro::frmsearch window(module);
+    kelvaro::AppState module(generated().programFolder(), platform);
+    kelvaro::SearchWindow window(module);
     window.show();
     for (auto _ : state) {
         window.txtsearch1->setText(QStringLiteral("Sunset"));

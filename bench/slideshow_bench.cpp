@@ -23,9 +23,9 @@
 #include "platform/pictureloader.h"
 #include "slideshow/slideshow.h"
 #include "storage/settings.h"
-#include "ui/frmcontrols.h"
-#include "ui/frmfullscreen.h"
-#include "ui/imageform.h"
+#include "ui/fullscreenwindow.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,7 +110,7 @@ struct Bench {
         return pictureFolder.filePath(QStringLiteral("slide%1.jpg").arg(k));
     }
 
-    frmcontrols& main() { return app->mainWindow(); }
+    MainWindow& main() { return app->mainWindow(); }
     PictureReadAhead& readAhead() { return app->selection().readAhead().pictures(); }
 
     // Starts the show; its steps are then taken by the benchmark, not the timer.

@@ -2,15 +2,16 @@
 
 #include "app/commands.h"
 #include "app/dialogfont.h"
-#include "app/frmsplash.h"
+#include "app/splashwindow.h"
 #include "browse/fileselection.h"
 #include "browse/folderbrowser.h"
 #include "platform/label.h"
 #include "platform/paths.h"
+#include "platform/picturetypes.h"
 #include "storage/leftovers.h"
-#include "ui/frmcontrols.h"
-#include "ui/frmfullscreen.h"
-#include "ui/imageform.h"
+#include "ui/fullscreenwindow.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,23 +23,25 @@ namespace kelvaro {
 Application::Application(QString programFolder, Platform platform)
     : platform_(std::move(platform)), m_(std::move(programFolder), platform_) {
     useDialogFont();
-    main_ = std::make_unique<frmcontrols>(m_);
+    m_.show_all_types = loadShowAllPictureTypes();
+    main_ = std::make_unique<MainWindow>(m_);
     browser_ = new FolderBrowser(m_, *main_);
     selection_ = new FileSelection(m_, *main_);
-    image_ = std::make_unique<imageform>(m_);
-    fullscreen_ = std::make_unique<frmfullscreen>(m_);
-    splash_ = std::make_unique<frmSplash>(m_);
+    image_ = std::make_unique<ImageWindow>(m_);
+    fullscreen_ = std::make_unique<FullScreenWindow>(m_);
+    splash_ = std::make_unique<SplashWindow>(m_);
     m_.main = main_.get();
     m_.image = image_.get();
     m_.fullscreen = fullscreen_.get();
 
-    connect(main_.get(), &frmcontrols::exitRequested, this, [this] { m_.platform.endProgram(); });
+    connect(main_.get(), &MainWindow::exitRequested, this, [this] { m_.platform.endProgram(); });
     connect(main_->help_about, &QAction::triggered, this, &Application::showAbout);
-    connect(image_.get(), &imageform::pictureClicked, selection_, &FileSelection::imgwindow_click);
+    connect(image_.get(), &ImageWindow::pictureClicked, selection_,
+            &FileSelection::imgwindow_click);
     m_.hooks.refillFileList = [this](const QString& folder, const QString& name) {
         browser_->refillFileList(folder, name);
     };
-    connect(splash_.get(), &frmSplash::unloaded, this, &Application::splashUnloaded);
+    connect(splash_.get(), &SplashWindow::unloaded, this, &Application::splashUnloaded);
     connectCommands(m_);
 }
 

@@ -2,7 +2,7 @@
 // The application: the shared state and the long-lived windows, and the start-up
 // procedure `Main`.
 
-#include "ui/module1.h"
+#include "ui/appstate.h"
 
 #include <QObject>
 #include <memory>
@@ -11,10 +11,10 @@ namespace kelvaro {
 
 class FileSelection;
 class FolderBrowser;
-class frmcontrols;
-class frmSplash;
-class frmfullscreen;
-class imageform;
+class MainWindow;
+class SplashWindow;
+class FullScreenWindow;
+class ImageWindow;
 
 class Application : public QObject {
     Q_OBJECT
@@ -26,11 +26,11 @@ public:
     // settings file is missing).
     bool Main(const QString& commandLine);
 
-    Module1& module() { return m_; }
-    frmcontrols& mainWindow() { return *main_; }
-    imageform& imageWindow() { return *image_; }
-    frmSplash& splash() { return *splash_; }
-    frmfullscreen& fullScreen() { return *fullscreen_; }
+    AppState& module() { return m_; }
+    MainWindow& mainWindow() { return *main_; }
+    ImageWindow& imageWindow() { return *image_; }
+    SplashWindow& splash() { return *splash_; }
+    FullScreenWindow& fullScreen() { return *fullscreen_; }
     // The main window's lists: the folder browser and what a file pick does.
     FolderBrowser& browser() { return *browser_; }
     FileSelection& selection() { return *selection_; }
@@ -41,11 +41,11 @@ private:
     void showAbout();
 
     Platform platform_;
-    Module1 m_;
-    std::unique_ptr<frmcontrols> main_;
-    std::unique_ptr<imageform> image_;
-    std::unique_ptr<frmfullscreen> fullscreen_;
-    std::unique_ptr<frmSplash> splash_;
+    AppState m_;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<ImageWindow> image_;
+    std::unique_ptr<FullScreenWindow> fullscreen_;
+    std::unique_ptr<SplashWindow> splash_;
     FolderBrowser* browser_ = nullptr;   // owned by the main window
     FileSelection* selection_ = nullptr; // owned by the main window
 };

@@ -4,14 +4,14 @@
 #include "describe/describecommands.h"
 #include "files/filecommands.h"
 #include "options/optionscommands.h"
-#include "package/frmkvfsave.h"
+#include "package/packagecreationdialog.h"
 #include "package/packageviewing.h"
 #include "slideshow/slideshowcommands.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
 
 namespace kelvaro {
 
-void connectCommands(Module1& module) {
+void connectCommands(AppState& module) {
     connectOutsideCommands(module);
     connectDescribeCommands(module);
     connectPackageViewing(module);

@@ -3,8 +3,8 @@
 
 namespace kelvaro {
 
-struct Module1;
+struct AppState;
 
-void connectCommands(Module1& module);
+void connectCommands(AppState& module);
 
 } // namespace kelvaro

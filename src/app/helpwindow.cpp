@@ -16,6 +16,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Kelvaro Manual"));
     setWindowIcon(builtinIcon());
     manual = new QTextBrowser(this);
+    manual->setAccessibleName(QStringLiteral("Manual"));
     manual->setObjectName(QStringLiteral("manual"));
     // Links inside the manual are followed; it has none to the outside.
     manual->setOpenExternalLinks(false);

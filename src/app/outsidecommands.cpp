@@ -2,9 +2,9 @@
 
 #include "app/helpwindow.h"
 #include "platform/listbox.h"
+#include "ui/appstate.h"
 #include "ui/externalprograms.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <memory>
@@ -12,7 +12,7 @@
 namespace kelvaro {
 namespace {
 
-void image_edit_click(Module1& m) {
+void image_edit_click(AppState& m) {
     if (m.opt_editor.isEmpty()) {
         m.platform.messages->show(
             m.messageParent(),
@@ -24,7 +24,7 @@ void image_edit_click(Module1& m) {
     startProgram(m, m.opt_editor, {m.main->folderText() + m.main->filelist->text()});
 }
 
-void startCompanionTool(Module1& m, const char* tool) {
+void startCompanionTool(AppState& m, const char* tool) {
     auto& window = *m.main;
     if (window.dirlist->text().isEmpty() && window.dirlist->listCount() > 0)
         window.dirlist->setListIndex(0);
@@ -35,7 +35,7 @@ void startCompanionTool(Module1& m, const char* tool) {
 // window, so that it stays usable while a dialog disables the main window.
 class ManualCommand : public QObject {
 public:
-    explicit ManualCommand(Module1& module) : QObject(module.main), m_(module) {
+    explicit ManualCommand(AppState& module) : QObject(module.main), m_(module) {
         connect(m_.main->help_manual, &QAction::triggered, this, &ManualCommand::help_manual_click);
     }
 
@@ -49,13 +49,13 @@ private:
         help_->activateWindow();
     }
 
-    Module1& m_;
+    AppState& m_;
     std::unique_ptr<HelpWindow> help_;
 };
 
 } // namespace
 
-void connectOutsideCommands(Module1& module) {
+void connectOutsideCommands(AppState& module) {
     auto& window = *module.main;
     QObject::connect(window.image_edit, &QAction::triggered, &window,
                      [&module] { image_edit_click(module); });

@@ -6,8 +6,8 @@
 
 namespace kelvaro {
 
-struct Module1;
+struct AppState;
 
-void connectOutsideCommands(Module1& module);
+void connectOutsideCommands(AppState& module);
 
 } // namespace kelvaro

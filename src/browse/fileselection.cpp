@@ -6,18 +6,18 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "storage/failures.h"
+#include "ui/appstate.h"
 #include "ui/externalprograms.h"
-#include "ui/frmcontrols.h"
-#include "ui/frmfullscreen.h"
-#include "ui/imageform.h"
-#include "ui/module1.h"
+#include "ui/fullscreenwindow.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QKeyEvent>
 
 namespace kelvaro {
 
-FileSelection::FileSelection(Module1& module, frmcontrols& window)
+FileSelection::FileSelection(AppState& module, MainWindow& window)
     : QObject(&window), m_(module), w_(window),
       readAhead_(
           module, *window.filelist,
@@ -97,18 +97,15 @@ void FileSelection::filelist_click() {
                 m_.platform.messages->show(&w_, text);
             return;
         }
-        auto picture = readAhead_.load(folder + entry);
-        if (!picture) {
-            showFailure(picture.failure().number);
+        const auto shown = readAhead_.show(folder + entry);
+        if (!shown) {
+            showFailure(shown.failure().number);
             return;
         }
-        m_.image->showPicture(QPixmap::fromImage(std::move(picture).value()));
-        if (m_.fullscreen_on && m_.fullscreen)
-            m_.fullscreen->showfullscreen();
     }
-    m_.finddescription(entry, folder);
-    if (!m_.found_description.trimmed().isEmpty())
-        w_.txtdata->setCaption(m_.found_description);
+    const auto description = m_.finddescription(entry, folder);
+    if (!description.trimmed().isEmpty())
+        w_.txtdata->setCaption(description);
 }
 
 void FileSelection::showFailure(int number) {

@@ -10,13 +10,13 @@
 
 namespace kelvaro {
 
-class frmcontrols;
-struct Module1;
+class MainWindow;
+struct AppState;
 
 class FileSelection : public QObject {
     Q_OBJECT
 public:
-    FileSelection(Module1& module, frmcontrols& window);
+    FileSelection(AppState& module, MainWindow& window);
 
     void filelist_click();
     void imgwindow_click();
@@ -32,8 +32,8 @@ protected:
 private:
     void showFailure(int number);
 
-    Module1& m_;
-    frmcontrols& w_;
+    AppState& m_;
+    MainWindow& w_;
     ListReadAhead readAhead_;
 };
 

@@ -4,10 +4,12 @@
 #include "platform/directory.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "platform/picturetypes.h"
 #include "storage/failures.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/mainwindow.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -15,13 +17,31 @@
 
 namespace kelvaro {
 
-FolderBrowser::FolderBrowser(Module1& module, frmcontrols& window)
+FolderBrowser::FolderBrowser(AppState& module, MainWindow& window)
     : QObject(&window), m_(module), w_(window) {
     connect(w_.Drive1, &QComboBox::activated, this, [this] { Drive1_change(); });
     connect(w_.filepath, &Label::change, this, &FolderBrowser::filepath_change);
     connect(w_.dirlist, &ListBox::click, this, &FolderBrowser::dirlist_click);
     connect(w_.dirlist, &ListBox::dblClick, this, &FolderBrowser::dirlist_dblclick);
+    connect(&w_, &MainWindow::pathDropped, this, &FolderBrowser::openDropped);
+    w_.filelist->setDragPaths([this](const QString& entry) {
+        return entry == kNoneEntry ? QString() : w_.folderText() + entry;
+    });
     w_.dirlist->installEventFilter(this);
+    w_.image_alltypes->setChecked(m_.show_all_types);
+    connect(w_.image_alltypes, &QAction::toggled, this, &FolderBrowser::image_alltypes_click);
+}
+
+void FolderBrowser::image_alltypes_click(bool on) {
+    m_.show_all_types = on;
+    saveShowAllPictureTypes(on);
+    const auto shown = w_.filelist->text();
+    if (!w_.dirlist->text().isEmpty())
+        refillFileList(w_.folderText(), shown);
+}
+
+FileNameFilter FolderBrowser::listedFiles() const {
+    return m_.show_all_types ? &isReadablePictureName : &isListedName;
 }
 
 // Keys people expect of a folder list: Enter goes into the selected folder, as a
@@ -54,7 +74,7 @@ void FolderBrowser::filepath_change() {
         entries.append(QStringLiteral(".."));
     // One read of the folder serves both lists: its pictures are kept for the preview
     // of "." that follows at once.
-    auto found = searchDirectory(folder, Listing::foldersAndFiles, &isListedName);
+    auto found = searchDirectory(folder, Listing::foldersAndFiles, listedFiles());
     // After a failure the folder list keeps what was added before it; nothing is selected.
     if (found)
         entries.append(std::move(found.value().folders));
@@ -82,7 +102,7 @@ bool FolderBrowser::fillFileList(const QString& folder) {
     if (justRead_ && justRead_->folder == folder) {
         files = std::move(justRead_->files);
         justRead_.reset();
-    } else if (auto found = searchDirectory(folder, Listing::files, &isListedName)) {
+    } else if (auto found = searchDirectory(folder, Listing::files, listedFiles())) {
         files = std::move(found.value().files);
     } else {
         read = false;
@@ -161,6 +181,19 @@ void FolderBrowser::selectDriveOf(const QString& folder) {
         w_.Drive1->setCurrentIndex(best);
         Drive1_change();
     }
+}
+
+void FolderBrowser::openDropped(const QString& path) {
+    const QFileInfo dropped(path);
+    if (!dropped.isDir()) {
+        openfromcommandline(path);
+        return;
+    }
+    auto folder = dropped.absoluteFilePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    selectDriveOf(folder);
+    w_.filepath->setCaption(folder);
 }
 
 void FolderBrowser::openfromcommandline(const QString& path) {

@@ -2,6 +2,8 @@
 // The upper half of the main window: the drive list, the path label, the folder
 // list and the file list, driving each other through their events.
 
+#include "platform/directory.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -9,22 +11,27 @@
 
 namespace kelvaro {
 
-class frmcontrols;
-struct Module1;
+class MainWindow;
+struct AppState;
 
 class FolderBrowser : public QObject {
     Q_OBJECT
 public:
-    FolderBrowser(Module1& module, frmcontrols& window);
+    FolderBrowser(AppState& module, MainWindow& window);
 
     // Event handlers.
     void Drive1_change();
     void filepath_change();
     void dirlist_click();
     void dirlist_dblclick();
+    // The Image menu's "Show all picture types": widens or narrows the file list.
+    void image_alltypes_click(bool on);
 
     // Opens the picture or package named on the command line.
     void openfromcommandline(const QString& path);
+    // Opens what was dropped onto the main window: a folder is listed, a picture
+    // or package opened as the command line would.
+    void openDropped(const QString& path);
 
     // Refills the file list from `folder` (the pictures and packages of the folder,
     // sorted), or with kNoneEntry alone when there are none. Gives false when the
@@ -40,10 +47,11 @@ protected:
 
 private:
     void selectDriveOf(const QString& folder);
+    FileNameFilter listedFiles() const;
     void goUp();
 
-    Module1& m_;
-    frmcontrols& w_;
+    AppState& m_;
+    MainWindow& w_;
     QString last_preview;
     // The pictures of the folder just read for the folder list, while its "." is
     // being previewed.

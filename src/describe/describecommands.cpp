@@ -1,9 +1,9 @@
 #include "describe/describecommands.h"
 
-#include "describe/frmdescribe.h"
-#include "describe/frmsearch.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "describe/describedialog.h"
+#include "describe/searchwindow.h"
+#include "ui/appstate.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <memory>
@@ -17,7 +17,7 @@ namespace {
 // is dropped then, never while one of its own handlers runs.
 class DescribeCommands : public QObject {
 public:
-    explicit DescribeCommands(Module1& module) : QObject(module.main), m_(module) {
+    explicit DescribeCommands(AppState& module) : QObject(module.main), m_(module) {
         m_.hooks.openDescribeDialog = [this] { openDescribe(); };
         connect(m_.main->image_search, &QAction::triggered, this, &DescribeCommands::openSearch);
         m_.hooks.stopSearchSlideShow = [this] {
@@ -32,7 +32,7 @@ private:
             describe_->activateWindow();
             return;
         }
-        describe_ = std::make_unique<frmdescribe>(m_);
+        describe_ = std::make_unique<DescribeDialog>(m_);
         describe_->load();
         describe_->show();
         // Typing goes to the new window at once, also where no window manager
@@ -45,20 +45,20 @@ private:
             search_->activateWindow();
             return;
         }
-        search_ = std::make_unique<frmsearch>(m_);
+        search_ = std::make_unique<SearchWindow>(m_);
         search_->load();
         search_->show();
         search_->activateWindow();
     }
 
-    Module1& m_;
-    std::unique_ptr<frmdescribe> describe_;
-    std::unique_ptr<frmsearch> search_;
+    AppState& m_;
+    std::unique_ptr<DescribeDialog> describe_;
+    std::unique_ptr<SearchWindow> search_;
 };
 
 } // namespace
 
-void connectDescribeCommands(Module1& module) {
+void connectDescribeCommands(AppState& module) {
     // Owned by the main window, which lives as long as the program.
     new DescribeCommands(module);
 }

@@ -4,8 +4,8 @@
 
 namespace kelvaro {
 
-struct Module1;
+struct AppState;
 
-void connectDescribeCommands(Module1& module);
+void connectDescribeCommands(AppState& module);
 
 } // namespace kelvaro

@@ -1,17 +1,17 @@
 #include "files/filecommands.h"
 
 #include "files/fileoperations.h"
-#include "files/frmrename.h"
 #include "files/printlayout.h"
+#include "files/renamedialog.h"
 #include "platform/busycursor.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/savetarget.h"
 #include "storage/failures.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -34,7 +34,7 @@ PageDrawing pictureOnPage(const QPixmap& picture) {
 
 // The name of the picture on screen with ".pdf": a package picture by its list
 // name, kept to a plain file name.
-QString pdfName(const Module1& m) {
+QString pdfName(const AppState& m) {
     QString name = m.kvf_mode && !m.main->kvflist->text().isEmpty()
                        ? m.main->kvflist->text()
                        : QFileInfo(m.main->filelist->text()).completeBaseName();
@@ -46,7 +46,7 @@ QString pdfName(const Module1& m) {
 
 } // namespace
 
-FileCommands::FileCommands(Module1& module) : QObject(module.main), m_(module) {
+FileCommands::FileCommands(AppState& module) : QObject(module.main), m_(module) {
     auto& window = *m_.main;
     connect(window.image_rename, &QAction::triggered, this, &FileCommands::image_rename_click);
     connect(window.image_delete, &QAction::triggered, this, &FileCommands::image_delete_click);
@@ -63,7 +63,7 @@ void FileCommands::image_rename_click() {
         return;
     }
     // The dialog of an earlier rename is closed and has left its handlers.
-    rename_ = std::make_unique<frmrename>(m_);
+    rename_ = std::make_unique<RenameDialog>(m_);
     rename_->load();
     rename_->show();
     m_.main->setEnabled(false);
@@ -158,7 +158,7 @@ void FileCommands::print() {
                                    .arg(QString::fromStdString(printed.failure().message)));
 }
 
-void connectFileCommands(Module1& module) {
+void connectFileCommands(AppState& module) {
     new FileCommands(module);
 }
 

@@ -6,14 +6,14 @@
 
 namespace kelvaro {
 
-class frmrename;
-struct Module1;
+class RenameDialog;
+struct AppState;
 
 class FileCommands : public QObject {
     Q_OBJECT
 public:
     // Connects the menu items of the module's main window; owned by that window.
-    explicit FileCommands(Module1& module);
+    explicit FileCommands(AppState& module);
     ~FileCommands() override;
 
     void image_rename_click();
@@ -21,17 +21,17 @@ public:
     void file_print_click();
 
     // The rename dialog while it is open (or last closed), else null.
-    frmrename* renameDialog() const { return rename_.get(); }
+    RenameDialog* renameDialog() const { return rename_.get(); }
 
 private:
     void print();
     // Without a printer: the same page into a PDF file the user names.
     void printToPdf();
 
-    Module1& m_;
-    std::unique_ptr<frmrename> rename_;
+    AppState& m_;
+    std::unique_ptr<RenameDialog> rename_;
 };
 
-void connectFileCommands(Module1& module);
+void connectFileCommands(AppState& module);
 
 } // namespace kelvaro

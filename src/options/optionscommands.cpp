@@ -1,11 +1,11 @@
 #include "options/optionscommands.h"
 
 #include "core/passwordhash.h"
-#include "options/frmoptions.h"
-#include "options/frmpassword.h"
+#include "options/optionsdialog.h"
+#include "options/passwordprompt.h"
 #include "platform/listbox.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QPointer>
@@ -18,7 +18,7 @@ namespace {
 // when the main window goes.
 class OptionsWindows final : public QObject {
 public:
-    explicit OptionsWindows(Module1& module) : QObject(module.main), m_(module) {
+    explicit OptionsWindows(AppState& module) : QObject(module.main), m_(module) {
         // A mature picture's prompt belongs to the package open when it was asked
         // for: answered after another pick it would pass that one's pictures.
         connect(module.main->filelist, &ListBox::click, this, [this] {
@@ -46,7 +46,7 @@ public:
         if (options_) {
             options_->raise();
         } else {
-            options_ = new frmoptions(m_);
+            options_ = new OptionsDialog(m_);
             options_->load();
             options_->show();
         }
@@ -57,22 +57,22 @@ public:
     void showPrompt(PasswordMode mode) {
         if (prompt_)
             prompt_->close();
-        prompt_ = new frmpassword(m_, mode);
-        connect(prompt_, &frmpassword::optionsGranted, this, &OptionsWindows::showOptions);
+        prompt_ = new PasswordPrompt(m_, mode);
+        connect(prompt_, &PasswordPrompt::optionsGranted, this, &OptionsWindows::showOptions);
         prompt_->load();
         prompt_->show();
         prompt_->activateWindow();
     }
 
 private:
-    Module1& m_;
-    QPointer<frmoptions> options_;
-    QPointer<frmpassword> prompt_;
+    AppState& m_;
+    QPointer<OptionsDialog> options_;
+    QPointer<PasswordPrompt> prompt_;
 };
 
 } // namespace
 
-void connectOptionsCommands(Module1& module) {
+void connectOptionsCommands(AppState& module) {
     auto* windows = new OptionsWindows(module);
     QObject::connect(module.main->file_options, &QAction::triggered, windows,
                      &OptionsWindows::file_options_click);

@@ -4,8 +4,8 @@
 
 namespace kelvaro {
 
-struct Module1;
+struct AppState;
 
-void connectOptionsCommands(Module1& module);
+void connectOptionsCommands(AppState& module);
 
 } // namespace kelvaro

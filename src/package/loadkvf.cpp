@@ -9,9 +9,9 @@
 #include "platform/paths.h"
 #include "platform/pictureloader.h"
 #include "storage/failures.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -21,12 +21,12 @@
 namespace kelvaro {
 namespace {
 
-void showCaption(frmcontrols& window, const QString& text) {
+void showCaption(MainWindow& window, const QString& text) {
     window.txtdata->setCaption(text);
     window.txtdata->refresh();
 }
 
-void removeDownload(const Module1& m) {
+void removeDownload(const AppState& m) {
     QFile::remove(downloadFile(m));
 }
 
@@ -58,7 +58,7 @@ Status fetchCancellable(Transfer& transfer, const QUrl& address, const QString& 
     return transfer.fetch(address, file, limits);
 }
 
-Status listPackage(Module1& m, const QString& path) {
+Status listPackage(AppState& m, const QString& path) {
     const auto listed = readPackageNames(toFsPath(path));
     auto& w = *m.main;
     // A name Qt could not read from the folder finds no file: the label says why.
@@ -86,7 +86,7 @@ Status listPackage(Module1& m, const QString& path) {
 
 class Fetch {
 public:
-    Fetch(Module1& m, const std::function<void()>& showLogin)
+    Fetch(AppState& m, const std::function<void()>& showLogin)
         : m_(m), w_(*m.main), showLogin_(showLogin) {}
 
     void run(const Outcome<std::vector<std::string>>& records);
@@ -97,8 +97,8 @@ private:
     std::optional<PackageRecord> chooseRecord(const std::vector<std::string>& records);
     void report(int number);
 
-    Module1& m_;
-    frmcontrols& w_;
+    AppState& m_;
+    MainWindow& w_;
     const std::function<void()>& showLogin_;
     QString storedAddress_;
 };
@@ -236,11 +236,11 @@ void Fetch::report(int number) {
 
 } // namespace
 
-QString downloadFile(const Module1& module) {
+QString downloadFile(const AppState& module) {
     return module.programFile(QString::fromLatin1(kDownloadFileName));
 }
 
-Status loadkvf(Module1& module, const QString& path, const std::function<void()>& showLogin) {
+Status loadkvf(AppState& module, const QString& path, const std::function<void()>& showLogin) {
     removeDownload(module);
     // A prompt answered after the user picked a picture in the file list finds
     // no package to list.

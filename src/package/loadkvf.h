@@ -11,15 +11,15 @@
 
 namespace kelvaro {
 
-struct Module1;
+struct AppState;
 
 // The download file beside the program.
-QString downloadFile(const Module1& module);
+QString downloadFile(const AppState& module);
 
 // Listing mode gives back a failure to read the package, for the file list's
 // failure path. Fetch mode reports every failure itself (info label or message)
 // and then succeeds. `showLogin` opens the login dialog for a picture behind a
 // secured site.
-Status loadkvf(Module1& module, const QString& path, const std::function<void()>& showLogin);
+Status loadkvf(AppState& module, const QString& path, const std::function<void()>& showLogin);
 
 } // namespace kelvaro

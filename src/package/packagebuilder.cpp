@@ -1,30 +1,12 @@
 #include "package/packagebuilder.h"
 
+#include "storage/utf8.h"
+
 #include <optional>
 
 namespace kelvaro {
 
 namespace {
-
-bool isContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
-}
-
-// The byte position where the last `count` characters of a UTF-8 text begin, or
-// nothing when the text is shorter.
-std::optional<std::size_t> startOfLast(std::string_view text, std::size_t count) {
-    std::size_t start = text.size();
-    for (std::size_t taken = 0; taken < count; ++taken) {
-        if (start == 0) {
-            return std::nullopt;
-        }
-        --start;
-        while (start > 0 && isContinuationByte(text[start])) {
-            --start;
-        }
-    }
-    return start;
-}
 
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -55,7 +37,7 @@ PackageRecord packageRecord(const PackageSource& source, const DescriptionStore&
     PackageRecord record;
     record.imageUrl = source.webUrl + std::string(fileName);
     // A name of four characters or fewer ("xgif") leaves an empty image name.
-    record.imageName = std::string(fileName.substr(0, startOfLast(fileName, 4).value_or(0)));
+    record.imageName = std::string(fileName.substr(0, utf8StartOfLast(fileName, 4).value_or(0)));
     record.description = store.finddescription(fileName, source.folder);
     if (record.description.empty()) {
         record.description = source.genericDescription;

@@ -1,12 +1,12 @@
 #include "package/packageviewing.h"
 
-#include "package/frmlogin.h"
 #include "package/loadkvf.h"
+#include "package/logindialog.h"
 #include "package/saveimage.h"
 #include "platform/busycursor.h"
 #include "platform/listbox.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QPointer>
@@ -17,7 +17,7 @@ namespace {
 // Lives as long as the main window; keeps the one login dialog.
 class PackageViewer : public QObject {
 public:
-    explicit PackageViewer(Module1& module) : QObject(module.main), m_(module) {
+    explicit PackageViewer(AppState& module) : QObject(module.main), m_(module) {
         auto& w = *module.main;
         connect(w.kvflist, &ListBox::click, this, &PackageViewer::kvflist_click);
         // A new selection ends the opening of the package: a login asked for
@@ -43,17 +43,17 @@ private:
 
     void showLogin() {
         if (!login_)
-            login_ = new frmLogin(m_, m_.main);
+            login_ = new LoginDialog(m_, m_.main);
         login_->ask();
     }
 
-    Module1& m_;
-    QPointer<frmLogin> login_;
+    AppState& m_;
+    QPointer<LoginDialog> login_;
 };
 
 } // namespace
 
-void connectPackageViewing(Module1& module) {
+void connectPackageViewing(AppState& module) {
     QPointer<PackageViewer> viewer = new PackageViewer(module);
     module.hooks.loadkvf = [viewer](const QString& path) -> Status {
         if (!viewer)

@@ -4,8 +4,8 @@
 
 namespace kelvaro {
 
-struct Module1;
+struct AppState;
 
-void connectPackageViewing(Module1& module);
+void connectPackageViewing(AppState& module);
 
 } // namespace kelvaro

@@ -6,8 +6,8 @@
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/savetarget.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/mainwindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +22,7 @@ const QString kNoDownload =
 
 // The folder the user is looking at: the listed one, or their Pictures folder
 // when none is (or it is gone). Never the program's own folder by default.
-QString startFolder(const frmcontrols& window) {
+QString startFolder(const MainWindow& window) {
     if (const auto listed = window.currentFolder();
         !window.filepath->caption().isEmpty() && QFileInfo(listed).isDir())
         return listed;
@@ -34,7 +34,7 @@ QString startFolder(const frmcontrols& window) {
 
 } // namespace
 
-void file_savekvf_click(Module1& m) {
+void file_savekvf_click(AppState& m) {
     auto& w = *m.main;
     if (w.kvflist->text().isEmpty() || !m.kvf_mode) {
         w.txtdata->setCaption(QStringLiteral("You must be in a .KVF with image selected to save."));

@@ -4,8 +4,8 @@
 
 namespace kelvaro {
 
-struct Module1;
+struct AppState;
 
-void file_savekvf_click(Module1& module);
+void file_savekvf_click(AppState& module);
 
 } // namespace kelvaro

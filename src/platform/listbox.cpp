@@ -2,8 +2,10 @@
 
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QUrl>
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -43,8 +45,34 @@ public:
         return entries_[index.row()];
     }
 
+    void setDragPaths(ListBox::DragPath pathOf) { dragPath_ = std::move(pathOf); }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        auto flags = QAbstractListModel::flags(index);
+        if (dragPath_ && index.isValid() && !dragPath_(entries_[index.row()]).isEmpty())
+            flags |= Qt::ItemIsDragEnabled;
+        return flags;
+    }
+
+    QStringList mimeTypes() const override { return {QStringLiteral("text/uri-list")}; }
+
+    QMimeData* mimeData(const QModelIndexList& indexes) const override {
+        QList<QUrl> files;
+        for (const auto& index : indexes) {
+            if (dragPath_ && checkIndex(index, CheckIndexOption::IndexIsValid))
+                if (const auto path = dragPath_(entries_[index.row()]); !path.isEmpty())
+                    files.append(QUrl::fromLocalFile(path));
+        }
+        if (files.isEmpty())
+            return nullptr;
+        auto* data = new QMimeData;
+        data->setUrls(files);
+        return data;
+    }
+
 private:
     QStringList entries_;
+    ListBox::DragPath dragPath_;
 };
 
 bool listBoxLess(const QString& a, const QString& b) {
@@ -128,6 +156,13 @@ ListBox::ListBox(bool sorted, QWidget* parent)
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void ListBox::setDragPaths(DragPath pathOf) {
+    model_->setDragPaths(std::move(pathOf));
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
 }
 
 const QStringList& ListBox::items() const {

@@ -11,6 +11,7 @@
 
 #include <QListView>
 #include <QStringList>
+#include <functional>
 
 namespace kelvaro {
 
@@ -40,6 +41,11 @@ public:
     void setText(const QString& text);
 
     const QStringList& items() const;
+
+    // The file an entry stands for, "" for an entry that is no file.
+    using DragPath = std::function<QString(const QString& entry)>;
+    // Lets a person drag an entry out to other programs, which receive its file.
+    void setDragPaths(DragPath pathOf);
 
 signals:
     void click();

@@ -3,14 +3,14 @@
 #include "core/slideshowrules.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
-#include "ui/frmfullscreen.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/fullscreenwindow.h"
 
 #include <QTimer>
 
 namespace kelvaro {
 
-SlideShow::SlideShow(Module1& module, Parts parts, QObject* parent)
+SlideShow::SlideShow(AppState& module, Parts parts, QObject* parent)
     : QObject(parent), m_(module), parts_(parts) {
     connect(&parts_.timer, &QTimer::timeout, this, &SlideShow::step);
 }

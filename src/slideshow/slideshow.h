@@ -4,7 +4,7 @@
 // and the list's own selection handler shows that picture. The folder show plays
 // the main window's file list, the search show the search window's results.
 
-#include "ui/module1.h"
+#include "ui/appstate.h"
 
 #include <QObject>
 #include <QString>
@@ -16,14 +16,14 @@ namespace kelvaro {
 
 class Label;
 class ListBox;
-struct Module1;
+struct AppState;
 
 class SlideShow : public QObject {
     Q_OBJECT
 public:
     using Parts = SlideShowParts;
 
-    SlideShow(Module1& module, Parts parts, QObject* parent);
+    SlideShow(AppState& module, Parts parts, QObject* parent);
 
     // Marks the show as running, sets the interval and, when the settings ask
     // for it, selects the list's first entry.
@@ -38,7 +38,7 @@ public:
 private:
     void finish();
 
-    Module1& m_;
+    AppState& m_;
     Parts parts_;
 };
 

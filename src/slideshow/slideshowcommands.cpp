@@ -3,8 +3,8 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "slideshow/slideshow.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QTimer>
@@ -13,7 +13,7 @@ namespace kelvaro {
 namespace {
 
 // The main window's Slide Show item.
-void startFolderShow(Module1& m, SlideShow& show) {
+void startFolderShow(AppState& m, SlideShow& show) {
     auto& w = *m.main;
     w.txtdata->setCaption(QStringLiteral("slide show started."));
     if (w.dirlist->text().isEmpty())
@@ -32,14 +32,14 @@ void startFolderShow(Module1& m, SlideShow& show) {
 
 // The search window's show lives with that window, which is made afresh each
 // time it opens.
-SlideShow& searchShowOf(Module1& m, const SlideShowParts& search) {
+SlideShow& searchShowOf(AppState& m, const SlideShowParts& search) {
     if (auto* show = search.window.findChild<SlideShow*>(QString(), Qt::FindDirectChildrenOnly))
         return *show;
     return *new SlideShow(m, search, &search.window);
 }
 
 // The search window's Slide Show item.
-void startSearchShow(Module1& m, const SlideShowParts& search) {
+void startSearchShow(AppState& m, const SlideShowParts& search) {
     if (search.source.listCount() == 0) {
         search.info.setCaption(QStringLiteral("You must do a search first."));
         return;
@@ -54,10 +54,10 @@ void startSearchShow(Module1& m, const SlideShowParts& search) {
 
 } // namespace
 
-void connectSlideShowCommands(Module1& module) {
+void connectSlideShowCommands(AppState& module) {
     auto& w = *module.main;
     auto* folderShow = new SlideShow(
-        module, {*w.filelist, *w.ss_timer, *w.txtdata, w, &Module1::slideshow_on}, &w);
+        module, {*w.filelist, *w.ss_timer, *w.txtdata, w, &AppState::slideshow_on}, &w);
     QObject::connect(w.image_slideshow, &QAction::triggered, folderShow,
                      [&module, folderShow] { startFolderShow(module, *folderShow); });
     module.hooks.startSearchSlideShow = [&module](const SlideShowParts& search) {

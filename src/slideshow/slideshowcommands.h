@@ -4,8 +4,8 @@
 
 namespace kelvaro {
 
-struct Module1;
+struct AppState;
 
-void connectSlideShowCommands(Module1& module);
+void connectSlideShowCommands(AppState& module);
 
 } // namespace kelvaro

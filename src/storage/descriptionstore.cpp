@@ -2,6 +2,7 @@
 
 #include "storage/failures.h"
 #include "storage/recordfile.h"
+#include "storage/utf8.h"
 
 #include <system_error>
 
@@ -16,26 +17,6 @@ constexpr std::size_t kDescriptionOffset = 510;
 constexpr std::size_t kKeywordsOffset = 764;
 constexpr std::size_t kExtensionLength = 4; // the characters a store file name drops
 constexpr const char* kStoreExtension = ".dat";
-
-bool isContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
-}
-
-// The name less its last `count` characters (not bytes), or nothing when it is
-// shorter than that.
-std::optional<std::string_view> dropLastCharacters(std::string_view name, std::size_t count) {
-    std::size_t end = name.size();
-    for (std::size_t dropped = 0; dropped < count; ++dropped) {
-        if (end == 0) {
-            return std::nullopt;
-        }
-        --end;
-        while (end > 0 && isContinuationByte(name[end])) {
-            --end;
-        }
-    }
-    return name.substr(0, end);
-}
 
 // A picture's file name and folder text as its record holds them. A name or
 // folder its field cannot hold whole has no key: cut, it would be another's.
@@ -141,11 +122,11 @@ std::optional<std::filesystem::path> DescriptionStore::storeFile(std::string_vie
         fileName.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
-    const auto stem = dropLastCharacters(fileName, kExtensionLength);
-    if (!stem) {
+    const auto stemEnd = utf8StartOfLast(fileName, kExtensionLength);
+    if (!stemEnd) {
         return std::nullopt;
     }
-    const std::filesystem::path name = std::string(*stem) + kStoreExtension;
+    const std::filesystem::path name = std::string(fileName.substr(0, *stemEnd)) + kStoreExtension;
     if (name != name.filename() || name == "." || name == "..") {
         return std::nullopt;
     }

@@ -1,12 +1,12 @@
 #include "ui/externalprograms.h"
 
-#include "ui/module1.h"
+#include "ui/appstate.h"
 
 #include <QUrl>
 
 namespace kelvaro {
 
-bool startProgram(Module1& module, const QString& program, const QStringList& arguments) {
+bool startProgram(AppState& module, const QString& program, const QStringList& arguments) {
     if (module.platform.programs->start(program, arguments))
         return true;
     module.platform.messages->show(

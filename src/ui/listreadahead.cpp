@@ -2,17 +2,31 @@
 
 #include "core/slideshowrules.h"
 #include "platform/listbox.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/fullscreenwindow.h"
+#include "ui/imagewindow.h"
+
+#include <QPixmap>
 
 namespace kelvaro {
 
-ListReadAhead::ListReadAhead(Module1& module, const ListBox& list, PathOf pathOf,
+ListReadAhead::ListReadAhead(AppState& module, const ListBox& list, PathOf pathOf,
                              ShowRunning showRunning)
     : m_(module), list_(list), pathOf_(std::move(pathOf)), showRunning_(std::move(showRunning)) {
     connect(list.model(), &QAbstractItemModel::modelReset, this, [this] {
         pictures_.clear();
         lastRow_ = -1;
     });
+}
+
+Status ListReadAhead::show(const QString& path) {
+    auto picture = load(path);
+    if (!picture)
+        return picture.failure();
+    m_.image->showPicture(QPixmap::fromImage(std::move(picture).value()));
+    if (m_.fullscreen_on && m_.fullscreen)
+        m_.fullscreen->showfullscreen();
+    return succeeded();
 }
 
 void ListReadAhead::selected() {

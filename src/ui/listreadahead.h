@@ -13,7 +13,7 @@
 namespace kelvaro {
 
 class ListBox;
-struct Module1;
+struct AppState;
 
 class ListReadAhead : public QObject {
 public:
@@ -22,17 +22,21 @@ public:
     // Whether a slide show is playing the list.
     using ShowRunning = std::function<bool()>;
 
-    ListReadAhead(Module1& module, const ListBox& list, PathOf pathOf, ShowRunning showRunning);
+    ListReadAhead(AppState& module, const ListBox& list, PathOf pathOf, ShowRunning showRunning);
 
     // After a selection in the list: starts the neighbour's decode.
     void selected();
     // The selected picture, as a direct load would give it.
     Outcome<QImage> load(const QString& path) { return pictures_.take(path); }
+    // Shows the selected picture in the image window, and in the full-screen view
+    // while that is open. A picture that cannot be shown is given back as the
+    // failure, for the list to report in its own words.
+    Status show(const QString& path);
 
     PictureReadAhead& pictures() { return pictures_; }
 
 private:
-    Module1& m_;
+    AppState& m_;
     const ListBox& list_;
     PathOf pathOf_;
     ShowRunning showRunning_;

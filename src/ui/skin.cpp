@@ -3,7 +3,7 @@
 #include "core/skinfile.h"
 #include "platform/pictureloader.h"
 #include "storage/cp1252.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
 
 #include <QFile>
 #include <QPalette>
@@ -44,7 +44,7 @@ void setBackColour(QWidget& control, const QColor& value) {
 
 } // namespace
 
-void loadcustom(Module1& module) {
+void loadcustom(AppState& module) {
     QFile file(module.programFile(QStringLiteral("custom/custom.txt")));
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return;
@@ -68,7 +68,7 @@ void setBackgroundPicture(QWidget& window, const QPixmap& picture) {
     window.setAutoFillBackground(true);
 }
 
-void applySkin(const Module1& module, QWidget& window, const QString& pictureFile,
+void applySkin(const AppState& module, QWidget& window, const QString& pictureFile,
                bool colourButtons) {
     const auto controls = window.findChildren<QWidget*>();
     const auto tagged = [&](const char* tag, const QString& value, auto apply) {

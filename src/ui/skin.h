@@ -9,15 +9,15 @@ class QWidget;
 
 namespace kelvaro {
 
-struct Module1;
+struct AppState;
 
 // Reads custom/custom.txt into the four skin colours (once, at start-up).
-void loadcustom(Module1& module);
+void loadcustom(AppState& module);
 
 // Colours the window's controls by their Tag and, when custom/<pictureFile>
 // exists and is a readable picture, makes it the window's background. The main
 // window passes colourButtons = false: it has no buttons.
-void applySkin(const Module1& module, QWidget& window, const QString& pictureFile,
+void applySkin(const AppState& module, QWidget& window, const QString& pictureFile,
                bool colourButtons = true);
 
 // The tag a control carries for the skin.

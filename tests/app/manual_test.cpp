@@ -1,7 +1,7 @@
 #include "app/helpwindow.h"
 #include "fixtures.h"
 #include "input.h"
-#include "ui/frmcontrols.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "app/helpwindow.h"
 #include "fixtures.h"
 #include "input.h"
-#include "options/frmoptions.h"
+#include "options/optionsdialog.h"
 #include "platform/listbox.h"
+#include "ui/appstate.h"
 #include "ui/externalprograms.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
-#include "ui/module1.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -175,7 +175,7 @@ TEST_F(OutsidePrograms, ManualOpensInTheHelpWindowOrSaysItIsMissing) {
 
     // A dialog that disables the main window leaves the manual usable.
     pressShortcut(app.main(), app.main().file_options->shortcut());
-    auto* options = shownWindow<frmoptions>();
+    auto* options = shownWindow<OptionsDialog>();
     ASSERT_NE(options, nullptr);
     EXPECT_FALSE(app.main().isEnabled());
     EXPECT_TRUE(help->isEnabled());

@@ -1,6 +1,6 @@
 #include "storage/settings.h"
 #include "support/fixtures.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/mainwindow.h"
 #include "ui/skin.h"
 
 #include <QAction>
@@ -89,7 +89,7 @@ class Skin : public ::testing::Test {
 protected:
     ProgramFolder folder;
     TestPlatform doubles = makeTestPlatform();
-    Module1 m{folder.path(), doubles.platform};
+    AppState m{folder.path(), doubles.platform};
 
     void writeSkin(const QByteArray& content) {
         QFile file(folder.file(QStringLiteral("custom/custom.txt")));

@@ -1,12 +1,12 @@
-#include "app/frmsplash.h"
+#include "app/splashwindow.h"
 #include "fixtures.h"
 #include "input.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
-#include "ui/frmcontrols.h"
-#include "ui/frmfullscreen.h"
-#include "ui/imageform.h"
+#include "ui/fullscreenwindow.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -276,7 +276,7 @@ TEST(Startup, ImageWindowStandsBesideTheMainWindow) {
     EXPECT_EQ(image.geometry().top(), app.main().geometry().top());
     EXPECT_GT(image.geometry().left(), app.main().geometry().right());
     // The user cannot close it.
-    EXPECT_FALSE(const_cast<imageform&>(image).close());
+    EXPECT_FALSE(const_cast<ImageWindow&>(image).close());
     EXPECT_TRUE(image.isVisible());
 }
 
@@ -304,7 +304,7 @@ TEST(Startup, AboutBoxShowsTheLinkAndClosesOnThePicture) {
     app.finishStartup();
     pressShortcut(app.main(), app.main().help_about->shortcut());
     auto& splash = app.app->splash();
-    ASSERT_EQ(shownWindow<frmSplash>(), &splash);
+    ASSERT_EQ(shownWindow<SplashWindow>(), &splash);
     EXPECT_TRUE(splash.Label2->isVisible());
     EXPECT_EQ(splash.lblstatus->caption(), QString());
     EXPECT_EQ(splash.lblversion->caption(), QStringLiteral("Version 4.0.4"));
@@ -321,7 +321,7 @@ TEST(Startup, AboutBoxShowsTheLinkAndClosesOnThePicture) {
     EXPECT_TRUE(splash.isVisible()) << "only the picture closes it";
     clickOn(*splash.Image1);
     EXPECT_FALSE(splash.isVisible());
-    EXPECT_EQ(shownWindow<frmSplash>(), nullptr);
+    EXPECT_EQ(shownWindow<SplashWindow>(), nullptr);
 
     // Shown again, it is the About box again.
     pressShortcut(app.main(), app.main().help_about->shortcut());

@@ -4,7 +4,7 @@
 // at 125 % (see CMakeLists.txt); the first test makes sure it really does.
 
 #include "app/dialogfont.h"
-#include "app/frmsplash.h"
+#include "app/splashwindow.h"
 #include "core/passwordhash.h"
 #include "fixtures.h"
 #include "input.h"
@@ -12,8 +12,8 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
-#include "ui/frmcontrols.h"
-#include "ui/frmfullscreen.h"
+#include "ui/fullscreenwindow.h"
+#include "ui/mainwindow.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -217,7 +217,7 @@ const QString kPicture = QStringLiteral("a.jpg");
 const QString kPackage = QStringLiteral("p.kvf");
 
 // The main window on the picture folder with the picture picked.
-frmcontrols& onPicture(RunningApp& app, Pictures& pictures) {
+MainWindow& onPicture(RunningApp& app, Pictures& pictures) {
     app.walkTo(pictures.path());
     clickRow(*app.main().filelist, kPicture);
     return app.main();
@@ -252,7 +252,7 @@ QWidget* byShortcut(RunningApp& app, Pictures& pictures, QAction* item, const ch
 // Each row starts the program afresh and brings up one window as a person does.
 const Opening kOpenings[] = {
     Opening{"splash", false, false,
-            [](RunningApp&, Pictures&) -> QWidget* { return shownWindow<frmSplash>(); }},
+            [](RunningApp&, Pictures&) -> QWidget* { return shownWindow<SplashWindow>(); }},
     Opening{
         "main", false, true,
         [](RunningApp& app, Pictures& pictures) -> QWidget* { return &onPicture(app, pictures); }},
@@ -273,7 +273,7 @@ const Opening kOpenings[] = {
             [](RunningApp& app, Pictures& pictures) -> QWidget* {
                 pressShortcut(onPicture(app, pictures), app.main().help_about->shortcut());
                 EXPECT_TRUE(app.app->splash().Label2->isVisible());
-                return shownWindow<frmSplash>();
+                return shownWindow<SplashWindow>();
             }},
     Opening{"options", false, true,
             [](RunningApp& app, Pictures& pictures) {

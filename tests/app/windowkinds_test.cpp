@@ -1,9 +1,9 @@
-#include "app/frmsplash.h"
+#include "app/splashwindow.h"
 #include "support/fixtures.h"
 #include "support/input.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QTest>
 #include <QWindow>
@@ -37,7 +37,7 @@ TEST(WindowKinds, TheImageWindowBelongsToTheMainWindow) {
 TEST(WindowKinds, EscClosesTheAboutBoxAndTheManual) {
     {
         RunningApp app;
-        auto* splash = shownWindow<frmSplash>();
+        auto* splash = shownWindow<SplashWindow>();
         ASSERT_NE(splash, nullptr);
         pressKey(*splash, Qt::Key_Escape);
         EXPECT_TRUE(splash->isVisible()) << "Esc ended the start-up splash";

@@ -4,8 +4,8 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "qtprinting.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/fixtures.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <gtest/gtest.h>
 

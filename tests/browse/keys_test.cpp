@@ -2,9 +2,9 @@
 #include "platform/listbox.h"
 #include "support/fixtures.h"
 #include "support/input.h"
-#include "ui/frmcontrols.h"
-#include "ui/frmfullscreen.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/fullscreenwindow.h"
+#include "ui/mainwindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/listbox.h"
 #include "support/fixtures.h"
 #include "support/input.h"
-#include "ui/frmcontrols.h"
+#include "ui/mainwindow.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

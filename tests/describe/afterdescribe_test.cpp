@@ -1,10 +1,10 @@
+#include "describe/describedialog.h"
 #include "describe/descriptionbox.h"
-#include "describe/frmdescribe.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/fixtures.h"
 #include "support/input.h"
-#include "ui/frmcontrols.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,7 +41,7 @@ TEST(AfterDescribe, TheDescriptionShowsAndTheFocusIsBackOnTheFileList) {
         SCOPED_TRACE(c.typed);
         clickRow(*main.filelist, QStringLiteral("a.jpg"));
         clickOn(*main.txtdata);
-        auto* dialog = shownWindow<frmdescribe>();
+        auto* dialog = shownWindow<DescribeDialog>();
         ASSERT_NE(dialog, nullptr);
         pressKey(*dialog->txtdescription, Qt::Key_A, Qt::ControlModifier);
         pressKey(*dialog->txtdescription, Qt::Key_Delete);
@@ -51,7 +51,7 @@ TEST(AfterDescribe, TheDescriptionShowsAndTheFocusIsBackOnTheFileList) {
         else
             clickOn(*dialog->Command3);
         settle();
-        ASSERT_EQ(shownWindow<frmdescribe>(), nullptr);
+        ASSERT_EQ(shownWindow<DescribeDialog>(), nullptr);
 
         EXPECT_EQ(main.txtdata->caption(), QString::fromLatin1(c.shownAfter));
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == main.filelist; }))

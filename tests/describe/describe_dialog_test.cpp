@@ -1,11 +1,11 @@
+#include "describe/describedialog.h"
 #include "describe/descriptionbox.h"
-#include "describe/frmdescribe.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/fixtures.h"
 #include "support/input.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +18,7 @@
 namespace kelvaro::testing {
 namespace {
 
-class DescribeDialog : public ::testing::Test {
+class Describing : public ::testing::Test {
 protected:
     void SetUp() override {
         pictures.picture(QStringLiteral("sunset.jpg"));
@@ -29,11 +29,11 @@ protected:
     }
 
     // Clicks the picture in the file list, then the info label, as the user opens the dialog.
-    frmdescribe* describe(const QString& name) {
+    DescribeDialog* describe(const QString& name) {
         clickRow(*app.main().filelist, name);
         clickOn(*app.main().txtdata);
         settle();
-        return shownWindow<frmdescribe>();
+        return shownWindow<DescribeDialog>();
     }
 
     bool behindEnabled() { return app.main().isEnabled() && app.m().image->isEnabled(); }
@@ -46,7 +46,7 @@ protected:
     RunningApp app;
 };
 
-TEST_F(DescribeDialog, OkStoresTheTextsAndTheNextSelectionShowsThem) {
+TEST_F(Describing, OkStoresTheTextsAndTheNextSelectionShowsThem) {
     auto* dialog = describe(QStringLiteral("sunset.jpg"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Kelvaro 4"));
@@ -76,15 +76,16 @@ TEST_F(DescribeDialog, OkStoresTheTextsAndTheNextSelectionShowsThem) {
     clickOn(*dialog->Command3);
 }
 
-TEST_F(DescribeDialog, OkByMouseAndByEnterInEitherBoxStores) {
+TEST_F(Describing, OkByMouseAndByEnterInEitherBoxStores) {
     const struct {
         const char* way;
-        std::function<void(frmdescribe&)> confirm;
+        std::function<void(DescribeDialog&)> confirm;
     } ways[] = {
-        {"OK clicked", [](frmdescribe& d) { clickOn(*d.Command2); }},
-        {"Enter in the keywords", [](frmdescribe& d) { pressKey(*d.txtkeywords, Qt::Key_Return); }},
+        {"OK clicked", [](DescribeDialog& d) { clickOn(*d.Command2); }},
+        {"Enter in the keywords",
+         [](DescribeDialog& d) { pressKey(*d.txtkeywords, Qt::Key_Return); }},
         {"keypad Enter in the description",
-         [](frmdescribe& d) { pressKey(*d.txtdescription, Qt::Key_Enter, Qt::KeypadModifier); }},
+         [](DescribeDialog& d) { pressKey(*d.txtdescription, Qt::Key_Enter, Qt::KeypadModifier); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
@@ -102,16 +103,16 @@ TEST_F(DescribeDialog, OkByMouseAndByEnterInEitherBoxStores) {
     }
 }
 
-TEST_F(DescribeDialog, CancelAndTheCloseBoxWriteNothingAndEscIsIgnored) {
+TEST_F(Describing, CancelAndTheCloseBoxWriteNothingAndEscIsIgnored) {
     const struct {
         const char* way;
-        std::function<void(frmdescribe&)> leave;
+        std::function<void(DescribeDialog&)> leave;
     } ways[] = {
-        {"Cancel", [](frmdescribe& d) { clickOn(*d.Command3); }},
+        {"Cancel", [](DescribeDialog& d) { clickOn(*d.Command3); }},
         // The window system's close request, as the close box sends it.
-        {"close box", [](frmdescribe& d) { d.close(); }},
+        {"close box", [](DescribeDialog& d) { d.close(); }},
         {"Esc, then Cancel",
-         [](frmdescribe& d) {
+         [](DescribeDialog& d) {
              pressKey(*d.txtdescription, Qt::Key_Escape);
              pressKey(*d.txtkeywords, Qt::Key_Escape);
              EXPECT_TRUE(d.isVisible());
@@ -131,7 +132,7 @@ TEST_F(DescribeDialog, CancelAndTheCloseBoxWriteNothingAndEscIsIgnored) {
     }
 }
 
-TEST_F(DescribeDialog, PicturesSharingAStoreFileKeepTheirOwnRecords) {
+TEST_F(Describing, PicturesSharingAStoreFileKeepTheirOwnRecords) {
     for (const auto* name : {"sunset.gif", "sunset.jpg"}) {
         auto* dialog = describe(QString::fromLatin1(name));
         ASSERT_NE(dialog, nullptr);
@@ -152,7 +153,7 @@ TEST_F(DescribeDialog, PicturesSharingAStoreFileKeepTheirOwnRecords) {
     }
 }
 
-TEST_F(DescribeDialog, DescriptionBoxTakesNoMoreThanTheStoreKeeps) {
+TEST_F(Describing, DescriptionBoxTakesNoMoreThanTheStoreKeeps) {
     auto* dialog = describe(QStringLiteral("zoo.jpg"));
     ASSERT_NE(dialog, nullptr);
     auto& box = *dialog->txtdescription;
@@ -191,7 +192,7 @@ TEST_F(DescribeDialog, DescriptionBoxTakesNoMoreThanTheStoreKeeps) {
     EXPECT_EQ(app.main().txtdata->caption(), QString(31, QChar(0x6771)));
 }
 
-TEST_F(DescribeDialog, FoldersOutsideWindows1252KeepTheirOwnAndOneTooLongIsRefused) {
+TEST_F(Describing, FoldersOutsideWindows1252KeepTheirOwnAndOneTooLongIsRefused) {
     const QString tokyo = pictures.folder(QStringLiteral("\u6771\u4eac"));
     const QString osaka = pictures.folder(QStringLiteral("\u5927\u962a"));
     const QString deep = pictures.folder(QString(250, QLatin1Char('f')));

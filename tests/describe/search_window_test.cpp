@@ -1,11 +1,11 @@
-#include "describe/frmsearch.h"
+#include "describe/searchwindow.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/fixtures.h"
 #include "support/input.h"
-#include "ui/frmcontrols.h"
-#include "ui/frmfullscreen.h"
-#include "ui/imageform.h"
+#include "ui/fullscreenwindow.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,15 +18,15 @@
 namespace kelvaro::testing {
 namespace {
 
-class SearchWindow : public ::testing::Test {
+class Searching : public ::testing::Test {
 protected:
     void SetUp() override { app.finishStartup(); }
 
     // Ctrl+E on the main window, as the user opens the search.
-    frmsearch& open() {
+    SearchWindow& open() {
         pressShortcut(app.main(), app.main().image_search->shortcut());
         settle();
-        auto* window = shownWindow<frmsearch>();
+        auto* window = shownWindow<SearchWindow>();
         EXPECT_NE(window, nullptr);
         return *window;
     }
@@ -38,7 +38,7 @@ protected:
     }
 
     // Types the words, picks the join with the mouse and presses Enter.
-    void search(frmsearch& window, const QString& word1, const QString& join = "and",
+    void search(SearchWindow& window, const QString& word1, const QString& join = "and",
                 const QString& word2 = QString()) {
         typeInto(*window.txtsearch1, word1);
         chooseInCombo(*window.ddoper1, join);
@@ -50,19 +50,19 @@ protected:
     PictureFolder pictures;
 };
 
-TEST_F(SearchWindow, TakesTheMainWindowsPlaceUntilClosed) {
+TEST_F(Searching, TakesTheMainWindowsPlaceUntilClosed) {
     const struct {
         const char* way;
-        std::function<void(frmsearch&)> close;
+        std::function<void(SearchWindow&)> close;
     } ways[] = {
         // Ctrl+Q while the focus stands in a word box.
         {"Close item",
-         [](frmsearch& w) {
+         [](SearchWindow& w) {
              typeInto(*w.txtsearch1, QStringLiteral("cat"));
              pressShortcut(w, w.file_close->shortcut());
          }},
         // The window system's close request, as the close box sends it.
-        {"close box", [](frmsearch& w) { w.close(); }},
+        {"close box", [](SearchWindow& w) { w.close(); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
@@ -80,13 +80,13 @@ TEST_F(SearchWindow, TakesTheMainWindowsPlaceUntilClosed) {
 
         way.close(window);
         settle();
-        EXPECT_EQ(shownWindow<frmsearch>(), nullptr);
+        EXPECT_EQ(shownWindow<SearchWindow>(), nullptr);
         EXPECT_TRUE(app.main().isVisible());
         EXPECT_TRUE(app.main().isEnabled());
     }
 }
 
-TEST_F(SearchWindow, ListsEveryHitWithItsFolderAndLowerCasesTheWords) {
+TEST_F(Searching, ListsEveryHitWithItsFolderAndLowerCasesTheWords) {
     const auto one = pictures.folder(QStringLiteral("one"));
     const auto two = pictures.folder(QStringLiteral("two"));
     describe(one, "a.jpg", "Black CAT sleeping");
@@ -117,14 +117,14 @@ TEST_F(SearchWindow, ListsEveryHitWithItsFolderAndLowerCasesTheWords) {
     window.close();
 }
 
-TEST_F(SearchWindow, JoinPickedByMouseOrKeysAndSearchRunByGoOrEnter) {
+TEST_F(Searching, JoinPickedByMouseOrKeysAndSearchRunByGoOrEnter) {
     describe(pictures.path(), "a.jpg", "dog");
     describe(pictures.path(), "b.jpg", "dog cat");
     describe(pictures.path(), "c.jpg", "cat");
     auto& window = open();
     typeInto(*window.txtsearch1, QStringLiteral("dog"));
     typeInto(*window.txtsearch2, QStringLiteral("cat"));
-    using Act = std::function<void(frmsearch&)>;
+    using Act = std::function<void(SearchWindow&)>;
     // In turn: each pick starts from the join the row before left chosen.
     const struct {
         const char* way;
@@ -134,34 +134,34 @@ TEST_F(SearchWindow, JoinPickedByMouseOrKeysAndSearchRunByGoOrEnter) {
         QStringList hits;
     } cases[] = {
         {"mouse, go clicked",
-         [](frmsearch& w) { chooseInCombo(*w.ddoper1, "or"); },
+         [](SearchWindow& w) { chooseInCombo(*w.ddoper1, "or"); },
          "or",
-         [](frmsearch& w) { clickOn(*w.Command1); },
+         [](SearchWindow& w) { clickOn(*w.Command1); },
          {"a.jpg", "b.jpg", "c.jpg"}},
         {"Down, Enter in the second word",
-         [](frmsearch& w) { pressKey(*w.ddoper1, Qt::Key_Down); },
+         [](SearchWindow& w) { pressKey(*w.ddoper1, Qt::Key_Down); },
          "not",
-         [](frmsearch& w) { pressKey(*w.txtsearch2, Qt::Key_Return); },
+         [](SearchWindow& w) { pressKey(*w.txtsearch2, Qt::Key_Return); },
          {"a.jpg"}},
         {"Up, Enter on the join",
-         [](frmsearch& w) { pressKey(*w.ddoper1, Qt::Key_Up); },
+         [](SearchWindow& w) { pressKey(*w.ddoper1, Qt::Key_Up); },
          "or",
-         [](frmsearch& w) { pressKey(*w.ddoper1, Qt::Key_Return); },
+         [](SearchWindow& w) { pressKey(*w.ddoper1, Qt::Key_Return); },
          {"a.jpg", "b.jpg", "c.jpg"}},
         {"Home, Enter in the hit list",
-         [](frmsearch& w) { pressKey(*w.ddoper1, Qt::Key_Home); },
+         [](SearchWindow& w) { pressKey(*w.ddoper1, Qt::Key_Home); },
          "and",
-         [](frmsearch& w) { pressKey(*w.listname, Qt::Key_Return); },
+         [](SearchWindow& w) { pressKey(*w.listname, Qt::Key_Return); },
          {"b.jpg"}},
         {"first letter, keypad Enter",
-         [](frmsearch& w) { pressKey(*w.ddoper1, Qt::Key_N); },
+         [](SearchWindow& w) { pressKey(*w.ddoper1, Qt::Key_N); },
          "not",
-         [](frmsearch& w) { pressKey(*w.txtsearch1, Qt::Key_Enter, Qt::KeypadModifier); },
+         [](SearchWindow& w) { pressKey(*w.txtsearch1, Qt::Key_Enter, Qt::KeypadModifier); },
          {"a.jpg"}},
         {"Enter on go",
-         [](frmsearch& w) { chooseInCombo(*w.ddoper1, "and"); },
+         [](SearchWindow& w) { chooseInCombo(*w.ddoper1, "and"); },
          "and",
-         [](frmsearch& w) { pressKey(*w.Command1, Qt::Key_Return); },
+         [](SearchWindow& w) { pressKey(*w.Command1, Qt::Key_Return); },
          {"b.jpg"}},
     };
     for (const auto& c : cases) {
@@ -178,7 +178,7 @@ TEST_F(SearchWindow, JoinPickedByMouseOrKeysAndSearchRunByGoOrEnter) {
     window.close();
 }
 
-TEST_F(SearchWindow, AFirstWordIsRequired) {
+TEST_F(Searching, AFirstWordIsRequired) {
     describe(pictures.path(), "a.jpg", "cat");
     auto& window = open();
     search(window, QStringLiteral("cat"));
@@ -191,7 +191,7 @@ TEST_F(SearchWindow, AFirstWordIsRequired) {
     window.close();
 }
 
-TEST_F(SearchWindow, PickingAHitShowsItsPictureAndDescription) {
+TEST_F(Searching, PickingAHitShowsItsPictureAndDescription) {
     const auto one = pictures.folder(QStringLiteral("one"));
     const auto two = pictures.folder(QStringLiteral("two"));
     pictures.picture(QStringLiteral("one/a.jpg"), 30, 20);
@@ -231,7 +231,7 @@ TEST_F(SearchWindow, PickingAHitShowsItsPictureAndDescription) {
     window.close();
 }
 
-TEST_F(SearchWindow, AHitThatCannotBeShownIsReported) {
+TEST_F(Searching, AHitThatCannotBeShownIsReported) {
     pictures.picture(QStringLiteral("gone.jpg"));
     pictures.text(QStringLiteral("broken.jpg"));
     describe(pictures.path(), "gone.jpg", "cat", "was here");
@@ -259,7 +259,7 @@ TEST_F(SearchWindow, AHitThatCannotBeShownIsReported) {
     window.close();
 }
 
-TEST_F(SearchWindow, SlideShowItemGoesToTheSlideShow) {
+TEST_F(Searching, SlideShowItemGoesToTheSlideShow) {
     const QWidget* started = nullptr;
     const ListBox* played = nullptr;
     app.m().hooks.startSearchSlideShow = [&](const SlideShowParts& parts) {

@@ -2,8 +2,8 @@
 
 #include "platform/listbox.h"
 #include "support/input.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "platform/listbox.h"
 #include "support/input.h"
-#include "ui/frmcontrols.h"
+#include "ui/mainwindow.h"
 
 namespace kelvaro::testing {
 

@@ -26,7 +26,7 @@ protected:
     // selected folder entry, or by walking to its parent and clicking "sub".
     void showFolder(const PictureFolder& where, bool viaParent);
 
-    frmcontrols& main() { return app.main(); }
+    MainWindow& main() { return app.main(); }
     ListBox& files();
     QStringList listed();
     QString selected();

@@ -3,7 +3,7 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/input.h"
-#include "ui/frmcontrols.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QFile>

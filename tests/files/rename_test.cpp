@@ -1,11 +1,11 @@
 #include "filesfixture.h"
 
-#include "files/frmrename.h"
+#include "files/renamedialog.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/input.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,11 +24,11 @@ enum class Confirm { button, enter };
 class RenameTest : public FilesTest {
 protected:
     // Image › Rename by its shortcut; the dialog it shows, if any.
-    frmrename* openRename() {
+    RenameDialog* openRename() {
         pressShortcut(main(), main().image_rename->shortcut());
-        return shownWindow<frmrename>();
+        return shownWindow<RenameDialog>();
     }
-    static void typeAndConfirm(frmrename& dialog, const QString& name, Confirm by) {
+    static void typeAndConfirm(RenameDialog& dialog, const QString& name, Confirm by) {
         typeInto(*dialog.txtrename, name);
         if (by == Confirm::button)
             clickOn(*dialog.Command1);
@@ -36,7 +36,7 @@ protected:
             pressKey(*dialog.txtrename, Qt::Key_Return);
     }
     // Renames the selected file by typing `name` and pressing "ok".
-    frmrename* rename(const QString& name) {
+    RenameDialog* rename(const QString& name) {
         auto* dialog = openRename();
         if (dialog)
             typeAndConfirm(*dialog, name, Confirm::button);
@@ -196,10 +196,10 @@ TEST_F(RenameTest, RefusedRenameKeepsEveryFileAndTheDialogOpen) {
 TEST_F(RenameTest, CloseBoxAndEscRenameNothing) {
     pics.picture(QStringLiteral("a.jpg"), 40, 30);
     showFolder(pics, false);
-    const std::function<void(frmrename&)> cancels[] = {
+    const std::function<void(RenameDialog&)> cancels[] = {
         // The close box: the window manager asks the dialog to close.
-        [](frmrename& dialog) { dialog.close(); },
-        [](frmrename& dialog) { pressKey(*dialog.txtrename, Qt::Key_Escape); },
+        [](RenameDialog& dialog) { dialog.close(); },
+        [](RenameDialog& dialog) { pressKey(*dialog.txtrename, Qt::Key_Escape); },
     };
     for (const auto& cancel : cancels) {
         clickRow(files(), QStringLiteral("a.jpg"));

@@ -4,10 +4,10 @@
 #include "core/passwordhash.h"
 #include "fixtures.h"
 #include "input.h"
-#include "options/frmoptions.h"
-#include "options/frmpassword.h"
+#include "options/optionsdialog.h"
+#include "options/passwordprompt.h"
 #include "platform/paths.h"
-#include "ui/frmcontrols.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QTest>
@@ -17,9 +17,9 @@ namespace kelvaro::testing {
 
 // Ctrl+O on the main window, and the options dialog it opened (nothing when the
 // password prompt came instead).
-inline frmoptions* openOptions(RunningApp& app) {
+inline OptionsDialog* openOptions(RunningApp& app) {
     pressShortcut(app.main(), app.main().file_options->shortcut());
-    return shownWindow<frmoptions>();
+    return shownWindow<OptionsDialog>();
 }
 
 // A menu item of a dialog chosen by its shortcut, pressed on the dialog.

@@ -3,7 +3,7 @@
 #include "platform/listbox.h"
 #include "storage/failures.h"
 #include "storage/recordfile.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
 
 #include <QFile>
 #include <QLabel>
@@ -22,7 +22,7 @@ const QString kForMature =
 enum class Confirm { goButton, enter };
 
 // Types into the prompt and confirms with "go" or with Enter.
-void answer(frmpassword& prompt, const QString& typed, Confirm confirm = Confirm::goButton) {
+void answer(PasswordPrompt& prompt, const QString& typed, Confirm confirm = Confirm::goButton) {
     typeInto(*prompt.txtpassword, typed);
     if (confirm == Confirm::enter)
         pressKey(*prompt.txtpassword, Qt::Key_Return);
@@ -30,26 +30,26 @@ void answer(frmpassword& prompt, const QString& typed, Confirm confirm = Confirm
         clickOn(*prompt.Command1);
 }
 
-void typeBoth(frmoptions& dialog, const QString& first, const QString& second) {
+void typeBoth(OptionsDialog& dialog, const QString& first, const QString& second) {
     typeInto(*dialog.txtpass1, first);
     typeInto(*dialog.txtpass2, second);
 }
 
-void save(frmoptions& dialog) {
+void save(OptionsDialog& dialog) {
     pressItem(dialog, *dialog.file_save);
 }
 
-void closeOptions(frmoptions& dialog) {
+void closeOptions(OptionsDialog& dialog) {
     pressItem(dialog, *dialog.file_close);
     afterClosing();
 }
 
 void closeAll() {
-    if (auto* options = shownWindow<frmoptions>()) {
-        options->setWindowTitle(QString::fromLatin1(frmoptions::kCaption));
+    if (auto* options = shownWindow<OptionsDialog>()) {
+        options->setWindowTitle(QString::fromLatin1(OptionsDialog::kCaption));
         options->close();
     }
-    if (auto* prompt = shownWindow<frmpassword>())
+    if (auto* prompt = shownWindow<PasswordPrompt>())
         prompt->close();
     afterClosing();
 }
@@ -78,7 +78,7 @@ TEST_F(Password, EntryIsCheckedBeforeAnythingIsWritten) {
         SCOPED_TRACE(std::string(c.first) + " / " + c.second);
         RunningApp app;
         app.finishStartup();
-        QPointer<frmoptions> dialog = openOptions(app);
+        QPointer<OptionsDialog> dialog = openOptions(app);
         ASSERT_NE(dialog, nullptr);
         typeBoth(*dialog, QString::fromLatin1(c.first), QString::fromLatin1(c.second));
         save(*dialog);
@@ -86,7 +86,7 @@ TEST_F(Password, EntryIsCheckedBeforeAnythingIsWritten) {
         const auto stored = QString::fromStdString(settingsOnDisk(app).password);
         if (c.message) {
             EXPECT_EQ(app.doubles.messages->texts, QStringList{QString::fromLatin1(c.message)});
-            EXPECT_EQ(dialog->windowTitle(), QString::fromLatin1(frmoptions::kChangedCaption));
+            EXPECT_EQ(dialog->windowTitle(), QString::fromLatin1(OptionsDialog::kChangedCaption));
             EXPECT_EQ(stored, QString());
         } else {
             EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
@@ -103,7 +103,7 @@ TEST_F(Password, EntryIsCheckedBeforeAnythingIsWritten) {
 TEST_F(Password, RefusedEntryOnClosingClosesWithoutSaving) {
     RunningApp app;
     app.finishStartup();
-    QPointer<frmoptions> dialog = openOptions(app);
+    QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     typeBoth(*dialog, QStringLiteral("abc"), QStringLiteral("abc"));
     typeInto(*dialog->saverseconds, QStringLiteral("9"));
@@ -121,7 +121,7 @@ TEST_F(Password, RefusedEntryOnClosingClosesWithoutSaving) {
 TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
     RunningApp app;
     app.finishStartup();
-    QPointer<frmoptions> dialog = openOptions(app);
+    QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     typeBoth(*dialog, QStringLiteral("Open Sesame"), QStringLiteral("Open Sesame"));
     // Too long for the first box: it keeps its first ten characters.
@@ -131,15 +131,15 @@ TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
     closeOptions(*dialog);
 
     EXPECT_EQ(openOptions(app), nullptr);
-    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
+    QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_TRUE(app.m().password_for_options);
     EXPECT_TRUE(app.main().isEnabled()) << "the prompt blocks nothing";
     answer(*prompt, QStringLiteral("Sesame 1"), Confirm::enter);
     settle();
-    dialog = shownWindow<frmoptions>();
+    dialog = shownWindow<OptionsDialog>();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(shownWindow<frmpassword>(), nullptr);
+    EXPECT_EQ(shownWindow<PasswordPrompt>(), nullptr);
 
     // The boxes stand for the stored password; blanking both removes it.
     EXPECT_FALSE(dialog->txtpass1->text().isEmpty());
@@ -152,7 +152,7 @@ TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
 
     dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(shownWindow<frmpassword>(), nullptr);
+    EXPECT_EQ(shownWindow<PasswordPrompt>(), nullptr);
     EXPECT_EQ(dialog->txtpass1->text(), QString());
 }
 
@@ -161,10 +161,10 @@ TEST_F(Password, UntouchedBoxesKeepTheStoredHash) {
     RunningApp app(QString(), withPassword(stored));
     app.finishStartup();
     ASSERT_EQ(openOptions(app), nullptr);
-    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
+    QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
     answer(*prompt, QStringLiteral("kept pass"));
-    QPointer<frmoptions> dialog = shownWindow<frmoptions>();
+    QPointer<OptionsDialog> dialog = shownWindow<OptionsDialog>();
     ASSERT_NE(dialog, nullptr);
     typeInto(*dialog->saverseconds, QStringLiteral("9"));
     save(*dialog);
@@ -185,10 +185,10 @@ TEST_F(Password, OldClearTextFileStillOpensAndIsRewrittenHashed) {
     RunningApp app(QString(), withPassword(QStringLiteral(" secret ")));
     app.finishStartup();
     ASSERT_EQ(openOptions(app), nullptr);
-    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
+    QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
     answer(*prompt, QStringLiteral("secret"), Confirm::enter);
-    QPointer<frmoptions> dialog = shownWindow<frmoptions>();
+    QPointer<OptionsDialog> dialog = shownWindow<OptionsDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->txtpass1->text().contains(QLatin1String("secret")));
     save(*dialog);
@@ -203,7 +203,7 @@ TEST_F(Password, OldClearTextFileStillOpensAndIsRewrittenHashed) {
 TEST_F(Password, BlankOnlyPasswordCountsAsNone) {
     RunningApp app(QString(), withPassword(QStringLiteral("    ")));
     app.finishStartup();
-    QPointer<frmoptions> dialog = openOptions(app);
+    QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->txtpass1->text(), QString());
     typeInto(*dialog->saverseconds, QStringLiteral("4"));
@@ -215,7 +215,7 @@ TEST_F(Password, PromptComparesTrimmedTextWithLetterCase) {
     RunningApp app(QString(), withPassword(hashPassword(QStringLiteral(" Open Sesame "))));
     app.finishStartup();
     ASSERT_EQ(openOptions(app), nullptr);
-    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
+    QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->windowTitle(), QStringLiteral("ZE4: Enter Password"));
     EXPECT_EQ(prompt->passdescription->text(), kForOptions);
@@ -239,12 +239,12 @@ TEST_F(Password, PromptComparesTrimmedTextWithLetterCase) {
         EXPECT_EQ(app.doubles.messages->texts, QStringList{kIncorrect});
         EXPECT_TRUE(prompt->isVisible());
         EXPECT_EQ(prompt->txtpassword->text(), QString::fromLatin1(w.typed));
-        EXPECT_EQ(shownWindow<frmoptions>(), nullptr);
+        EXPECT_EQ(shownWindow<OptionsDialog>(), nullptr);
         EXPECT_TRUE(app.m().password_for_options);
     }
     answer(*prompt, QStringLiteral("   Open Sesame  "), Confirm::enter);
     EXPECT_TRUE(isClosed(prompt));
-    EXPECT_NE(shownWindow<frmoptions>(), nullptr);
+    EXPECT_NE(shownWindow<OptionsDialog>(), nullptr);
     EXPECT_FALSE(app.m().password_for_options);
 }
 
@@ -267,13 +267,13 @@ TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
     // An options prompt given up (by its close box) leaves the flag set; the
     // package's prompt still guards the package.
     ASSERT_EQ(openOptions(app), nullptr);
-    shownWindow<frmpassword>()->close();
+    shownWindow<PasswordPrompt>()->close();
     afterClosing();
     EXPECT_TRUE(app.m().password_for_options);
 
     // The package's mature gate asks, as its fetch of a mature entry does.
     app.m().hooks.showPasswordPrompt();
-    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
+    QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->passdescription->text(), kForMature);
     EXPECT_EQ(prompt->txtpassword->text(), QString()) << "each showing starts empty";
@@ -286,7 +286,7 @@ TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
     EXPECT_TRUE(app.m().mature_ok);
     EXPECT_EQ(fetched, std::vector<QString>{pictures.path() + QStringLiteral("./pack.kvf")});
     EXPECT_TRUE(isClosed(prompt));
-    EXPECT_EQ(shownWindow<frmoptions>(), nullptr);
+    EXPECT_EQ(shownWindow<OptionsDialog>(), nullptr);
     EXPECT_TRUE(app.m().password_for_options) << "left as it was found";
 
     // A failed fetch is reported by its number.
@@ -294,7 +294,7 @@ TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
     app.m().mature_ok = false;
     afterClosing();
     app.m().hooks.showPasswordPrompt();
-    answer(*shownWindow<frmpassword>(), QStringLiteral("grown up"));
+    answer(*shownWindow<PasswordPrompt>(), QStringLiteral("grown up"));
     EXPECT_EQ(app.doubles.messages->texts.back(),
               QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed));
 }
@@ -310,11 +310,11 @@ TEST_F(Password, AnotherFileListPickClosesTheMaturePromptOnly) {
     clickRow(*app.main().filelist, QStringLiteral("first.kvf"));
 
     app.m().hooks.showPasswordPrompt();
-    ASSERT_NE(shownWindow<frmpassword>(), nullptr);
+    ASSERT_NE(shownWindow<PasswordPrompt>(), nullptr);
     clickRow(*app.main().filelist, QStringLiteral("second.kvf"));
     ASSERT_EQ(app.main().filelist->text(), QStringLiteral("second.kvf"));
     afterClosing();
-    EXPECT_EQ(shownWindow<frmpassword>(), nullptr);
+    EXPECT_EQ(shownWindow<PasswordPrompt>(), nullptr);
     EXPECT_FALSE(app.m().mature_ok);
 
     // The options prompt does not belong to a package and stays.
@@ -322,7 +322,7 @@ TEST_F(Password, AnotherFileListPickClosesTheMaturePromptOnly) {
     clickRow(*app.main().filelist, QStringLiteral("first.kvf"));
     ASSERT_EQ(app.main().filelist->text(), QStringLiteral("first.kvf"));
     afterClosing();
-    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
+    QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->mode(), PasswordMode::options);
 }
@@ -336,19 +336,19 @@ TEST_F(Password, ClosingThePromptOpensNothing) {
         return succeeded();
     };
     app.m().hooks.showPasswordPrompt();
-    QPointer<frmpassword> prompt = shownWindow<frmpassword>();
+    QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
     typeInto(*prompt->txtpassword, QStringLiteral("abcd"));
     // Its close box.
     prompt->close();
     afterClosing();
-    EXPECT_EQ(shownWindow<frmpassword>(), nullptr);
+    EXPECT_EQ(shownWindow<PasswordPrompt>(), nullptr);
     EXPECT_FALSE(app.m().mature_ok);
     EXPECT_FALSE(fetched);
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 
     app.m().hooks.showPasswordPrompt();
-    EXPECT_EQ(shownWindow<frmpassword>()->txtpassword->text(), QString());
+    EXPECT_EQ(shownWindow<PasswordPrompt>()->txtpassword->text(), QString());
 }
 
 TEST_F(Password, DamagedSettingsAreReportedKeptAsACopyAndLockRatherThanOpen) {
@@ -409,14 +409,14 @@ TEST_F(Password, DamagedSettingsAreReportedKeptAsACopyAndLockRatherThanOpen) {
         // The options ask for the password; an unreadable one lets no text in.
         app.doubles.messages->texts.clear();
         ASSERT_EQ(openOptions(app), nullptr);
-        QPointer<frmpassword> prompt = shownWindow<frmpassword>();
+        QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
         ASSERT_NE(prompt, nullptr);
         answer(*prompt, password);
         if (c.locked) {
             EXPECT_EQ(app.doubles.messages->texts, QStringList{kIncorrect});
-            EXPECT_EQ(shownWindow<frmoptions>(), nullptr);
+            EXPECT_EQ(shownWindow<OptionsDialog>(), nullptr);
         } else {
-            EXPECT_NE(shownWindow<frmoptions>(), nullptr);
+            EXPECT_NE(shownWindow<OptionsDialog>(), nullptr);
         }
         closeAll();
         QFile onDisk(file);

@@ -16,7 +16,7 @@ TEST(ProgramChoosers, WithoutAProgramOpenOnTheListedFolder) {
     PictureFolder pictures;
     app.walkTo(pictures.path());
     app.finishStartup();
-    QPointer<frmoptions> dialog = openOptions(app);
+    QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     auto& dialogs = *app.doubles.fileDialogs;
 

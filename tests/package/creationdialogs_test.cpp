@@ -1,10 +1,10 @@
 // Package creation's file dialogs say what they do and open on the folder being
 // packaged, never on the program's folder.
 #include "fixtures.h"
-#include "package/frmkvfsave.h"
+#include "package/packagecreationdialog.h"
 #include "support/input.h"
 #include "support/qtprinting.h"
-#include "ui/frmcontrols.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QFile>
@@ -23,7 +23,7 @@ TEST(PackageCreationDialogs, OpenOnTheFolderBeingPackaged) {
     app.walkTo(pictures.path());
     app.finishStartup();
     pressShortcut(app.main(), app.main().file_createkvf->shortcut());
-    auto* dialog = shownWindow<frmkvfsave>();
+    auto* dialog = shownWindow<PackageCreationDialog>();
     ASSERT_NE(dialog, nullptr);
     auto& dialogs = *app.doubles.fileDialogs;
 
@@ -69,7 +69,7 @@ TEST(PackageCreationDialogs, AnExistingPackageIsReplacedOnlyAfterYes) {
     app.walkTo(pictures.path());
     app.finishStartup();
     pressShortcut(app.main(), app.main().file_createkvf->shortcut());
-    auto* dialog = shownWindow<frmkvfsave>();
+    auto* dialog = shownWindow<PackageCreationDialog>();
     ASSERT_NE(dialog, nullptr);
     typeInto(*dialog->txtweburl, QStringLiteral("http://example.org/pictures"));
     const auto contents = [](const QString& path) {

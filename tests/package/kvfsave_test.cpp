@@ -1,11 +1,11 @@
 #include "fixtures.h"
-#include "package/frmkvfsave.h"
+#include "package/packagecreationdialog.h"
 #include "package/packagerecord.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "support/input.h"
 #include "support/qtprinting.h"
-#include "ui/frmcontrols.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,10 +52,10 @@ protected:
     }
 
     // Ctrl+C on the main window.
-    frmkvfsave& open() {
+    PackageCreationDialog& open() {
         pressShortcut(app.main(), app.main().file_createkvf->shortcut());
         settle();
-        if (auto* dialog = shownWindow<frmkvfsave>())
+        if (auto* dialog = shownWindow<PackageCreationDialog>())
             return *dialog;
         ADD_FAILURE() << "no dialog is open";
         throw std::logic_error("no package-creation dialog");
@@ -63,7 +63,8 @@ protected:
 
     // Clicks "Create .KVF" (or presses Enter in the box `enterIn`) with the save
     // dialog answering `chosen`.
-    void create(frmkvfsave& dialog, std::optional<QString> chosen, QLineEdit* enterIn = nullptr) {
+    void create(PackageCreationDialog& dialog, std::optional<QString> chosen,
+                QLineEdit* enterIn = nullptr) {
         app.doubles.fileDialogs->answers.push_back(std::move(chosen));
         if (enterIn)
             pressKey(*enterIn, Qt::Key_Return);
@@ -78,7 +79,7 @@ protected:
         EXPECT_EQ(box.isChecked(), wanted) << box.objectName().toStdString();
     }
 
-    static bool idle(const frmkvfsave& dialog) {
+    static bool idle(const PackageCreationDialog& dialog) {
         return dialog.Command1->isEnabled() && dialog.Command3->isEnabled() &&
                QGuiApplication::overrideCursor() == nullptr;
     }
@@ -135,7 +136,7 @@ TEST_F(PackageCreation, OpensWithoutBlockingWithItsControls) {
 
     // A second Ctrl+C brings the open dialog forward.
     pressShortcut(app.main(), app.main().file_createkvf->shortcut());
-    EXPECT_EQ(app.main().findChildren<frmkvfsave*>().size(), 1);
+    EXPECT_EQ(app.main().findChildren<PackageCreationDialog*>().size(), 1);
     EXPECT_TRUE(dialog.isVisible());
 }
 
@@ -371,7 +372,7 @@ TEST_F(PackageCreation, ClosingDiscardsTheFields) {
     pressKey(*first.txtweburl, Qt::Key_Escape);
     EXPECT_TRUE(first.isVisible());
     EXPECT_EQ(first.txtweburl->text(), QStringLiteral("http://example.org/"));
-    const QPointer<frmkvfsave> closed = &first;
+    const QPointer<PackageCreationDialog> closed = &first;
     clickOn(*first.Command3);
     settle();
     EXPECT_TRUE(closed.isNull());

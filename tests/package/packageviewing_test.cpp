@@ -3,7 +3,7 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "storage/failures.h"
-#include "ui/frmcontrols.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 namespace kelvaro::testing {
 

@@ -27,8 +27,8 @@ class PackageViewing : public ::testing::Test {
 protected:
     void SetUp() override;
 
-    Module1& m() { return app.m(); }
-    frmcontrols& main() { return app.main(); }
+    AppState& m() { return app.m(); }
+    MainWindow& main() { return app.main(); }
 
     PackageRecord record(const QString& name, const QString& address, Flags flags = {},
                          const QString& home = QStringLiteral("http://home.example/"));

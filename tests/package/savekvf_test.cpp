@@ -2,7 +2,7 @@
 
 #include "platform/label.h"
 #include "platform/listbox.h"
-#include "ui/frmcontrols.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QDir>

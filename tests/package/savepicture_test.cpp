@@ -6,8 +6,8 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "storage/settings.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QBuffer>

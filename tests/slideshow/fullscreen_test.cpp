@@ -1,10 +1,10 @@
 #include "platform/label.h"
 #include "support/fixtures.h"
 #include "support/input.h"
-#include "ui/frmcontrols.h"
-#include "ui/frmfullscreen.h"
-#include "ui/imageform.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/fullscreenwindow.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QScreen>
 #include <QTest>

@@ -7,8 +7,8 @@
 #include "support/input.h"
 #include "support/peakmemory.h"
 #include "support/picturebombs.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QFile>
 

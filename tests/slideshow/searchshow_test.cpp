@@ -1,13 +1,13 @@
-#include "describe/frmsearch.h"
+#include "describe/searchwindow.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "showtrace.h"
 #include "support/fixtures.h"
 #include "support/input.h"
-#include "ui/frmcontrols.h"
-#include "ui/frmfullscreen.h"
-#include "ui/imageform.h"
+#include "ui/fullscreenwindow.h"
+#include "ui/imagewindow.h"
 #include "ui/listreadahead.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -46,27 +46,27 @@ struct Hits {
 };
 
 // Types the word and presses "go".
-void search(frmsearch& window, const QString& word) {
+void search(SearchWindow& window, const QString& word) {
     typeInto(*window.txtsearch1, word);
     clickOn(*window.Command1);
 }
 
 // Image › Search by its shortcut on the main window, then a search for `word`
 // unless it is empty; the search window, or null when none opened.
-frmsearch* openSearch(RunningApp& app, const QString& word) {
+SearchWindow* openSearch(RunningApp& app, const QString& word) {
     pressShortcut(app.main(), app.main().image_search->shortcut());
-    auto* window = shownWindow<frmsearch>();
+    auto* window = shownWindow<SearchWindow>();
     if (window && !word.isEmpty())
         search(*window, word);
     return window;
 }
 
 // Image › Slide Show by its shortcut on the search window.
-void startShow(frmsearch& window) {
+void startShow(SearchWindow& window) {
     pressShortcut(window, window.image_slideshow->shortcut());
 }
 
-void expectIdle(RunningApp& app, frmsearch& window) {
+void expectIdle(RunningApp& app, SearchWindow& window) {
     EXPECT_FALSE(app.m().search_slideshow_on);
     EXPECT_FALSE(app.m().fullscreen_on);
     EXPECT_FALSE(window.ss_timer->isActive());

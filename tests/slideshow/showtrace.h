@@ -6,7 +6,7 @@
 #include "platform/label.h"
 #include "support/fixtures.h"
 #include "support/qtprinting.h"
-#include "ui/frmfullscreen.h"
+#include "ui/fullscreenwindow.h"
 
 #include <QObject>
 #include <QStringList>
@@ -27,7 +27,7 @@ inline Settings showSettings(const char* firstimage, const char* loop) {
 class ShowTrace {
 public:
     // Made right after the show has started: the first line is the start.
-    ShowTrace(Module1& module, QTimer& timer, Label& info) : m_(module), info_(info) {
+    ShowTrace(AppState& module, QTimer& timer, Label& info) : m_(module), info_(info) {
         record();
         // Connected after the show's own step, so each line follows a step.
         QObject::connect(&timer, &QTimer::timeout, &guard_, [this] { record(); });
@@ -56,7 +56,7 @@ public:
     QStringList lines;
 
 private:
-    Module1& m_;
+    AppState& m_;
     Label& info_;
     QObject guard_;
 };

@@ -1,9 +1,9 @@
 #include "fixtures.h"
 
-#include "app/frmsplash.h"
+#include "app/splashwindow.h"
 #include "platform/label.h"
 #include "platform/paths.h"
-#include "ui/frmcontrols.h"
+#include "ui/mainwindow.h"
 
 #include <QDir>
 #include <QFile>

@@ -65,8 +65,8 @@ public:
     std::unique_ptr<Application> app;
     bool started = false;
 
-    Module1& m() { return app->module(); }
-    frmcontrols& main() { return app->mainWindow(); }
+    AppState& m() { return app->module(); }
+    MainWindow& main() { return app->mainWindow(); }
     // Sets the path label, as the drive list or a double click would.
     void walkTo(const QString& folderPath);
     // Waits until the splash window has closed.

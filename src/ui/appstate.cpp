@@ -1,7 +1,7 @@
-#include "ui/module1.h"
+#include "ui/appstate.h"
 
 #include "storage/settings.h"
-#include "ui/frmcontrols.h"
+#include "ui/mainwindow.h"
 
 #include "core/passwordhash.h"
 #include "platform/paths.h"
@@ -11,32 +11,32 @@
 
 namespace kelvaro {
 
-Module1::Module1(QString folder, Platform& services)
+AppState::AppState(QString folder, Platform& services)
     : programFolder(std::move(folder)), toolFolder(programFolder), platform(services) {}
 
-QString Module1::programFile(const QString& name) const {
+QString AppState::programFile(const QString& name) const {
     return programFolder + QLatin1Char('/') + name;
 }
 
-QString Module1::toolFile(const QString& name) const {
+QString AppState::toolFile(const QString& name) const {
     return toolFolder + QLatin1Char('/') + name;
 }
 
-DescriptionStore Module1::store() const {
+DescriptionStore AppState::store() const {
     return DescriptionStore(toFsPath(programFile(QStringLiteral("data"))));
 }
 
-QStringList Module1::ownFiles() const {
+QStringList AppState::ownFiles() const {
     return {programFile(QString::fromLatin1(kSettingsFileName)),
             programFile(QStringLiteral("data")), programFile(QStringLiteral("custom")),
             programFile(QString::fromLatin1(kDownloadFileName))};
 }
 
-QWidget* Module1::messageParent() const {
+QWidget* AppState::messageParent() const {
     return main;
 }
 
-void Module1::reportDamagedSettings(const QString& file, bool passwordLost) {
+void AppState::reportDamagedSettings(const QString& file, bool passwordLost) {
     // The copy is taken before any save can rewrite the file.
     const auto copy = damagedSettingsCopy();
     QFile::remove(copy);
@@ -55,11 +55,11 @@ void Module1::reportDamagedSettings(const QString& file, bool passwordLost) {
     platform.messages->show(messageParent(), text);
 }
 
-QString Module1::damagedSettingsCopy() const {
+QString AppState::damagedSettingsCopy() const {
     return programFile(QString::fromLatin1(kSettingsFileName) + QStringLiteral(".damaged"));
 }
 
-bool Module1::loadsettings() {
+bool AppState::loadsettings() {
     // Longer than any text a stored field decodes to: if it is still there, the
     // load never reached the password.
     const std::string unread(4096, '\0');
@@ -93,8 +93,8 @@ bool Module1::loadsettings() {
     return true;
 }
 
-void Module1::finddescription(const QString& fileName, const QString& folder) {
-    found_description = QString::fromStdString(
+QString AppState::finddescription(const QString& fileName, const QString& folder) const {
+    return QString::fromStdString(
         store().finddescription(fileName.toStdString(), folder.toStdString()));
 }
 

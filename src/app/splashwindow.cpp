@@ -1,10 +1,10 @@
-#include "app/frmsplash.h"
+#include "app/splashwindow.h"
 
 #include "platform/label.h"
+#include "ui/appstate.h"
 #include "ui/builtinpictures.h"
 #include "ui/controls.h"
 #include "ui/externalprograms.h"
-#include "ui/module1.h"
 #include "ui/version.h"
 
 #include <QCloseEvent>
@@ -23,7 +23,7 @@ Label* line(QWidget* parent, const char* name, int top) {
 
 } // namespace
 
-frmSplash::frmSplash(Module1& module)
+SplashWindow::SplashWindow(AppState& module)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_(module) {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(200, 174);
@@ -48,16 +48,16 @@ frmSplash::frmSplash(Module1& module)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(m_.platform.intervals.splashTickMs);
-    connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_timer);
-    connect(Image1, &Label::click, this, &frmSplash::Image1_click);
-    connect(Label2, &Label::click, this, &frmSplash::Label2_click);
+    connect(Timer1, &QTimer::timeout, this, &SplashWindow::Timer1_timer);
+    connect(Image1, &Label::click, this, &SplashWindow::Image1_click);
+    connect(Label2, &Label::click, this, &SplashWindow::Label2_click);
     // Esc closes the About box as a click on its picture does; the splash of
     // start-up keeps counting its ticks.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &frmSplash::Image1_click);
+            &SplashWindow::Image1_click);
 }
 
-void frmSplash::load() {
+void SplashWindow::load() {
     if (!m_.splash_done) {
         Timer1->start();
         Label2->hide();
@@ -73,7 +73,7 @@ void frmSplash::load() {
     centreOnScreen(*this);
 }
 
-void frmSplash::Timer1_timer() {
+void SplashWindow::Timer1_timer() {
     ++m_.splash_ticks;
     if (m_.splash_ticks == 3) {
         if (m_.startup_done)
@@ -84,12 +84,12 @@ void frmSplash::Timer1_timer() {
     }
 }
 
-void frmSplash::Image1_click() {
+void SplashWindow::Image1_click() {
     if (m_.splash_done)
         close();
 }
 
-void frmSplash::Label2_click() {
+void SplashWindow::Label2_click() {
     const auto home = QString::fromLatin1(kHomePageAddress);
     if (!m_.opt_browser.isEmpty()) {
         startProgram(m_, m_.opt_browser, {home});
@@ -102,7 +102,7 @@ void frmSplash::Label2_click() {
             .arg(home));
 }
 
-void frmSplash::closeEvent(QCloseEvent* event) {
+void SplashWindow::closeEvent(QCloseEvent* event) {
     Timer1->stop();
     m_.splash_done = true;
     QWidget::closeEvent(event);

@@ -14,12 +14,12 @@ class QScrollArea;
 namespace kelvaro {
 
 class Label;
-struct Module1;
+struct AppState;
 
-class imageform : public QWidget {
+class ImageWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit imageform(Module1& module);
+    explicit ImageWindow(AppState& module);
 
     Label* imgwindow = nullptr;
 
@@ -51,7 +51,7 @@ private:
     void followDuringStart();
     void fitToRoom();
 
-    Module1& m_;
+    AppState& m_;
     QScrollArea* scroller_ = nullptr;
     QWidget* besideOf_ = nullptr;
     int startPlacements_ = 0;

@@ -1,14 +1,14 @@
-#include "files/frmrename.h"
+#include "files/renamedialog.h"
 
 #include "files/fileoperations.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "storage/failures.h"
+#include "ui/appstate.h"
 #include "ui/controls.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
-#include "ui/module1.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 #include "ui/skin.h"
 
 #include <QCloseEvent>
@@ -24,7 +24,7 @@ constexpr int kHeight = 57;
 
 } // namespace
 
-frmrename::frmrename(Module1& module)
+RenameDialog::RenameDialog(AppState& module)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_(module) {
@@ -40,6 +40,7 @@ frmrename::frmrename(Module1& module)
     setTag(*Label1, "text");
 
     txtrename = new QLineEdit(this);
+    txtrename->setAccessibleName(QStringLiteral("New name"));
     txtrename->setObjectName(QStringLiteral("txtrename"));
     txtrename->setGeometry(8, 24, 209, 21);
     setTag(*txtrename, "form");
@@ -50,15 +51,15 @@ frmrename::frmrename(Module1& module)
     Command1->setDefault(false);
     Command1->setGeometry(224, 24, 41, 21);
     setTag(*Command1, "button");
-    connect(Command1, &QPushButton::clicked, this, &frmrename::Command1_click);
+    connect(Command1, &QPushButton::clicked, this, &RenameDialog::Command1_click);
     // A person who has typed the name confirms it with Enter as well as with "ok".
-    connect(txtrename, &QLineEdit::returnPressed, this, &frmrename::Command1_click);
+    connect(txtrename, &QLineEdit::returnPressed, this, &RenameDialog::Command1_click);
     // With no Cancel button, Esc cancels as the close box does.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             &QWidget::close);
 }
 
-void frmrename::load() {
+void RenameDialog::load() {
     applySkin(m_, *this, QStringLiteral("renameform.bmp"));
     folder_ = m_.main->currentFolder();
     oldName_ = m_.main->filelist->text();
@@ -66,7 +67,7 @@ void frmrename::load() {
     centreOnScreen(*this);
 }
 
-void frmrename::Command1_click() {
+void RenameDialog::Command1_click() {
     const auto newName = txtrename->text();
     const auto check = checkNewName(newName.toStdString());
     if (check == NameCheck::blank) {
@@ -91,7 +92,7 @@ void frmrename::Command1_click() {
     close();
 }
 
-void frmrename::showRefusal(const Failure& refusal, const QString& newName) {
+void RenameDialog::showRefusal(const Failure& refusal, const QString& newName) {
     QString text;
     switch (refusal.number) {
     case failure::nameTaken:
@@ -115,7 +116,7 @@ void frmrename::showRefusal(const Failure& refusal, const QString& newName) {
     m_.platform.messages->show(this, text);
 }
 
-void frmrename::closeEvent(QCloseEvent* event) {
+void RenameDialog::closeEvent(QCloseEvent* event) {
     m_.main->setEnabled(true);
     m_.image->setEnabled(true);
     event->accept();

@@ -1,13 +1,13 @@
-#include "describe/frmdescribe.h"
+#include "describe/describedialog.h"
 
 #include "describe/descriptionbox.h"
 #include "describe/formbackground.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "ui/appstate.h"
 #include "ui/controls.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
-#include "ui/module1.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 #include "ui/skin.h"
 #include "ui/version.h"
 
@@ -41,7 +41,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption) {
 
 } // namespace
 
-frmdescribe::frmdescribe(Module1& module)
+DescribeDialog::DescribeDialog(AppState& module)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_(module) {
@@ -54,6 +54,7 @@ frmdescribe::frmdescribe(Module1& module)
     Label1->setGeometry(kLeft, 6, kWidth, 17);
 
     txtdescription = new DescriptionBox(kDescriptionLength, this);
+    txtdescription->setAccessibleName(QStringLiteral("Description"));
     txtdescription->setObjectName(QStringLiteral("txtdescription"));
     txtdescription->setGeometry(kLeft, 24, kWidth, 60);
     setTag(*txtdescription, "form");
@@ -62,6 +63,7 @@ frmdescribe::frmdescribe(Module1& module)
     Label6->setGeometry(kLeft, 88, kWidth, 17);
 
     txtkeywords = new QLineEdit(this);
+    txtkeywords->setAccessibleName(QStringLiteral("Keywords"));
     txtkeywords->setObjectName(QStringLiteral("txtkeywords"));
     txtkeywords->setGeometry(kLeft, 106, kWidth, 21);
     setTag(*txtkeywords, "form");
@@ -85,11 +87,11 @@ frmdescribe::frmdescribe(Module1& module)
     setTabOrder(txtkeywords, Command2);
     setTabOrder(Command2, Command3);
 
-    connect(Command2, &QPushButton::clicked, this, &frmdescribe::Command2_click);
-    connect(Command3, &QPushButton::clicked, this, &frmdescribe::Command3_click);
+    connect(Command2, &QPushButton::clicked, this, &DescribeDialog::Command2_click);
+    connect(Command3, &QPushButton::clicked, this, &DescribeDialog::Command3_click);
 }
 
-void frmdescribe::load() {
+void DescribeDialog::load() {
     applySkin(m_, *this, QStringLiteral("formdescribe.bmp"));
     centreOnScreen(*this);
 
@@ -101,7 +103,7 @@ void frmdescribe::load() {
     }
 }
 
-void frmdescribe::Command2_click() {
+void DescribeDialog::Command2_click() {
     const auto name = m_.main->filelist->text();
     const auto folder = m_.main->folderText();
     const auto written =
@@ -113,23 +115,22 @@ void frmdescribe::Command2_click() {
         return;
     }
     // The info label shows the description as stored at once, as the next pick would.
-    m_.finddescription(name, folder);
-    m_.main->txtdata->setCaption(m_.found_description.trimmed().isEmpty() ? QString()
-                                                                          : m_.found_description);
+    const auto description = m_.finddescription(name, folder);
+    m_.main->txtdata->setCaption(description.trimmed().isEmpty() ? QString() : description);
     close();
 }
 
-void frmdescribe::Command3_click() {
+void DescribeDialog::Command3_click() {
     close();
 }
 
-void frmdescribe::done(int result) {
+void DescribeDialog::done(int result) {
     m_.main->setEnabled(true);
     m_.image->setEnabled(true);
     QDialog::done(result);
 }
 
-void frmdescribe::keyPressEvent(QKeyEvent* event) {
+void DescribeDialog::keyPressEvent(QKeyEvent* event) {
     // Esc does not close the dialog: nothing is bound to it.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();

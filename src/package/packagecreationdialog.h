@@ -13,13 +13,13 @@ class QPushButton;
 
 namespace kelvaro {
 
-struct Module1;
+struct AppState;
 
-class frmkvfsave : public QDialog {
+class PackageCreationDialog : public QDialog {
     Q_OBJECT
 public:
     // A child window of the main window, deleted when it closes.
-    explicit frmkvfsave(Module1& module);
+    explicit PackageCreationDialog(AppState& module);
 
     QLabel* Label2 = nullptr;
     QLabel* Label5 = nullptr;
@@ -55,13 +55,13 @@ private:
     void createControls();
     void showProgress(std::size_t taken, std::size_t total);
 
-    Module1& m_;
+    AppState& m_;
 };
 
 // Shows the dialog without blocking, making it first unless it is already open.
-void showPackageCreation(Module1& module);
+void showPackageCreation(AppState& module);
 
 // Connects the main window's File > Create .KVF.
-void connectPackageCreation(Module1& module);
+void connectPackageCreation(AppState& module);
 
 } // namespace kelvaro

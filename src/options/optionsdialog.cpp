@@ -1,13 +1,13 @@
-#include "options/frmoptions.h"
+#include "options/optionsdialog.h"
 
 #include "options/optionsrules.h"
 #include "platform/busycursor.h"
 #include "platform/checkboxcaption.h"
 #include "platform/paths.h"
 #include "storage/settings.h"
+#include "ui/appstate.h"
 #include "ui/controls.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "ui/mainwindow.h"
 #include "ui/skin.h"
 
 #include <QCheckBox>
@@ -37,7 +37,7 @@ QLabel* label(QWidget* client, const char* name, const char* text, int left, int
 
 } // namespace
 
-frmoptions::frmoptions(Module1& module)
+OptionsDialog::OptionsDialog(AppState& module)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                                Qt::MSWindowsFixedSizeDialogHint),
@@ -50,7 +50,7 @@ frmoptions::frmoptions(Module1& module)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void frmoptions::createControls() {
+void OptionsDialog::createControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(kClientWidth, kClientHeight);
@@ -58,6 +58,7 @@ void frmoptions::createControls() {
 
     Label1 = label(client, "Label1", "Wait seconds between images:", 8, 12, 160, 17);
     saverseconds = placed(new QLineEdit(client), "saverseconds", "form", {170, 9, 33, 22});
+    saverseconds->setAccessibleName(QStringLiteral("Wait seconds between images"));
     saverseconds->setMaxLength(2);
 
     // The boxes are only as wide as their tick: the labels beside them show their
@@ -74,11 +75,13 @@ void frmoptions::createControls() {
     Label2 = label(client, "Label2", "Password:", 220, 12, 95, 17);
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtpass1 = placed(new QLineEdit(client), "txtpass1", "form", {320, 9, 112, 22});
+    txtpass1->setAccessibleName(QStringLiteral("Password"));
     txtpass1->setEchoMode(QLineEdit::Password);
     txtpass1->setMaxLength(10);
     Label3 = label(client, "Label3", "Password again:", 220, 38, 95, 17);
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtpass2 = placed(new QLineEdit(client), "txtpass2", "form", {320, 35, 112, 22});
+    txtpass2->setAccessibleName(QStringLiteral("Password again"));
     txtpass2->setEchoMode(QLineEdit::Password);
     Label4 = label(client, "Label4",
                    "Please note: You will need this password to get back into options as well.  "
@@ -90,35 +93,37 @@ void frmoptions::createControls() {
 
     Label5 = label(client, "Label5", "Default Web Browser:", 8, 140, 200, 17);
     txtbrowser = placed(new QLineEdit(client), "txtbrowser", "form", {8, 158, 344, 22});
+    txtbrowser->setAccessibleName(QStringLiteral("Default web browser"));
     Command1 = placed(new QPushButton(QStringLiteral("browse"), client), "Command1", "button",
                       {360, 157, 72, 24});
     Label6 = label(client, "Label6", "Default Image Editor:", 8, 186, 200, 17);
     txteditor = placed(new QLineEdit(client), "txteditor", "form", {8, 204, 344, 22});
+    txteditor->setAccessibleName(QStringLiteral("Default picture editor"));
     Command2 = placed(new QPushButton(QStringLiteral("browse"), client), "Command2", "button",
                       {360, 203, 72, 24});
 
     for (auto* box : {txtbrowser, txteditor, txtpass1, txtpass2})
-        connect(box, &QLineEdit::textChanged, this, &frmoptions::changed);
-    connect(saverseconds, &QLineEdit::textChanged, this, &frmoptions::saverseconds_change);
+        connect(box, &QLineEdit::textChanged, this, &OptionsDialog::changed);
+    connect(saverseconds, &QLineEdit::textChanged, this, &OptionsDialog::saverseconds_change);
     saverseconds->installEventFilter(this);
     for (auto* check : {chkfirstimage, chkloop})
-        connect(check, &QCheckBox::toggled, this, &frmoptions::changed);
+        connect(check, &QCheckBox::toggled, this, &OptionsDialog::changed);
     connect(Command1, &QPushButton::clicked, this,
             [this] { browse(*txtbrowser, QStringLiteral("Choose web browser")); });
     connect(Command2, &QPushButton::clicked, this,
             [this] { browse(*txteditor, QStringLiteral("Choose picture editor")); });
 }
 
-void frmoptions::createMenu() {
+void OptionsDialog::createMenu() {
     file_menu = menuBar()->addMenu(QStringLiteral("&file"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
     file_save = addMenuItem(*file_menu, "file_save", "&Save Settings", Qt::CTRL | Qt::Key_S);
     file_close = addMenuItem(*file_menu, "file_close", "&Close", Qt::CTRL | Qt::Key_Q);
-    connect(file_save, &QAction::triggered, this, &frmoptions::file_save_click);
+    connect(file_save, &QAction::triggered, this, &OptionsDialog::file_save_click);
     connect(file_close, &QAction::triggered, this, &QWidget::close);
 }
 
-void frmoptions::load() {
+void OptionsDialog::load() {
     applySkin(m_, *this, QStringLiteral("formoptions.bmp"));
     m_.main->setEnabled(false);
     saverseconds->setText(m_.opt_seconds);
@@ -133,30 +138,30 @@ void frmoptions::load() {
     centreOnScreen(*this);
 }
 
-void frmoptions::changed() {
+void OptionsDialog::changed() {
     setWindowTitle(QString::fromLatin1(kChangedCaption));
 }
 
-void frmoptions::saverseconds_change() {
+void OptionsDialog::saverseconds_change() {
     const auto text = saverseconds->text();
     if (!text.isEmpty() && !isSecondsText(text))
         saverseconds->clear();
     changed();
 }
 
-void frmoptions::saverseconds_lostfocus() {
+void OptionsDialog::saverseconds_lostfocus() {
     const auto settled = settledSeconds(saverseconds->text());
     if (settled != saverseconds->text())
         saverseconds->setText(settled);
 }
 
-bool frmoptions::eventFilter(QObject* watched, QEvent* event) {
+bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == saverseconds && event->type() == QEvent::FocusOut)
         saverseconds_lostfocus();
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmoptions::browse(QLineEdit& box, const QString& title) {
+void OptionsDialog::browse(QLineEdit& box, const QString& title) {
     // A cancelled dialog keeps the name chosen last with either button; with
     // none chosen yet the box keeps its own text. The dialog opens on that name,
     // before one is chosen on the box's program, or else on the listed folder
@@ -173,7 +178,7 @@ void frmoptions::browse(QLineEdit& box, const QString& title) {
         box.setText(dialogFileName_.trimmed());
 }
 
-frmoptions::SaveResult frmoptions::file_save_click() {
+OptionsDialog::SaveResult OptionsDialog::file_save_click() {
     const BusyCursor busy;
     switch (checkPasswordEntry(txtpass1->text(), txtpass2->text())) {
     case PasswordEntry::tooShort:
@@ -211,7 +216,7 @@ frmoptions::SaveResult frmoptions::file_save_click() {
     return SaveResult::saved;
 }
 
-void frmoptions::closeEvent(QCloseEvent* event) {
+void OptionsDialog::closeEvent(QCloseEvent* event) {
     if (windowTitle() == QLatin1String(kChangedCaption)) {
         const auto answer = m_.platform.messages->show(
             this, QStringLiteral("Changes have not been saved, do you want to save them now?"),

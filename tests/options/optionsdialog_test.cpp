@@ -1,8 +1,8 @@
 #include "optionswindows.h"
 
 #include "platform/listbox.h"
-#include "ui/frmfullscreen.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/fullscreenwindow.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -28,11 +28,11 @@ Settings sample() {
     return Settings{"7", "1", "0", "", "/opt/web/browser", "/opt/paint/editor"};
 }
 
-class OptionsDialog : public ::testing::Test {
+class Options : public ::testing::Test {
 protected:
     void SetUp() override { app.finishStartup(); }
     void TearDown() override {
-        if (auto* open = shownWindow<frmoptions>()) {
+        if (auto* open = shownWindow<OptionsDialog>()) {
             open->setWindowTitle(kCaption);
             open->close();
         }
@@ -41,10 +41,10 @@ protected:
     RunningApp app{QString(), sample()};
 };
 
-TEST_F(OptionsDialog, OpensWithTheSettingsInForceAndDisablesTheMainWindow) {
-    QPointer<frmoptions> dialog = openOptions(app);
+TEST_F(Options, OpensWithTheSettingsInForceAndDisablesTheMainWindow) {
+    QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(shownWindow<frmpassword>(), nullptr) << "no password is set";
+    EXPECT_EQ(shownWindow<PasswordPrompt>(), nullptr) << "no password is set";
     EXPECT_EQ(dialog->windowTitle(), kCaption);
     EXPECT_FALSE(app.main().isEnabled());
     EXPECT_TRUE(dialog->isEnabled());
@@ -81,21 +81,21 @@ TEST_F(OptionsDialog, OpensWithTheSettingsInForceAndDisablesTheMainWindow) {
     }
 }
 
-TEST_F(OptionsDialog, EveryEditMarksTheCaptionAndAnUntouchedCloseAsksNothing) {
-    using Edit = std::function<void(frmoptions&)>;
+TEST_F(Options, EveryEditMarksTheCaptionAndAnUntouchedCloseAsksNothing) {
+    using Edit = std::function<void(OptionsDialog&)>;
     const std::pair<const char*, Edit> edits[] = {
-        {"seconds", [](frmoptions& d) { typeInto(*d.saverseconds, QStringLiteral("9")); }},
-        {"first image", [](frmoptions& d) { clickOn(*d.chkfirstimage); }},
-        {"loop", [](frmoptions& d) { clickOn(*d.chkloop); }},
-        {"password", [](frmoptions& d) { typeInto(*d.txtpass1, QStringLiteral("x")); }},
-        {"password again", [](frmoptions& d) { typeInto(*d.txtpass2, QStringLiteral("x")); }},
-        {"browser", [](frmoptions& d) { typeInto(*d.txtbrowser, QStringLiteral("x")); }},
-        {"editor", [](frmoptions& d) { typeInto(*d.txteditor, QStringLiteral("x")); }},
+        {"seconds", [](OptionsDialog& d) { typeInto(*d.saverseconds, QStringLiteral("9")); }},
+        {"first image", [](OptionsDialog& d) { clickOn(*d.chkfirstimage); }},
+        {"loop", [](OptionsDialog& d) { clickOn(*d.chkloop); }},
+        {"password", [](OptionsDialog& d) { typeInto(*d.txtpass1, QStringLiteral("x")); }},
+        {"password again", [](OptionsDialog& d) { typeInto(*d.txtpass2, QStringLiteral("x")); }},
+        {"browser", [](OptionsDialog& d) { typeInto(*d.txtbrowser, QStringLiteral("x")); }},
+        {"editor", [](OptionsDialog& d) { typeInto(*d.txteditor, QStringLiteral("x")); }},
     };
     bool byMenu = false;
     for (const auto& [name, edit] : edits) {
         SCOPED_TRACE(name);
-        QPointer<frmoptions> dialog = openOptions(app);
+        QPointer<OptionsDialog> dialog = openOptions(app);
         ASSERT_NE(dialog, nullptr);
         edit(*dialog);
         EXPECT_EQ(dialog->windowTitle(), kChanged);
@@ -111,7 +111,7 @@ TEST_F(OptionsDialog, EveryEditMarksTheCaptionAndAnUntouchedCloseAsksNothing) {
     }
     EXPECT_EQ(app.doubles.messages->texts.size(), qsizetype(std::size(edits)));
 
-    QPointer<frmoptions> dialog = openOptions(app);
+    QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     pressItem(*dialog, *dialog->file_close);
     EXPECT_TRUE(isClosed(dialog));
@@ -119,7 +119,7 @@ TEST_F(OptionsDialog, EveryEditMarksTheCaptionAndAnUntouchedCloseAsksNothing) {
     EXPECT_EQ(app.doubles.messages->texts.size(), qsizetype(std::size(edits)));
 }
 
-TEST_F(OptionsDialog, SecondsBoxStaysNumeric) {
+TEST_F(Options, SecondsBoxStaysNumeric) {
     struct Case {
         const char* typed;
         const char* afterTyping;
@@ -129,7 +129,7 @@ TEST_F(OptionsDialog, SecondsBoxStaysNumeric) {
         {"a", "", "1"},     {"0", "0", "1"}, {"00", "00", "1"},
         {"12", "12", "12"}, {"-", "", "1"},  {"4x", "", "1"},
     };
-    QPointer<frmoptions> dialog = openOptions(app);
+    QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     bool byClick = false;
     for (const auto& c : cases) {
@@ -147,8 +147,8 @@ TEST_F(OptionsDialog, SecondsBoxStaysNumeric) {
     }
 }
 
-TEST_F(OptionsDialog, SaveWritesTheSixSettingsAndPutsThemInForce) {
-    QPointer<frmoptions> dialog = openOptions(app);
+TEST_F(Options, SaveWritesTheSixSettingsAndPutsThemInForce) {
+    QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     typeInto(*dialog->saverseconds, QStringLiteral("3"));
     clickOn(*dialog->chkfirstimage);
@@ -177,10 +177,10 @@ TEST_F(OptionsDialog, SaveWritesTheSixSettingsAndPutsThemInForce) {
 }
 
 // The next slide show uses the new seconds, the next edit the new editor.
-TEST_F(OptionsDialog, SavedValuesAreInForceAtOnce) {
+TEST_F(Options, SavedValuesAreInForceAtOnce) {
     PictureFolder pictures;
     pictures.picture(QStringLiteral("a.jpg"));
-    QPointer<frmoptions> dialog = openOptions(app);
+    QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     typeInto(*dialog->saverseconds, QStringLiteral("2"));
     typeInto(*dialog->txteditor, QStringLiteral("/usr/bin/new-editor"));
@@ -205,11 +205,11 @@ TEST_F(OptionsDialog, SavedValuesAreInForceAtOnce) {
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
-TEST_F(OptionsDialog, EmptyOrZeroSecondsSavedFromTheMenuBecomeOne) {
+TEST_F(Options, EmptyOrZeroSecondsSavedFromTheMenuBecomeOne) {
     bool byMenu = false;
     for (const char* seconds : {"", "0", "00"}) {
         SCOPED_TRACE(seconds);
-        QPointer<frmoptions> dialog = openOptions(app);
+        QPointer<OptionsDialog> dialog = openOptions(app);
         ASSERT_NE(dialog, nullptr);
         typeInto(*dialog->saverseconds, QString::fromLatin1(seconds));
         // Saved while the box still has the focus: by Ctrl+S and by the menu in turn.
@@ -229,7 +229,7 @@ TEST_F(OptionsDialog, EmptyOrZeroSecondsSavedFromTheMenuBecomeOne) {
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
-TEST_F(OptionsDialog, CloseQuestionAnswers) {
+TEST_F(Options, CloseQuestionAnswers) {
     struct Case {
         Answer answer;
         bool staysOpen;
@@ -238,7 +238,7 @@ TEST_F(OptionsDialog, CloseQuestionAnswers) {
     for (const auto& c : {Case{Answer::cancel, true, "0"}, Case{Answer::no, false, "0"},
                           Case{Answer::yes, false, "1"}}) {
         SCOPED_TRACE(int(c.answer));
-        QPointer<frmoptions> dialog = openOptions(app);
+        QPointer<OptionsDialog> dialog = openOptions(app);
         ASSERT_NE(dialog, nullptr);
         clickOn(*dialog->chkloop);
         ASSERT_TRUE(dialog->chkloop->isChecked());
@@ -263,8 +263,8 @@ TEST_F(OptionsDialog, CloseQuestionAnswers) {
     }
 }
 
-TEST_F(OptionsDialog, BrowseButtonsShareTheNameChosenLast) {
-    QPointer<frmoptions> dialog = openOptions(app);
+TEST_F(Options, BrowseButtonsShareTheNameChosenLast) {
+    QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     auto& dialogs = *app.doubles.fileDialogs;
 
@@ -293,8 +293,8 @@ TEST_F(OptionsDialog, BrowseButtonsShareTheNameChosenLast) {
     EXPECT_EQ(dialogs.requests[1].title, QStringLiteral("Choose web browser"));
 }
 
-TEST_F(OptionsDialog, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges) {
-    QPointer<frmoptions> dialog = openOptions(app);
+TEST_F(Options, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges) {
+    QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     // A folder in the settings file's place cannot be written as a file.
     const auto file = app.folder.file(QString::fromLatin1(kSettingsFileName));
@@ -323,7 +323,7 @@ TEST_F(OptionsDialog, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges
     EXPECT_TRUE(app.main().isEnabled());
 }
 
-TEST_F(OptionsDialog, WindowsTakeTheirSkinPictures) {
+TEST_F(Options, WindowsTakeTheirSkinPictures) {
     // Ctrl+O opens the dialog, or, once a password is set, the prompt before it.
     const std::pair<const char*, std::function<QWidget*()>> windows[] = {
         {"formoptions.bmp", [this] { return openOptions(app); }},
@@ -331,7 +331,7 @@ TEST_F(OptionsDialog, WindowsTakeTheirSkinPictures) {
          [this] {
              app.m().opt_password = QStringLiteral("secret");
              EXPECT_EQ(openOptions(app), nullptr);
-             return shownWindow<frmpassword>();
+             return shownWindow<PasswordPrompt>();
          }},
     };
     for (const auto& [file, open] : windows) {

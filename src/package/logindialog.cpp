@@ -1,10 +1,10 @@
-#include "package/frmlogin.h"
+#include "package/logindialog.h"
 
 #include "package/loadkvf.h"
 #include "platform/busycursor.h"
+#include "ui/appstate.h"
 #include "ui/controls.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "ui/mainwindow.h"
 #include "ui/skin.h"
 
 #include <QLabel>
@@ -19,7 +19,7 @@ constexpr int kClientHeight = 148;
 
 } // namespace
 
-frmLogin::frmLogin(Module1& module, QWidget* parent)
+LoginDialog::LoginDialog(AppState& module, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_(module) {
@@ -39,20 +39,22 @@ frmLogin::frmLogin(Module1& module, QWidget* parent)
                           QRect(8, 83, 72, 17));
     txtUserName = placed(new QLineEdit(this), "txtUserName", "form", QRect(88, 48, 192, 22));
     txtPassword = placed(new QLineEdit(this), "txtPassword", "form", QRect(88, 80, 192, 22));
+    txtUserName->setAccessibleName(QStringLiteral("User name"));
+    txtPassword->setAccessibleName(QStringLiteral("Password"));
     txtPassword->setEchoMode(QLineEdit::Password);
     cmdOK = placed(new QPushButton(QStringLiteral("OK"), this), "cmdOK", "button",
                    QRect(128, 116, 72, 24));
     cmdOK->setDefault(true);
     cmdCancel = placed(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel", "button",
                        QRect(208, 116, 72, 24));
-    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_click);
+    connect(cmdOK, &QPushButton::clicked, this, &LoginDialog::cmdOK_click);
     // Esc rejects the dialog too; both only close it.
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     applySkin(m_, *this, QStringLiteral("formlogin.bmp"));
 }
 
-void frmLogin::ask() {
+void LoginDialog::ask() {
     // Asked again while open, it keeps what the user is typing.
     if (!isVisible()) {
         // A click on Cancel closed it last time, leaving Cancel the default and the
@@ -67,7 +69,7 @@ void frmLogin::ask() {
     activateWindow();
 }
 
-void frmLogin::cmdOK_click() {
+void LoginDialog::cmdOK_click() {
     const BusyCursor busy;
     // The user name counts as typed, the password without its blanks.
     if (txtUserName->text().isEmpty() || txtPassword->text().trimmed().isEmpty()) {
@@ -82,7 +84,7 @@ void frmLogin::cmdOK_click() {
     close();
 }
 
-void frmLogin::hideEvent(QHideEvent* event) {
+void LoginDialog::hideEvent(QHideEvent* event) {
     txtUserName->clear();
     txtPassword->clear();
     QDialog::hideEvent(event);

@@ -7,12 +7,12 @@
 namespace kelvaro {
 
 class Label;
-struct Module1;
+struct AppState;
 
-class frmSplash : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSplash(Module1& module);
+    explicit SplashWindow(AppState& module);
 
     Label* Image1 = nullptr;
     Label* lblversion = nullptr;
@@ -35,7 +35,7 @@ private:
     void Image1_click();
     void Label2_click();
 
-    Module1& m_;
+    AppState& m_;
 };
 
 } // namespace kelvaro

@@ -15,12 +15,12 @@ namespace kelvaro {
 
 class Label;
 struct Failure;
-struct Module1;
+struct AppState;
 
-class frmrename : public QWidget {
+class RenameDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit frmrename(Module1& module);
+    explicit RenameDialog(AppState& module);
 
     Label* Label1 = nullptr;
     QLineEdit* txtrename = nullptr;
@@ -36,7 +36,7 @@ protected:
 private:
     void showRefusal(const Failure& refusal, const QString& newName);
 
-    Module1& m_;
+    AppState& m_;
     QString folder_;
     QString oldName_;
 };

@@ -8,12 +8,12 @@
 namespace kelvaro {
 
 class Label;
-struct Module1;
+struct AppState;
 
-class frmfullscreen : public QWidget {
+class FullScreenWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit frmfullscreen(Module1& module);
+    explicit FullScreenWindow(AppState& module);
 
     Label* imgwindow = nullptr;
     Label* txtdata = nullptr;
@@ -38,7 +38,7 @@ private:
     void centrePicture();
     void closingRules();
 
-    Module1& m_;
+    AppState& m_;
 };
 
 } // namespace kelvaro

@@ -1,10 +1,10 @@
-#include "options/frmpassword.h"
+#include "options/passwordprompt.h"
 
 #include "core/passwordhash.h"
 #include "platform/busycursor.h"
+#include "ui/appstate.h"
 #include "ui/controls.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "ui/mainwindow.h"
 #include "ui/skin.h"
 
 #include <QLabel>
@@ -19,7 +19,7 @@ constexpr int kClientHeight = 104;
 
 } // namespace
 
-frmpassword::frmpassword(Module1& module, PasswordMode mode)
+PasswordPrompt::PasswordPrompt(AppState& module, PasswordMode mode)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_(module), mode_(mode) {
@@ -34,14 +34,15 @@ frmpassword::frmpassword(Module1& module, PasswordMode mode)
     Label1 = placed(new QLabel(QStringLiteral("Password:"), this), "Label1", "text",
                     QRect(8, 48, 64, 17));
     txtpassword = placed(new QLineEdit(this), "txtpassword", "form", QRect(76, 45, 176, 22));
+    txtpassword->setAccessibleName(QStringLiteral("Password"));
     txtpassword->setEchoMode(QLineEdit::Password);
     Command1 = placed(new QPushButton(QStringLiteral("go"), this), "Command1", "button",
                       QRect(180, 74, 72, 24));
     Command1->setDefault(true);
-    connect(Command1, &QPushButton::clicked, this, &frmpassword::Command1_click);
+    connect(Command1, &QPushButton::clicked, this, &PasswordPrompt::Command1_click);
 }
 
-void frmpassword::load() {
+void PasswordPrompt::load() {
     applySkin(m_, *this, QStringLiteral("passwordform.bmp"));
     passdescription->setText(
         mode_ == PasswordMode::options
@@ -51,7 +52,7 @@ void frmpassword::load() {
     centreOnScreen(*this);
 }
 
-void frmpassword::Command1_click() {
+void PasswordPrompt::Command1_click() {
     // The stored form is slow to check on purpose.
     const auto checked = [&] {
         const BusyCursor busy;
@@ -71,7 +72,7 @@ void frmpassword::Command1_click() {
     m_.mature_ok = true;
     // The prompt closes before the fetch: the fetch waits in an event loop of
     // its own, and the prompt must not be deleted under it.
-    Module1& module = m_;
+    AppState& module = m_;
     close();
     if (!module.hooks.loadkvf)
         return;

@@ -16,16 +16,16 @@ namespace kelvaro {
 
 class Label;
 class ListBox;
-struct Module1;
+struct AppState;
 
 // The file list's only entry when a folder holds no picture or package.
 inline const QString kNoneEntry = QStringLiteral("[none]");
 
-class frmcontrols : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmcontrols(Module1& module);
-    ~frmcontrols() override;
+    explicit MainWindow(AppState& module);
+    ~MainWindow() override;
 
     static constexpr int kClientWidth = 209;
     static constexpr int kClientHeight = 373;
@@ -54,6 +54,7 @@ public:
     QAction* image_edit = nullptr;
     QAction* image_search = nullptr;
     QAction* image_slideshow = nullptr;
+    QAction* image_alltypes = nullptr;
     QMenu* menu_help = nullptr;
     QAction* help_manual = nullptr;
     QAction* help_about = nullptr;
@@ -76,6 +77,8 @@ public:
 signals:
     // The user asked to end the program (e&Xit or the close box).
     void exitRequested();
+    // A file or folder of this computer was dropped onto the window.
+    void pathDropped(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -84,12 +87,15 @@ protected:
     // never to the first control, where the next arrow key would change the drive.
     // Minimising the window hides the image window until it is restored.
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createControls();
     void createMenus();
 
-    Module1& m_;
+    AppState& m_;
     QPointer<QWidget> lastFocus_;
 };
 

@@ -1,9 +1,9 @@
-#include "ui/frmfullscreen.h"
+#include "ui/fullscreenwindow.h"
 
 #include "platform/label.h"
-#include "ui/frmcontrols.h"
-#include "ui/imageform.h"
-#include "ui/module1.h"
+#include "ui/appstate.h"
+#include "ui/imagewindow.h"
+#include "ui/mainwindow.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -12,7 +12,7 @@
 
 namespace kelvaro {
 
-frmfullscreen::frmfullscreen(Module1& module)
+FullScreenWindow::FullScreenWindow(AppState& module)
     // A tool window stays out of the task bar.
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_(module) {
     setObjectName(QStringLiteral("frmfullscreen"));
@@ -23,9 +23,10 @@ frmfullscreen::frmfullscreen(Module1& module)
     setAutoFillBackground(true);
 
     imgwindow = new Label(this);
+    imgwindow->setAccessibleName(QStringLiteral("Picture"));
     imgwindow->setObjectName(QStringLiteral("imgwindow"));
     imgwindow->hide();
-    connect(imgwindow, &Label::click, this, &frmfullscreen::unload);
+    connect(imgwindow, &Label::click, this, &FullScreenWindow::unload);
 
     txtdata = new Label(this);
     txtdata->setObjectName(QStringLiteral("txtdata"));
@@ -47,7 +48,7 @@ frmfullscreen::frmfullscreen(Module1& module)
     connect(txtdata, &Label::change, txtdata, &QLabel::adjustSize);
 }
 
-void frmfullscreen::openView(QWidget& behind) {
+void FullScreenWindow::openView(QWidget& behind) {
     // Without a window manager nobody acts on the full-screen request, so the
     // window also takes the whole screen the user is looking at by itself.
     if (auto* screen = behind.screen()) {
@@ -66,7 +67,7 @@ void frmfullscreen::openView(QWidget& behind) {
     m_.fullscreen_on = true;
 }
 
-void frmfullscreen::showfullscreen() {
+void FullScreenWindow::showfullscreen() {
     imgwindow->hide();
     const auto picture = m_.image->picture();
     imgwindow->setPixmap(picture);
@@ -76,22 +77,22 @@ void frmfullscreen::showfullscreen() {
     txtdata->raise();
 }
 
-void frmfullscreen::centrePicture() {
+void FullScreenWindow::centrePicture() {
     const auto size = imgwindow->size();
     imgwindow->move((width() - size.width()) / 2, (height() - size.height()) / 2);
 }
 
-void frmfullscreen::resizeEvent(QResizeEvent* event) {
+void FullScreenWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     centrePicture();
 }
 
-void frmfullscreen::unload() {
+void FullScreenWindow::unload() {
     close();
 }
 
 // Esc leaves the view as a click does.
-void frmfullscreen::keyPressEvent(QKeyEvent* event) {
+void FullScreenWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
         unload();
     else
@@ -101,19 +102,19 @@ void frmfullscreen::keyPressEvent(QKeyEvent* event) {
 // Closing on the release, as a click does: closed on the press, the release
 // would land on the window below, often the image window's picture, whose click
 // opens the view again.
-void frmfullscreen::mouseReleaseEvent(QMouseEvent* event) {
+void FullScreenWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         unload();
 }
 
-void frmfullscreen::closeEvent(QCloseEvent* event) {
+void FullScreenWindow::closeEvent(QCloseEvent* event) {
     // A click on the picture reaches the window too; the rules run once.
     if (isVisible())
         closingRules();
     QWidget::closeEvent(event);
 }
 
-void frmfullscreen::closingRules() {
+void FullScreenWindow::closingRules() {
     if (m_.slideshow_on) {
         m_.slideshow_on = false;
         m_.main->ss_timer->stop();

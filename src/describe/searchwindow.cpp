@@ -1,4 +1,4 @@
-#include "describe/frmsearch.h"
+#include "describe/searchwindow.h"
 
 #include "describe/formbackground.h"
 #include "describe/keywordsearch.h"
@@ -6,12 +6,12 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "storage/failures.h"
+#include "ui/appstate.h"
 #include "ui/controls.h"
-#include "ui/frmcontrols.h"
-#include "ui/frmfullscreen.h"
-#include "ui/imageform.h"
+#include "ui/fullscreenwindow.h"
+#include "ui/imagewindow.h"
 #include "ui/listreadahead.h"
-#include "ui/module1.h"
+#include "ui/mainwindow.h"
 #include "ui/skin.h"
 #include "ui/version.h"
 
@@ -42,7 +42,7 @@ QString lowerCased(const QString& text) {
 
 } // namespace
 
-frmsearch::frmsearch(Module1& module) : m_(module) {
+SearchWindow::SearchWindow(AppState& module) : m_(module) {
     setObjectName(QStringLiteral("frmsearch"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -55,9 +55,9 @@ frmsearch::frmsearch(Module1& module) : m_(module) {
         [this] { return m_.search_slideshow_on; });
 }
 
-frmsearch::~frmsearch() = default;
+SearchWindow::~SearchWindow() = default;
 
-void frmsearch::createControls() {
+void SearchWindow::createControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(kClientWidth, kClientHeight);
@@ -73,15 +73,19 @@ void frmsearch::createControls() {
     Command1->setGeometry(kLeft, 28, 41, 23);
     Command1->setDefault(true);
     txtsearch1 = named(new QLineEdit(client), "txtsearch1", "form");
+    txtsearch1->setAccessibleName(QStringLiteral("First search word"));
     txtsearch1->setGeometry(56, 29, 145, 21);
 
     ddoper1 = named(new QComboBox(client), "ddoper1", "form");
+    ddoper1->setAccessibleName(QStringLiteral("Join the words by"));
     ddoper1->addItems({QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not")});
     ddoper1->setGeometry(kLeft, 56, 57, 22);
     txtsearch2 = named(new QLineEdit(client), "txtsearch2", "form");
+    txtsearch2->setAccessibleName(QStringLiteral("Second search word"));
     txtsearch2->setGeometry(72, 56, 129, 21);
 
     listname = named(new ListBox(false, client), "listname", "form");
+    listname->setAccessibleName(QStringLiteral("Pictures found"));
     listname->setGeometry(kLeft, 84, kWidth, 223);
     listpath = named(new ListBox(false, client), "listpath", nullptr);
     listpath->setGeometry(kLeft, 84, kWidth, 199);
@@ -101,11 +105,11 @@ void frmsearch::createControls() {
     setTabOrder(txtsearch2, Command1);
     setTabOrder(Command1, listname);
 
-    connect(Command1, &QPushButton::clicked, this, &frmsearch::Command1_click);
-    connect(listname, &ListBox::click, this, &frmsearch::listname_click);
+    connect(Command1, &QPushButton::clicked, this, &SearchWindow::Command1_click);
+    connect(listname, &ListBox::click, this, &SearchWindow::listname_click);
 }
 
-void frmsearch::createMenus() {
+void SearchWindow::createMenus() {
     file_menu = menuBar()->addMenu(QStringLiteral("&file"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
     file_close =
@@ -116,10 +120,10 @@ void frmsearch::createMenus() {
                                   QKeySequence(Qt::CTRL | Qt::Key_L));
 
     connect(file_close, &QAction::triggered, this, &QWidget::close);
-    connect(image_slideshow, &QAction::triggered, this, &frmsearch::image_slideshow_click);
+    connect(image_slideshow, &QAction::triggered, this, &SearchWindow::image_slideshow_click);
 }
 
-void frmsearch::load() {
+void SearchWindow::load() {
     applySkin(m_, *centralWidget(), QStringLiteral("searchform.bmp"));
     m_.main->setEnabled(false);
     m_.main->hide();
@@ -127,7 +131,7 @@ void frmsearch::load() {
     ddoper1->setCurrentIndex(0);
 }
 
-void frmsearch::Command1_click() {
+void SearchWindow::Command1_click() {
     listname->clearItems();
     listpath->clearItems();
     if (isBlank(txtsearch1->text().toStdString())) {
@@ -172,7 +176,7 @@ void frmsearch::Command1_click() {
     searching_ = false;
 }
 
-void frmsearch::listname_click() {
+void SearchWindow::listname_click() {
     txtdata->setCaption(QString());
     const int index = listname->listIndex();
     if (index < 0)
@@ -180,22 +184,18 @@ void frmsearch::listname_click() {
     const auto folder = listpath->list(index);
     const auto name = listname->list(index);
     readAhead_->selected();
-    auto picture = [&] {
+    const auto shown = [&] {
         const BusyCursor busy;
-        return readAhead_->load(folder + name);
+        return readAhead_->show(folder + name);
     }();
-    if (!picture) {
-        showFailure(picture.failure().number);
+    if (!shown) {
+        showFailure(shown.failure().number);
         return;
     }
-    m_.image->showPicture(QPixmap::fromImage(std::move(picture).value()));
-    if (m_.fullscreen_on && m_.fullscreen)
-        m_.fullscreen->showfullscreen();
-    m_.finddescription(name, folder);
-    txtdata->setCaption(m_.found_description);
+    txtdata->setCaption(m_.finddescription(name, folder));
 }
 
-void frmsearch::showFailure(int number) {
+void SearchWindow::showFailure(int number) {
     if (number == failure::notAPicture) {
         m_.platform.messages->show(
             this, QStringLiteral("There was an error with this image. It will not be displayed."));
@@ -205,19 +205,19 @@ void frmsearch::showFailure(int number) {
     }
 }
 
-void frmsearch::image_slideshow_click() {
+void SearchWindow::image_slideshow_click() {
     if (m_.hooks.startSearchSlideShow)
         m_.hooks.startSearchSlideShow(
-            {*listname, *ss_timer, *txtdata, *this, &Module1::search_slideshow_on});
+            {*listname, *ss_timer, *txtdata, *this, &AppState::search_slideshow_on});
 }
 
-void frmsearch::slideShowStopped() {
+void SearchWindow::slideShowStopped() {
     ss_timer->stop();
     txtdata->setCaption(QStringLiteral("slide show stopped."));
     setEnabled(true);
 }
 
-void frmsearch::keyPressEvent(QKeyEvent* event) {
+void SearchWindow::keyPressEvent(QKeyEvent* event) {
     // "go" is the default button: Enter presses it wherever the focus stands.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -227,7 +227,7 @@ void frmsearch::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
-void frmsearch::closeEvent(QCloseEvent* event) {
+void SearchWindow::closeEvent(QCloseEvent* event) {
     // Not while a search is filling the lists, nor while a show plays them.
     if (searching_ || m_.search_slideshow_on) {
         event->ignore();

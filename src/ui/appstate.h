@@ -15,27 +15,27 @@ class QWidget;
 
 namespace kelvaro {
 
-class frmcontrols;
-class imageform;
-class frmfullscreen;
+class MainWindow;
+class ImageWindow;
+class FullScreenWindow;
 class Label;
 class ListBox;
-struct Module1;
+struct AppState;
 
 // What a slide show plays and where it reports: the folder show plays the main
 // window's file list, the search show the search window's hits.
 struct SlideShowParts {
-    ListBox& source;        // the list played, entry by entry
-    QTimer& timer;          // ticks once per picture
-    Label& info;            // receives the show's messages
-    QWidget& window;        // disabled while the show runs
-    bool Module1::*running; // the show's flag in the shared state
+    ListBox& source;         // the list played, entry by entry
+    QTimer& timer;           // ticks once per picture
+    Label& info;             // receives the show's messages
+    QWidget& window;         // disabled while the show runs
+    bool AppState::*running; // the show's flag in the shared state
 };
 
-struct Module1 {
-    Module1(QString programFolder, Platform& platform);
-    Module1(const Module1&) = delete;
-    Module1& operator=(const Module1&) = delete;
+struct AppState {
+    AppState(QString programFolder, Platform& platform);
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
 
     // Slide shows, the full-screen window and package viewing.
     bool fullscreen_on = false;
@@ -45,10 +45,12 @@ struct Module1 {
     bool mature_ok = false;
     bool password_for_options = false;
     bool kvf_allowsave = false;
+    // The file list shows every picture type this machine reads, not only its own
+    // few (the user's choice, kept per user).
+    bool show_all_types = false;
     QString kvf_home;
     QString kvf_login; // not empty once a login was given for the open package
     QString kvf_ext;
-    QString found_description;
     // The login itself, held in memory only and used only while kvf_login is set.
     PackageLogin kvf_credentials;
     // Counts the picks in the file list, so a fetch that ends after the user moved
@@ -92,9 +94,9 @@ struct Module1 {
     QWidget* messageParent() const;
 
     // The long-lived windows.
-    frmcontrols* main = nullptr;
-    imageform* image = nullptr;
-    frmfullscreen* fullscreen = nullptr;
+    MainWindow* main = nullptr;
+    ImageWindow* image = nullptr;
+    FullScreenWindow* fullscreen = nullptr;
 
     // Reads the settings file into the six settings; false when it is missing.
     // A damaged file is reported and a copy of it kept beside it (see
@@ -103,8 +105,8 @@ struct Module1 {
     // Where a damaged settings file is copied before anything rewrites it.
     QString damagedSettingsCopy() const;
     void reportDamagedSettings(const QString& file, bool passwordLost);
-    // Sets found_description for the picture, "" when it has none.
-    void finddescription(const QString& fileName, const QString& folder);
+    // The picture's stored description, "" when it has none.
+    QString finddescription(const QString& fileName, const QString& folder) const;
 
     // Work of subsystems that the browser hands on to; each is set by the
     // subsystem that owns it when the windows are wired up.

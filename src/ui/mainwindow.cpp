@@ -1,20 +1,23 @@
-#include "ui/frmcontrols.h"
+#include "ui/mainwindow.h"
 
 #include "platform/drives.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "ui/appstate.h"
 #include "ui/builtinpictures.h"
 #include "ui/controls.h"
-#include "ui/imageform.h"
-#include "ui/module1.h"
+#include "ui/imagewindow.h"
 #include "ui/skin.h"
 #include "ui/version.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 
 namespace kelvaro {
 namespace {
@@ -30,7 +33,7 @@ template <class W> W* inColumn(W* control, const char* name, int top, int height
 
 } // namespace
 
-frmcontrols::frmcontrols(Module1& module) : m_(module) {
+MainWindow::MainWindow(AppState& module) : m_(module) {
     setObjectName(QStringLiteral("frmcontrols"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     setWindowIcon(builtinIcon());
@@ -44,12 +47,13 @@ frmcontrols::frmcontrols(Module1& module) : m_(module) {
         if (now && now->window() == this)
             lastFocus_ = now;
     });
+    setAcceptDrops(true);
     setEnabled(false);
 }
 
-frmcontrols::~frmcontrols() = default;
+MainWindow::~MainWindow() = default;
 
-void frmcontrols::createControls() {
+void MainWindow::createControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(kClientWidth, kClientHeight);
@@ -58,19 +62,26 @@ void frmcontrols::createControls() {
 
     Drive1 = inColumn(new QComboBox(client), "Drive1", 8, 21);
     Drive1->addItems(browsableVolumes());
+    Drive1->setAccessibleName(QStringLiteral("Drive"));
 
     filepath = inColumn(new Label(client), "filepath", 32, 17);
     filepath->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setTag(*filepath, "text");
+    filepath->setAccessibleName(QStringLiteral("Current folder"));
 
     dirlist = inColumn(new ListBox(true, client), "dirlist", 56, 80);
     setTag(*dirlist, "form");
+    dirlist->setAccessibleName(QStringLiteral("Folders"));
 
     filelist = inColumn(new ListBox(true, client), "filelist", 144, 80);
     setTag(*filelist, "form");
+    filelist->setAccessibleName(QStringLiteral("Pictures"));
+    filelist->setAccessibleDescription(
+        QStringLiteral("The pictures and packages of the folder; picking one shows it"));
 
     kvflist = inColumn(new ListBox(false, client), "kvflist", 232, 67);
     setTag(*kvflist, "form");
+    kvflist->setAccessibleName(QStringLiteral("Package pictures"));
     kvflist->hide();
 
     txtdata = inColumn(new Label(client), "txtdata", 304, 57);
@@ -78,12 +89,15 @@ void frmcontrols::createControls() {
     txtdata->setWordWrap(true);
     txtdata->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTag(*txtdata, "text");
+    txtdata->setAccessibleName(QStringLiteral("Description"));
+    txtdata->setAccessibleDescription(
+        QStringLiteral("The picture's description; click it to describe the picture"));
 
     ss_timer = new QTimer(this);
     ss_timer->setObjectName(QStringLiteral("ss_timer"));
 }
 
-void frmcontrols::createMenus() {
+void MainWindow::createMenus() {
     file_menu = menuBar()->addMenu(QStringLiteral("&File"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
     file_createkvf = addMenuItem(*file_menu, "file_createkvf", "&Create .KVF",
@@ -113,6 +127,10 @@ void frmcontrols::createMenus() {
         addMenuItem(*image_menu, "image_search", "&Search", QKeySequence(Qt::CTRL | Qt::Key_E));
     image_slideshow = addMenuItem(*image_menu, "image_slideshow", "S&lide Show",
                                   QKeySequence(Qt::CTRL | Qt::Key_L));
+    image_menu->addSeparator();
+    image_alltypes =
+        addMenuItem(*image_menu, "image_alltypes", "Show &all picture types", QKeySequence());
+    image_alltypes->setCheckable(true);
 
     menu_help = menuBar()->addMenu(QStringLiteral("&Help"));
     menu_help->setObjectName(QStringLiteral("menu_help"));
@@ -120,34 +138,34 @@ void frmcontrols::createMenus() {
     help_about =
         addMenuItem(*menu_help, "help_about", "&About", QKeySequence(Qt::CTRL | Qt::Key_F1));
 
-    connect(exit_menu, &QAction::triggered, this, &frmcontrols::exitRequested);
+    connect(exit_menu, &QAction::triggered, this, &MainWindow::exitRequested);
 }
 
-void frmcontrols::setBackgroundPicture(const QPixmap& picture) {
+void MainWindow::setBackgroundPicture(const QPixmap& picture) {
     kelvaro::setBackgroundPicture(*centralWidget(), picture);
 }
 
-QString frmcontrols::folderText() const {
+QString MainWindow::folderText() const {
     return filepath->caption() + dirlist->text() + QLatin1Char('/');
 }
 
-QString frmcontrols::selectedFilePath() const {
+QString MainWindow::selectedFilePath() const {
     return folderText() + filelist->text();
 }
 
-QString frmcontrols::currentFolder() const {
+QString MainWindow::currentFolder() const {
     const auto entry = dirlist->text();
     if (entry == QLatin1String(".") || entry == QLatin1String(".."))
         return filepath->caption();
     return folderText();
 }
 
-void frmcontrols::load() {
+void MainWindow::load() {
     loadcustom(m_);
     applySkin(m_, *centralWidget(), QStringLiteral("formmain.bmp"), false);
 }
 
-void frmcontrols::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // The image window goes and comes back with the main window, whatever the
     // window manager does with the windows that belong to another.
@@ -169,7 +187,38 @@ void frmcontrols::changeEvent(QEvent* event) {
     });
 }
 
-void frmcontrols::closeEvent(QCloseEvent* event) {
+namespace {
+
+// The local file a drop carries: the first of its addresses, when that is a file
+// or folder of this computer.
+QString droppedPath(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return {};
+    const auto url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedPath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!droppedPath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const auto path = droppedPath(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit pathDropped(path);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     emit exitRequested();
 }

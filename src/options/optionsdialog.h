@@ -13,12 +13,12 @@ class QPushButton;
 
 namespace kelvaro {
 
-struct Module1;
+struct AppState;
 
-class frmoptions : public QMainWindow {
+class OptionsDialog : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmoptions(Module1& module);
+    explicit OptionsDialog(AppState& module);
 
     static constexpr const char* kCaption = "ZE4: Options";
     static constexpr const char* kChangedCaption = "ZE4: Options [changed]";
@@ -64,7 +64,7 @@ private:
     void saverseconds_lostfocus();
     void browse(QLineEdit& box, const QString& title);
 
-    Module1& m_;
+    AppState& m_;
     // The file name the browse dialog last gave, shared by both buttons.
     QString dialogFileName_;
 };

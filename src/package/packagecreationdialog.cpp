@@ -1,4 +1,4 @@
-#include "package/frmkvfsave.h"
+#include "package/packagecreationdialog.h"
 
 #include "package/kvfsavename.h"
 #include "package/packagecreation.h"
@@ -9,9 +9,9 @@
 #include "platform/paths.h"
 #include "platform/savetarget.h"
 #include "storage/failures.h"
+#include "ui/appstate.h"
 #include "ui/controls.h"
-#include "ui/frmcontrols.h"
-#include "ui/module1.h"
+#include "ui/mainwindow.h"
 #include "ui/skin.h"
 
 #include <QAction>
@@ -73,7 +73,7 @@ QCheckBox* checkBox(QWidget* parent, const char* name) {
 // The dialog during a run: the hourglass, and neither button can be pressed.
 class BusyRun {
 public:
-    explicit BusyRun(frmkvfsave& dialog) : dialog_(dialog) {
+    explicit BusyRun(PackageCreationDialog& dialog) : dialog_(dialog) {
         dialog_.Command1->setEnabled(false);
         dialog_.Command3->setEnabled(false);
     }
@@ -86,7 +86,7 @@ public:
 
 private:
     BusyCursor cursor_;
-    frmkvfsave& dialog_;
+    PackageCreationDialog& dialog_;
 };
 
 QString withClosingSlash(const QString& text) {
@@ -95,7 +95,7 @@ QString withClosingSlash(const QString& text) {
 
 } // namespace
 
-frmkvfsave::frmkvfsave(Module1& module)
+PackageCreationDialog::PackageCreationDialog(AppState& module)
     : QDialog(module.main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                                Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_(module) {
@@ -103,12 +103,13 @@ frmkvfsave::frmkvfsave(Module1& module)
     setWindowTitle(QStringLiteral("ZE4: Create a .KVF"));
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
-    connect(browse_button, &QPushButton::clicked, this, &frmkvfsave::browse_button_click);
-    connect(Command1, &QPushButton::clicked, this, &frmkvfsave::Command1_click);
+    connect(browse_button, &QPushButton::clicked, this,
+            &PackageCreationDialog::browse_button_click);
+    connect(Command1, &QPushButton::clicked, this, &PackageCreationDialog::Command1_click);
     connect(Command3, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void frmkvfsave::createControls() {
+void PackageCreationDialog::createControls() {
     Label2 = label(
         this, "Label2",
         QStringLiteral("A .KVF file lists pictures that are on your web site. Anyone who opens "
@@ -124,25 +125,32 @@ void frmkvfsave::createControls() {
                    QStringLiteral("Path to images on hard drive that will be added to this .KVF:"),
                    "text");
     txtsourcepath = textBox(this, "txtsourcepath", std::numeric_limits<int>::max());
+    txtsourcepath->setAccessibleName(QStringLiteral("Folder of the pictures"));
     browse_button = button(this, "browse_button", QStringLiteral("browse"));
     Label3 = label(
         this, "Label3",
         QStringLiteral("Web Address images will be stored at (don't include image name):"), "text");
     txtweburl = textBox(this, "txtweburl", kTextBoxLimit);
+    txtweburl->setAccessibleName(QStringLiteral("Web address of the pictures"));
     Label4 = label(this, "Label4", QStringLiteral("Web Address to main/home web site:"), "text");
     txthome = textBox(this, "txthome", kTextBoxLimit);
+    txthome->setAccessibleName(QStringLiteral("Web address of the home site"));
     Label1 = label(this, "Label1", QStringLiteral("Generic Description for images missing them:"),
                    "text");
     txtkvfdesc = textBox(this, "txtkvfdesc", std::numeric_limits<int>::max());
+    txtkvfdesc->setAccessibleName(QStringLiteral("Description for pictures without one"));
     chksave = checkBox(this, "chksave");
+    chksave->setAccessibleName(QStringLiteral("Allow saving the pictures"));
     Label6 = label(this, "Label6",
                    QStringLiteral("Allow them to save these images to their hard drive."), nullptr);
     chklogon = checkBox(this, "chklogon");
+    chklogon->setAccessibleName(QStringLiteral("Viewers must log in"));
     Label7 = label(this, "Label7",
                    QStringLiteral("These images will be stored in a secure area on my web site "
                                   "and the viewer will be required to log in."),
                    nullptr);
     chkmature = checkBox(this, "chkmature");
+    chkmature->setAccessibleName(QStringLiteral("For mature viewers"));
     Label8 = label(this, "Label8", QStringLiteral("These images are for mature viewers."), nullptr);
     QFont warning = Label8->font();
     warning.setBold(true);
@@ -195,7 +203,7 @@ void frmkvfsave::createControls() {
     layout->addLayout(buttons);
 }
 
-void frmkvfsave::load() {
+void PackageCreationDialog::load() {
     applySkin(m_, *this, QStringLiteral("formcreatekvf.bmp"));
     const auto& main = *m_.main;
     const auto entry = main.dirlist->text();
@@ -208,7 +216,7 @@ void frmkvfsave::load() {
     centreOnScreen(*this);
 }
 
-void frmkvfsave::browse_button_click() {
+void PackageCreationDialog::browse_button_click() {
     // Opens on the folder the box names, where the user is about to look.
     const auto chosen = m_.platform.fileDialogs->open(this, QStringLiteral("Open picture"),
                                                       txtsourcepath->text().trimmed(),
@@ -222,7 +230,7 @@ void frmkvfsave::browse_button_click() {
     txtsourcepath->setText(name.left(slash + 1));
 }
 
-void frmkvfsave::Command1_click() {
+void PackageCreationDialog::Command1_click() {
     const auto webUrl = withClosingSlash(txtweburl->text());
     txtweburl->setText(webUrl);
     // Opens on the folder being packaged (the listed one unless the user chose
@@ -272,7 +280,7 @@ void frmkvfsave::Command1_click() {
     }
 }
 
-void frmkvfsave::keyPressEvent(QKeyEvent* event) {
+void PackageCreationDialog::keyPressEvent(QKeyEvent* event) {
     // No button is bound to Esc: it must not close the dialog and throw away what
     // was typed. Close and the close box do that.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -282,7 +290,7 @@ void frmkvfsave::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void frmkvfsave::showProgress(std::size_t taken, std::size_t total) {
+void PackageCreationDialog::showProgress(std::size_t taken, std::size_t total) {
     PB1->setMaximum(static_cast<int>(total));
     PB1->setValue(static_cast<int>(taken));
     PB1->repaint();
@@ -292,21 +300,22 @@ void frmkvfsave::showProgress(std::size_t taken, std::size_t total) {
     txtdata->repaint();
 }
 
-void showPackageCreation(Module1& module) {
-    for (auto* open : module.main->findChildren<frmkvfsave*>(Qt::FindDirectChildrenOnly)) {
+void showPackageCreation(AppState& module) {
+    for (auto* open :
+         module.main->findChildren<PackageCreationDialog*>(Qt::FindDirectChildrenOnly)) {
         if (open->isVisible()) {
             open->raise();
             open->activateWindow();
             return;
         }
     }
-    auto* dialog = new frmkvfsave(module); // owned by the main window, deleted on close
+    auto* dialog = new PackageCreationDialog(module); // owned by the main window, deleted on close
     dialog->load();
     dialog->show();
     dialog->activateWindow();
 }
 
-void connectPackageCreation(Module1& module) {
+void connectPackageCreation(AppState& module) {
     QObject::connect(module.main->file_createkvf, &QAction::triggered, module.main,
                      [&module] { showPackageCreation(module); });
 }

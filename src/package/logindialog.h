@@ -12,12 +12,12 @@ class QPushButton;
 
 namespace kelvaro {
 
-struct Module1;
+struct AppState;
 
-class frmLogin : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    frmLogin(Module1& module, QWidget* parent);
+    LoginDialog(AppState& module, QWidget* parent);
 
     static constexpr const char* kCaption = "ZE4: Login";
 
@@ -38,7 +38,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    Module1& m_;
+    AppState& m_;
 };
 
 } // namespace kelvaro

@@ -1,8 +1,8 @@
-#include "ui/imageform.h"
+#include "ui/imagewindow.h"
 
 #include "platform/label.h"
+#include "ui/appstate.h"
 #include "ui/builtinpictures.h"
-#include "ui/module1.h"
 #include "ui/version.h"
 
 #include <QCloseEvent>
@@ -22,7 +22,7 @@ constexpr int kDesignHeight = 102;
 
 } // namespace
 
-imageform::imageform(Module1& module)
+ImageWindow::ImageWindow(AppState& module)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_(module) {
     setObjectName(QStringLiteral("imageform"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
@@ -34,17 +34,20 @@ imageform::imageform(Module1& module)
     scroller_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     imgwindow = new Label;
     imgwindow->setObjectName(QStringLiteral("imgwindow"));
+    imgwindow->setAccessibleName(QStringLiteral("Picture"));
+    imgwindow->setAccessibleDescription(QStringLiteral("Click it to see it full screen"));
+    scroller_->setAccessibleName(QStringLiteral("Picture"));
     imgwindow->setFrameStyle(QFrame::Box | QFrame::Plain);
     imgwindow->setLineWidth(1);
     scroller_->setWidget(imgwindow);
     imgwindow->installEventFilter(this);
-    connect(imgwindow, &Label::click, this, &imageform::pictureClicked);
+    connect(imgwindow, &Label::click, this, &ImageWindow::pictureClicked);
     setFixedSize(kDesignWidth, kDesignHeight);
     scroller_->resize(size());
     setEnabled(false);
 }
 
-void imageform::load() {
+void ImageWindow::load() {
     QPixmap first;
     const auto skinPicture = m_.programFile(QStringLiteral("custom/firstimage.bmp"));
     if (QFile::exists(skinPicture))
@@ -55,7 +58,7 @@ void imageform::load() {
     imgwindow->resize(first.size() + QSize(2, 2));
 }
 
-void imageform::showPicture(const QPixmap& picture) {
+void ImageWindow::showPicture(const QPixmap& picture) {
     imgwindow->setPixmap(picture);
     const QSize control = picture.size() + QSize(2, 2);
     imgwindow->resize(control);
@@ -65,7 +68,7 @@ void imageform::showPicture(const QPixmap& picture) {
     scroller_->verticalScrollBar()->setValue(0);
 }
 
-void imageform::fitToRoom() {
+void ImageWindow::fitToRoom() {
     // A picture that fits the screen keeps the fit rule, even where it runs past the
     // screen's edge from the window's place; a larger one gets the room there is.
     const auto control = imgwindow->size();
@@ -76,7 +79,7 @@ void imageform::fitToRoom() {
     scroller_->resize(client);
 }
 
-QSize imageform::roomOnScreen(QSize control) const {
+QSize ImageWindow::roomOnScreen(QSize control) const {
     const auto* shownOn = screen();
     const QSize unbounded{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     if (!shownOn)
@@ -102,7 +105,7 @@ QSize imageform::roomOnScreen(QSize control) const {
             std::max(kLeast, available.bottom() - border.bottom() - inner.top() + 1)};
 }
 
-bool imageform::eventFilter(QObject* watched, QEvent* event) {
+bool ImageWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == besideOf_ && event->type() == QEvent::Move)
         followDuringStart();
     // Dragging the picture with the mouse scrolls it, as in other viewers.
@@ -125,11 +128,11 @@ bool imageform::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QPixmap imageform::picture() const {
+QPixmap ImageWindow::picture() const {
     return imgwindow->pixmap();
 }
 
-void imageform::placeBeside(QWidget& mainWindow) {
+void ImageWindow::placeBeside(QWidget& mainWindow) {
     if (besideOf_ != &mainWindow) {
         besideOf_ = &mainWindow;
         mainWindow.installEventFilter(this);
@@ -140,7 +143,7 @@ void imageform::placeBeside(QWidget& mainWindow) {
         move(place);
 }
 
-void imageform::moveEvent(QMoveEvent* event) {
+void ImageWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     // Framed by a window manager after it was placed: placed again by its frame,
     // and a large picture's window kept inside the screen from its new place.
@@ -149,7 +152,7 @@ void imageform::moveEvent(QMoveEvent* event) {
         fitToRoom();
 }
 
-void imageform::followDuringStart() {
+void ImageWindow::followDuringStart() {
     // A few times at most, should a window manager keep a place of its own.
     constexpr int kMostPlacements = 8;
     if (besideOf_ && !m_.splash_done && startPlacements_ < kMostPlacements) {
@@ -158,7 +161,7 @@ void imageform::followDuringStart() {
     }
 }
 
-void imageform::closeEvent(QCloseEvent* event) {
+void ImageWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 

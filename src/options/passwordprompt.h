@@ -10,19 +10,19 @@ class QPushButton;
 
 namespace kelvaro {
 
-struct Module1;
+struct AppState;
 
 enum class PasswordMode {
     options, // guards the options dialog
     mature,  // guards a mature picture of the open package
 };
 
-class frmpassword : public QDialog {
+class PasswordPrompt : public QDialog {
     Q_OBJECT
 public:
     // The mode is the opener's: a prompt opened for a package picture never
     // turns into one for the options.
-    frmpassword(Module1& module, PasswordMode mode);
+    PasswordPrompt(AppState& module, PasswordMode mode);
 
     static constexpr const char* kCaption = "ZE4: Enter Password";
 
@@ -43,7 +43,7 @@ signals:
     void optionsGranted();
 
 private:
-    Module1& m_;
+    AppState& m_;
     const PasswordMode mode_;
 };
 

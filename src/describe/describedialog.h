@@ -13,12 +13,12 @@ namespace kelvaro {
 
 class DescriptionBox;
 class Label;
-struct Module1;
+struct AppState;
 
-class frmdescribe : public QDialog {
+class DescribeDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmdescribe(Module1& module);
+    explicit DescribeDialog(AppState& module);
 
     static constexpr int kClientWidth = 349;
     static constexpr int kClientHeight = 174;
@@ -45,7 +45,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    Module1& m_;
+    AppState& m_;
 };
 
 } // namespace kelvaro

@@ -20,13 +20,13 @@ namespace kelvaro {
 class Label;
 class ListBox;
 class ListReadAhead;
-struct Module1;
+struct AppState;
 
-class frmsearch : public QMainWindow {
+class SearchWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmsearch(Module1& module);
-    ~frmsearch() override;
+    explicit SearchWindow(AppState& module);
+    ~SearchWindow() override;
 
     static constexpr int kClientWidth = 209;
     static constexpr int kClientHeight = 373;
@@ -70,7 +70,7 @@ private:
     void image_slideshow_click();
     void showFailure(int number);
 
-    Module1& m_;
+    AppState& m_;
     bool searching_ = false;
     std::unique_ptr<ListReadAhead> readAhead_;
 };
