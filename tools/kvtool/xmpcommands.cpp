@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <exiv2/exiv2.hpp>
 
 #include <algorithm>
 #include <iostream>
@@ -35,6 +36,12 @@ std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+// exiv2's own warnings would stand beside kvtool's messages, which name the
+// file and what was done with it.
+void quietExiv2() {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
 }
 
 bool isPicture(const fs::path& file) {
@@ -195,6 +202,7 @@ int exportXmp(const fs::path& dataFolder, const XmpOptions& options) {
         std::cerr << "kvtool: there is no description store " << dataFolder.string() << '\n';
         return kFailed;
     }
+    quietExiv2();
     const DescriptionStore store(dataFolder);
     Tally tally;
     std::set<fs::path> done;
@@ -213,6 +221,7 @@ int importXmp(const fs::path& dataFolder, const std::vector<fs::path>& folders,
         std::cerr << "kvtool: there is no description store " << dataFolder.string() << '\n';
         return kFailed;
     }
+    quietExiv2();
     const DescriptionStore store(dataFolder);
     Tally tally;
     for (const auto& folder : folders) {
