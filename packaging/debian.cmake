@@ -37,9 +37,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "Kelvaro developers <kelvaro@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop image browser and organiser")
+# The summary is the synopsis line; this is the long description below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "desktop image browser and organiser
-In a narrow main window you walk folders; the picture picked in the file list
+    "In a narrow main window you walk folders; the picture picked in the file list
 shows at once in a floating window sized to it. Pictures get descriptions and
 keywords, which you can search. Folders and search hits play as timed
 full-screen slide shows. Image packages (.kvf files) list pictures kept on a
