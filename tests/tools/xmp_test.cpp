@@ -184,6 +184,9 @@ TEST_F(Xmp, ImportReadsWhatExiv2WroteAndNamesWhatItCannotRead) {
            QStringLiteral("add Iptc.Application2.Keywords \u00e9\u00e9n"), "-M",
            "add Iptc.Application2.Keywords new york", pictures.file("d.jpg")});
     pictures.text(QStringLiteral("f.jpg.xmp"), "<not xmp");
+    // c.jpg was described from its folder's parent, under the other folder text.
+    describe("c.jpg", pictures.path(), "old", "");
+    makeOlder(storeFile("c.dat"), 1h);
 
     const Ran imported = kvtool({"import-xmp", "--data", data(), pictures.path()});
     EXPECT_EQ(imported.exitCode, 1);
@@ -192,9 +195,10 @@ TEST_F(Xmp, ImportReadsWhatExiv2WroteAndNamesWhatItCannotRead) {
 
     const auto found = records();
     ASSERT_EQ(found.size(), 4) << found.keys().join(' ').toStdString();
-    for (const auto* name : {"a.jpg", "b.jpg", "c.jpg"}) {
-        SCOPED_TRACE(name);
-        const auto record = found.value(folderText() + name);
+    for (const auto& key :
+         {folderText() + "a.jpg", folderText() + "b.jpg", pictures.file("c.jpg")}) {
+        SCOPED_TRACE(key.toStdString());
+        const auto record = found.value(key);
         EXPECT_EQ(record["description"].toString(), kCaption);
         EXPECT_EQ(record["keywords"].toString(), kStoredKeywords);
     }

@@ -128,7 +128,8 @@ QImage sharedThumbnail(const QString& picture, QSize box) {
         if (thumbnail.isNull())
             return {};
         storeThumbnail(picture, thumbnail, ThumbnailSize::large);
-        storeThumbnail(picture, thumbnail, ThumbnailSize::normal);
+        if (cachedThumbnail(picture, ThumbnailSize::normal).isNull())
+            storeThumbnail(picture, thumbnail, ThumbnailSize::normal);
     }
     if (thumbnail.width() > box.width() || thumbnail.height() > box.height())
         thumbnail = thumbnail.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);

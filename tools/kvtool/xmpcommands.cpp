@@ -148,8 +148,15 @@ void exportRecord(const DescriptionRecord& record, const fs::path& storeFile,
     printLine({{"picture", text(picture)}, {"written", text(target)}});
 }
 
+// The folder texts the program forms for a folder: opened ("/photos/trips/./"),
+// and picked in its parent's list ("/photos/trips/").
+struct FolderTexts {
+    std::string opened;
+    std::string picked;
+};
+
 void importPicture(const DescriptionStore& store, const fs::path& picture,
-                   const std::string& folderText, const XmpOptions& options, Tally& tally) {
+                   const FolderTexts& folderTexts, const XmpOptions& options, Tally& tally) {
     const auto name = picture.filename().string();
     const auto storeFile = store.storeFile(name);
     if (!storeFile) {
@@ -164,7 +171,16 @@ void importPicture(const DescriptionStore& store, const fs::path& picture,
     if (!*read)
         return; // no caption of its own
     const PictureCaption& caption = **read;
-    const auto held = store.load(name, folderText);
+    // A picture described under one of the two keys keeps it; the store would
+    // otherwise list it twice.
+    auto folderText = folderTexts.opened;
+    auto held = store.load(name, folderText);
+    if (!held) {
+        if (auto picked = store.load(name, folderTexts.picked)) {
+            held = std::move(picked);
+            folderText = folderTexts.picked;
+        }
+    }
     if (held && held->description == caption.description && held->keywords == caption.keywords) {
         ++tally.unchanged;
         return;
@@ -236,9 +252,10 @@ int importXmp(const fs::path& dataFolder, const std::vector<fs::path>& folders,
             continue;
         }
         std::sort(pictures.begin(), pictures.end());
-        const auto folderText = openedFolderText(folder);
+        const auto opened = openedFolderText(folder);
+        const FolderTexts folderTexts{opened, opened.substr(0, opened.size() - 2)};
         for (const auto& picture : pictures)
-            importPicture(store, picture, folderText, options, tally);
+            importPicture(store, picture, folderTexts, options, tally);
     }
     return tally.report("imported");
 }

@@ -19,7 +19,9 @@ int exportXmp(const std::filesystem::path& dataFolder, const XmpOptions& options
 
 // Reads the caption of every picture in the folders (sidecar, else the
 // picture's XMP, else its IPTC) into the store, under the folder text the
-// program gives a folder it has opened ("/photos/trips/./").
+// program gives a folder it has opened ("/photos/trips/./"), unless the picture
+// is described under the one it gives a folder picked in its parent's list
+// ("/photos/trips/").
 int importXmp(const std::filesystem::path& dataFolder,
               const std::vector<std::filesystem::path>& folders, const XmpOptions& options);
 
