@@ -2,10 +2,16 @@
 
 #include "app/application.h"
 #include "core/programfolder.h"
+#include "ui/version.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <string_view>
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::string_view(argv[1]) == "--version")
+        return std::printf("Kelvaro %d.%d.%d\n", kelvaro::kVersionMajor, kelvaro::kVersionMinor,
+                           kelvaro::kVersionRevision) < 0;
     // On Wayland a window cannot place itself; through XWayland the image window
     // can stand beside the main window. A platform the user chose is kept.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&

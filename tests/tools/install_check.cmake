@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and checks what the desktop needs: the
-# program folder, the link in bin, the desktop file, the package MIME type and
-# the icons. Arguments: BUILD_DIR, PREFIX, DESKTOP_FILE_VALIDATE, UPDATE_MIME_DATABASE.
+# program folder, the links in bin, the manual pages, the desktop file, the
+# package MIME type and the icons. Arguments: BUILD_DIR, PREFIX,
+# DESKTOP_FILE_VALIDATE, UPDATE_MIME_DATABASE.
 function(fail text)
     message(FATAL_ERROR "${text}")
 endfunction()
@@ -24,14 +25,21 @@ foreach(folder data custom)
     endif()
 endforeach()
 
-if(NOT IS_SYMLINK ${PREFIX}/bin/kelvaro)
-    fail("bin/kelvaro is not a link")
-endif()
-file(REAL_PATH ${PREFIX}/bin/kelvaro target)
-file(REAL_PATH ${program_folder}/kelvaro program)
-if(NOT target STREQUAL program)
-    fail("bin/kelvaro leads to ${target}, not ${program}")
-endif()
+foreach(program kelvaro kvtool)
+    if(NOT IS_SYMLINK ${PREFIX}/bin/${program})
+        fail("bin/${program} is not a link")
+    endif()
+    file(REAL_PATH ${PREFIX}/bin/${program} target)
+    file(REAL_PATH ${program_folder}/${program} installed)
+    if(NOT target STREQUAL installed)
+        fail("bin/${program} leads to ${target}, not ${installed}")
+    endif()
+endforeach()
+foreach(file share/man/man1/kelvaro.1.gz share/man/man1/kvtool.1.gz share/doc/kelvaro/copyright)
+    if(NOT EXISTS ${PREFIX}/${file})
+        fail("${file} is not installed")
+    endif()
+endforeach()
 
 set(desktop ${PREFIX}/share/applications/kelvaro.desktop)
 execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${desktop}

@@ -1,6 +1,8 @@
 // kv_thumb FOLDER: the pictures of a folder as a sheet of thumbnails, in a
 // window; kv_thumb --sheet FILE FOLDER writes the sheet as one picture instead.
+// Thumbnails come from and go to the desktop's shared thumbnail cache.
 
+#include "thumbnailcache.h"
 #include "thumbnails.h"
 #include "thumbwindow.h"
 
@@ -52,7 +54,7 @@ int main(int argc, char* argv[]) {
     }
 
     if (sheetOnly) {
-        const auto sheet = kelvaro::buildSheet(folder);
+        const auto sheet = kelvaro::buildSheet(folder, kelvaro::sharedThumbnail);
         if (sheet.isNull()) {
             std::fputs("kv_thumb: the folder holds no pictures.\n", stderr);
             return 1;

@@ -54,13 +54,14 @@ QImage loadThumbnail(const QString& path, QSize box) {
     return image;
 }
 
-QList<QImage> loadThumbnails(const QString& folder, const QStringList& names) {
+QList<QImage> loadThumbnails(const QString& folder, const QStringList& names,
+                             ThumbnailLoader load) {
     const QDir dir(folder);
     QStringList paths;
     for (const auto& name : names)
         paths.append(dir.filePath(name));
-    return QtConcurrent::blockingMapped(paths,
-                                        [](const QString& path) { return loadThumbnail(path); });
+    return QtConcurrent::blockingMapped(
+        paths, [load](const QString& path) { return load(path, kThumbnailBox); });
 }
 
 QSize sheetSize(qsizetype count) {
@@ -108,9 +109,9 @@ QImage composeSheet(const QStringList& names, const QList<QImage>& thumbnails) {
     return sheet;
 }
 
-QImage buildSheet(const QString& folder) {
+QImage buildSheet(const QString& folder, ThumbnailLoader load) {
     const auto names = folderPictures(folder);
-    return composeSheet(names, loadThumbnails(folder, names));
+    return composeSheet(names, loadThumbnails(folder, names, load));
 }
 
 } // namespace kelvaro

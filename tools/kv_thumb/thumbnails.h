@@ -21,8 +21,12 @@ QStringList folderPictures(const QString& folder);
 // decoded at reduced size where the format allows. Null when it cannot be read.
 QImage loadThumbnail(const QString& path, QSize box = kThumbnailBox);
 
-// The thumbnails of the pictures, in order, decoded on the thread pool.
-QList<QImage> loadThumbnails(const QString& folder, const QStringList& names);
+// How a thumbnail is had: loadThumbnail, or through a cache.
+using ThumbnailLoader = QImage (*)(const QString& path, QSize box);
+
+// The thumbnails of the pictures, in order, had on the thread pool.
+QList<QImage> loadThumbnails(const QString& folder, const QStringList& names,
+                             ThumbnailLoader load = loadThumbnail);
 
 // The sheet: thumbnails in rows of up to kSheetColumns cells, each thumbnail
 // centred in its cell above the picture's name.
@@ -32,6 +36,6 @@ QRect sheetThumbnailArea(qsizetype index); // the box a thumbnail is centred in
 QImage composeSheet(const QStringList& names, const QList<QImage>& thumbnails);
 
 // The sheet of a folder; null when it holds no picture.
-QImage buildSheet(const QString& folder);
+QImage buildSheet(const QString& folder, ThumbnailLoader load = loadThumbnail);
 
 } // namespace kelvaro

@@ -1,5 +1,6 @@
 #include "thumbwindow.h"
 
+#include "thumbnailcache.h"
 #include "thumbnails.h"
 
 #include <QAction>
@@ -82,9 +83,10 @@ ThumbWindow::ThumbWindow(const QString& folder, QWidget* parent)
     const QDir dir(folder);
     for (const auto& name : names_)
         paths.append(dir.filePath(name));
-    // Each picture is decoded on its own, from its path alone.
-    watcher_.setFuture(
-        QtConcurrent::mapped(paths, [](const QString& path) { return loadThumbnail(path); }));
+    // Each thumbnail is had on its own, from its path alone: from the desktop's
+    // thumbnail cache, or decoded and left there for the file manager.
+    watcher_.setFuture(QtConcurrent::mapped(
+        paths, [](const QString& path) { return sharedThumbnail(path, kThumbnailBox); }));
 }
 
 ThumbWindow::~ThumbWindow() {

@@ -4,10 +4,12 @@
 #include "core/programfolder.h"
 #include "platform/paths.h"
 #include "storage/settings.h"
+#include "xmpcommands.h"
 
 #include <QCoreApplication>
 
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -23,11 +25,48 @@ constexpr const char* kHelp =
     "                              writes the record of one picture\n"
     "  package FILE                every record of a package file\n"
     "  write-default-settings FILE [BROWSER]\n"
-    "                              writes a settings file with the first settings\n";
+    "                              writes a settings file with the first settings\n"
+    "  export-xmp [DATA_DIR] [--into-pictures] [--force]\n"
+    "                              every description and its keywords as XMP beside\n"
+    "                              its picture (picture.jpg.xmp), or inside it\n"
+    "  import-xmp [--data DATA_DIR] [--force] FOLDER...\n"
+    "                              the XMP or IPTC caption and keywords of every\n"
+    "                              picture of the folders into the store\n"
+    "  --help                      this text\n"
+    "DATA_DIR is the program's description store unless given. A newer caption is\n"
+    "kept unless --force is given; what is left out is named on standard error.\n";
 
 int usage() {
     std::cerr << kHelp;
     return kUsage;
+}
+
+// The options of the XMP commands and the rest of their arguments; nothing when
+// an option is not known or lacks its value.
+struct XmpArguments {
+    kelvaro::kvtool::XmpOptions options;
+    std::optional<std::filesystem::path> data;
+    std::vector<std::filesystem::path> rest;
+};
+
+std::optional<XmpArguments> xmpArguments(const std::vector<std::string>& arguments,
+                                         bool intoPicturesAllowed) {
+    XmpArguments parsed;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const auto& argument = arguments[i];
+        if (argument == "--force") {
+            parsed.options.force = true;
+        } else if (argument == "--into-pictures" && intoPicturesAllowed) {
+            parsed.options.intoPictures = true;
+        } else if (argument == "--data" && !intoPicturesAllowed && i + 1 < arguments.size()) {
+            parsed.data = arguments[++i];
+        } else if (argument.starts_with("--")) {
+            return std::nullopt;
+        } else {
+            parsed.rest.emplace_back(argument);
+        }
+    }
+    return parsed;
 }
 
 // The program folder the viewer itself uses: beside kvtool, or the user's data
@@ -69,6 +108,20 @@ int main(int argc, char* argv[]) {
     }
     if (command == "write-default-settings" && (given == 1 || given == 2)) {
         return tool::writeDefaultSettings(arguments[0], given == 2 ? arguments[1] : "");
+    }
+    if (command == "export-xmp") {
+        if (const auto parsed = xmpArguments(arguments, true); parsed && parsed->rest.size() <= 1)
+            return tool::exportXmp(
+                parsed->rest.empty() ? programFolder() / "data" : parsed->rest[0], parsed->options);
+    }
+    if (command == "import-xmp") {
+        if (const auto parsed = xmpArguments(arguments, false); parsed && !parsed->rest.empty())
+            return tool::importXmp(parsed->data.value_or(programFolder() / "data"), parsed->rest,
+                                   parsed->options);
+    }
+    if ((command == "--help" || command == "-h") && given == 0) {
+        std::cout << kHelp;
+        return 0;
     }
     return usage();
 }
