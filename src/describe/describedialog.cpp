@@ -4,6 +4,8 @@
 #include "describe/formbackground.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "platform/paths.h"
+#include "storage/picturecaption.h"
 #include "ui/appstate.h"
 #include "ui/controls.h"
 #include "ui/imagewindow.h"
@@ -100,6 +102,15 @@ void DescribeDialog::load() {
     if (const auto record = m_.store().load(name, folder)) {
         txtdescription->setText(QString::fromStdString(record->description));
         txtkeywords->setText(QString::fromStdString(record->keywords));
+        return;
+    }
+    // Nothing stored yet: what a photo manager wrote for the picture (its sidecar,
+    // XMP or IPTC) is offered, and kept only when the user presses OK. A caption
+    // that cannot be read offers nothing.
+    const auto caption = readPictureCaption(toFsPath(m_.main->selectedFilePath()));
+    if (caption && caption->has_value()) {
+        txtdescription->setText(QString::fromStdString((*caption)->description));
+        txtkeywords->setText(QString::fromStdString((*caption)->keywords));
     }
 }
 

@@ -76,6 +76,55 @@ TEST_F(Describing, OkStoresTheTextsAndTheNextSelectionShowsThem) {
     clickOn(*dialog->Command3);
 }
 
+// What a photo manager wrote beside a picture is offered while the store has
+// nothing for it, and is stored only by OK; once stored, the store's text wins.
+TEST_F(Describing, PhotoManagersCaptionIsOfferedUntilTheStoreHasOne) {
+    const auto sidecar = [this](const char* description) {
+        QFile file(pictures.path() + QStringLiteral("zoo.jpg.xmp"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(R"(<?xpacket begin="" id="W5M0MpCehiHzreSzNTczkc9d"?>
+<x:xmpmeta xmlns:x="adobe:ns:meta/">
+ <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
+  <rdf:Description rdf:about="" xmlns:dc="http://purl.org/dc/elements/1.1/">
+   <dc:description><rdf:Alt><rdf:li xml:lang="x-default">)") +
+                   description + R"(</rdf:li></rdf:Alt></dc:description>
+   <dc:subject><rdf:Bag><rdf:li>lion</rdf:li><rdf:li>big cat</rdf:li></rdf:Bag></dc:subject>
+  </rdf:Description>
+ </rdf:RDF>
+</x:xmpmeta>
+<?xpacket end="w"?>)");
+    };
+    sidecar("Lion at rest in Zürich");
+    const auto stored = [this] {
+        return app.m().finddescription(QStringLiteral("zoo.jpg"), app.main().folderText());
+    };
+
+    auto* dialog = describe(QStringLiteral("zoo.jpg"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->txtdescription->toPlainText(), QStringLiteral("Lion at rest in Zürich"));
+    EXPECT_EQ(dialog->txtkeywords->text(), QStringLiteral("lion \"big cat\""));
+    clickOn(*dialog->Command3);
+    EXPECT_EQ(stored(), QString()) << "Cancel stores nothing";
+
+    dialog = describe(QStringLiteral("zoo.jpg"));
+    ASSERT_NE(dialog, nullptr);
+    clickOn(*dialog->Command2);
+    EXPECT_EQ(stored(), QStringLiteral("Lion at rest in Zürich"));
+
+    sidecar("Changed later elsewhere");
+    dialog = describe(QStringLiteral("zoo.jpg"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->txtdescription->toPlainText(), QStringLiteral("Lion at rest in Zürich"));
+    clickOn(*dialog->Command3);
+
+    // A picture without a caption of its own opens empty.
+    dialog = describe(QStringLiteral("sunset.gif"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->txtdescription->toPlainText(), QString());
+    EXPECT_EQ(dialog->txtkeywords->text(), QString());
+    clickOn(*dialog->Command3);
+}
+
 TEST_F(Describing, OkByMouseAndByEnterInEitherBoxStores) {
     const struct {
         const char* way;
