@@ -55,29 +55,22 @@ DescribeDialog::DescribeDialog(AppState& module)
     Label1 = boldLabel(this, "Label1", "Description");
     Label1->setGeometry(kLeft, 6, kWidth, 17);
 
-    txtdescription = new DescriptionBox(kDescriptionLength, this);
+    txtdescription = placed(new DescriptionBox(kDescriptionLength, this), "txtdescription", "form",
+                            {kLeft, 24, kWidth, 60});
     txtdescription->setAccessibleName(QStringLiteral("Description"));
-    txtdescription->setObjectName(QStringLiteral("txtdescription"));
-    txtdescription->setGeometry(kLeft, 24, kWidth, 60);
-    setTag(*txtdescription, "form");
 
     Label6 = boldLabel(this, "Label6", "Keywords (used for searching or viewing in groups)");
     Label6->setGeometry(kLeft, 88, kWidth, 17);
 
-    txtkeywords = new QLineEdit(this);
+    txtkeywords = placed(new QLineEdit(this), "txtkeywords", "form", {kLeft, 106, kWidth, 21});
     txtkeywords->setAccessibleName(QStringLiteral("Keywords"));
-    txtkeywords->setObjectName(QStringLiteral("txtkeywords"));
-    txtkeywords->setGeometry(kLeft, 106, kWidth, 21);
-    setTag(*txtkeywords, "form");
 
     // Beside the buttons, taking as many lines as its text needs there.
-    Label7 = new Label(this);
-    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7 = named(new Label(this), "Label7", "text");
     Label7->setText(
         QStringLiteral("separate keywords with spaces, use quotes to group words together."));
     Label7->setWordWrap(true);
     Label7->setGeometry(kLeft, 131, 180, Label7->heightForWidth(180));
-    setTag(*Label7, "text");
 
     Command3 = button(this, "Command3", "Cancel");
     Command3->setGeometry(196, 144, 69, 25);

@@ -64,38 +64,31 @@ void SearchWindow::createControls() {
     setCentralWidget(client);
     kelvaro::setBackgroundPicture(*client, builtinFormBackground(client->size()));
 
-    Label1 = named(new Label(client), "Label1", "text");
+    Label1 = placed(new Label(client), "Label1", "text", {kLeft, 6, kWidth, 17});
     Label1->setText(QStringLiteral("Search database for Images:"));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(kLeft, 6, kWidth, 17);
 
-    Command1 = named(new QPushButton(QStringLiteral("go"), client), "Command1", "button");
-    Command1->setGeometry(kLeft, 28, 41, 23);
+    Command1 = placed(new QPushButton(QStringLiteral("go"), client), "Command1", "button",
+                      {kLeft, 28, 41, 23});
     Command1->setDefault(true);
-    txtsearch1 = named(new QLineEdit(client), "txtsearch1", "form");
+    txtsearch1 = placed(new QLineEdit(client), "txtsearch1", "form", {56, 29, 145, 21});
     txtsearch1->setAccessibleName(QStringLiteral("First search word"));
-    txtsearch1->setGeometry(56, 29, 145, 21);
 
-    ddoper1 = named(new QComboBox(client), "ddoper1", "form");
+    ddoper1 = placed(new QComboBox(client), "ddoper1", "form", {kLeft, 56, 57, 22});
     ddoper1->setAccessibleName(QStringLiteral("Join the words by"));
     ddoper1->addItems({QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not")});
-    ddoper1->setGeometry(kLeft, 56, 57, 22);
-    txtsearch2 = named(new QLineEdit(client), "txtsearch2", "form");
+    txtsearch2 = placed(new QLineEdit(client), "txtsearch2", "form", {72, 56, 129, 21});
     txtsearch2->setAccessibleName(QStringLiteral("Second search word"));
-    txtsearch2->setGeometry(72, 56, 129, 21);
 
-    listname = named(new ListBox(false, client), "listname", "form");
+    listname = placed(new ListBox(false, client), "listname", "form", {kLeft, 84, kWidth, 223});
     listname->setAccessibleName(QStringLiteral("Pictures found"));
-    listname->setGeometry(kLeft, 84, kWidth, 223);
-    listpath = named(new ListBox(false, client), "listpath", nullptr);
-    listpath->setGeometry(kLeft, 84, kWidth, 199);
+    listpath = placed(new ListBox(false, client), "listpath", nullptr, {kLeft, 84, kWidth, 199});
     listpath->hide();
 
-    txtdata = named(new Label(client), "txtdata", "text");
+    txtdata = placed(new Label(client), "txtdata", "text", {kLeft, 312, kWidth, 53});
     txtdata->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     txtdata->setWordWrap(true);
     txtdata->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    txtdata->setGeometry(kLeft, 312, kWidth, 53);
 
     ss_timer = new QTimer(this);
     ss_timer->setObjectName(QStringLiteral("ss_timer"));

@@ -33,24 +33,16 @@ RenameDialog::RenameDialog(AppState& module)
     setWindowTitle(QStringLiteral("ZE4: Rename Image"));
     setFixedSize(kWidth, kHeight);
 
-    Label1 = new Label(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = placed(new Label(this), "Label1", "text", {8, 4, 200, 17});
     Label1->setCaption(QStringLiteral("Rename image to:"));
-    Label1->setGeometry(8, 4, 200, 17);
-    setTag(*Label1, "text");
 
-    txtrename = new QLineEdit(this);
+    txtrename = placed(new QLineEdit(this), "txtrename", "form", {8, 24, 209, 21});
     txtrename->setAccessibleName(QStringLiteral("New name"));
-    txtrename->setObjectName(QStringLiteral("txtrename"));
-    txtrename->setGeometry(8, 24, 209, 21);
-    setTag(*txtrename, "form");
 
-    Command1 = new QPushButton(QStringLiteral("ok"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1 = placed(new QPushButton(QStringLiteral("ok"), this), "Command1", "button",
+                      {224, 24, 41, 21});
     Command1->setAutoDefault(false);
     Command1->setDefault(false);
-    Command1->setGeometry(224, 24, 41, 21);
-    setTag(*Command1, "button");
     connect(Command1, &QPushButton::clicked, this, &RenameDialog::Command1_click);
     // A person who has typed the name confirms it with Enter as well as with "ok".
     connect(txtrename, &QLineEdit::returnPressed, this, &RenameDialog::Command1_click);
