@@ -1,8 +1,10 @@
 #include "platform/jpegdecoder.h"
 
 #include "platform/exiforientation.h"
+#include "platform/picturebuffer.h"
 #include "platform/pictureloader.h"
 
+#include <QIODevice>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h uses FILE and size_t without including them
@@ -63,6 +65,48 @@ void onMessage(j_common_ptr info, int level) {
 }
 
 void silent(j_common_ptr) {}
+
+// Feeds libjpeg from a device in large reads. Past the end of the file it warns
+// that the file ended early and gives an end-of-image marker, as libjpeg's own
+// sources do.
+struct DeviceSource : jpeg_source_mgr {
+    QIODevice* device = nullptr;
+    std::vector<JOCTET> buffer = std::vector<JOCTET>(64 * 1024);
+};
+
+DeviceSource& sourceOf(j_decompress_ptr info) {
+    return *static_cast<DeviceSource*>(info->src);
+}
+
+void noSourceWork(j_decompress_ptr) {}
+
+boolean fillInput(j_decompress_ptr info) {
+    static const JOCTET endOfImage[] = {0xff, JPEG_EOI};
+    auto& source = sourceOf(info);
+    const auto got = source.device->read(reinterpret_cast<char*>(source.buffer.data()),
+                                         qint64(source.buffer.size()));
+    if (got <= 0) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        source.next_input_byte = endOfImage;
+        source.bytes_in_buffer = sizeof endOfImage;
+    } else {
+        source.next_input_byte = source.buffer.data();
+        source.bytes_in_buffer = size_t(got);
+    }
+    return TRUE;
+}
+
+void skipInput(j_decompress_ptr info, long count) {
+    if (count <= 0)
+        return;
+    auto& source = sourceOf(info);
+    while (size_t(count) > source.bytes_in_buffer) {
+        count -= long(source.bytes_in_buffer);
+        fillInput(info);
+    }
+    source.next_input_byte += count;
+    source.bytes_in_buffer -= size_t(count);
+}
 
 // One decompression, destroyed whichever way it ends.
 class Decompressor {
@@ -201,18 +245,24 @@ private:
     }
 
     // Stored pixel (x, y) goes to column y and row x of the turned picture, each
-    // counted from the far end where the orientation says so.
+    // counted from the far end where the orientation says so. The strip's rows
+    // land side by side in each row of the picture, lowest column first.
     template <class Pixel> void turnStrip() {
+        const Pixel* in[kStripRows];
+        for (int k = 0; k < filled_; ++k) {
+            const int from = turnedColumnsBack_ ? filled_ - 1 - k : k;
+            in[k] = reinterpret_cast<const Pixel*>(rows_[size_t(from)]);
+        }
+        const int rows = filled_;
         const int width = stored_.width();
-        const int lastRow = stored_.height() - 1;
+        const qsizetype stride = stride_;
+        const int firstColumn = turnedColumnsBack_ ? stored_.height() - taken_ - rows : taken_;
+        uchar* const start = bits_ + qsizetype(turnedRowsBack_ ? width - 1 : 0) * stride;
+        const qsizetype step = turnedRowsBack_ ? -stride : stride;
         for (int x = 0; x < width; ++x) {
-            auto* out = reinterpret_cast<Pixel*>(
-                bits_ + qsizetype(turnedRowsBack_ ? width - 1 - x : x) * stride_);
-            for (int k = 0; k < filled_; ++k) {
-                const int y = taken_ + k;
-                out[turnedColumnsBack_ ? lastRow - y : y] =
-                    reinterpret_cast<const Pixel*>(rows_[size_t(k)])[x];
-            }
+            Pixel* out = reinterpret_cast<Pixel*>(start + x * step) + firstColumn;
+            for (int k = 0; k < rows; ++k)
+                out[k] = in[k][x];
         }
     }
 
@@ -238,13 +288,21 @@ bool startsJpeg(QByteArrayView head) {
     return head.startsWith("\xff\xd8");
 }
 
-JpegDecoded decodeJpeg(QByteArrayView file, qint64 budgetBytes) {
+JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes) {
+    DeviceSource source;
+    source.device = &file;
+    source.next_input_byte = nullptr;
+    source.bytes_in_buffer = 0;
+    source.init_source = noSourceWork;
+    source.fill_input_buffer = fillInput;
+    source.skip_input_data = skipInput;
+    source.resync_to_restart = jpeg_resync_to_restart;
+    source.term_source = noSourceWork;
     Decompressor jpeg;
     auto& info = jpeg.info();
     const bool headerRead = jpeg.run([&] {
         jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, reinterpret_cast<const uchar*>(file.data()),
-                     static_cast<unsigned long>(file.size()));
+        info.src = &source;
         jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
         jpeg_read_header(&info, TRUE);
     });
@@ -264,7 +322,8 @@ JpegDecoded decodeJpeg(QByteArrayView file, qint64 budgetBytes) {
     info.do_fancy_upsampling = TRUE;
 
     const int orientation = orientationOf(info);
-    QImage picture(orientation >= 5 ? stored.transposed() : stored,
+    QImage picture =
+        newPicture(orientation >= 5 ? stored.transposed() : stored,
                    *space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (picture.isNull())
         return JpegRefusal::damaged;

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <variant>
 
+class QIODevice;
+
 namespace kelvaro {
 
 enum class JpegRefusal {
@@ -28,8 +30,9 @@ using JpegDecoded = std::variant<QImage, JpegRefusal>;
 // image marker, the same test QImageReader's JPEG handler makes.
 bool startsJpeg(QByteArrayView head);
 
-// Decodes a whole JPEG file held in memory, upright. A picture whose declared size
-// takes more than `budgetBytes` decoded (decodedBytes) is refused before decoding.
-JpegDecoded decodeJpeg(QByteArrayView file, qint64 budgetBytes);
+// Decodes the JPEG file the device holds from where it stands, upright, reading it
+// in large pieces as it goes. A picture whose declared size takes more than
+// `budgetBytes` decoded (decodedBytes) is refused before anything is decoded.
+JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes);
 
 } // namespace kelvaro

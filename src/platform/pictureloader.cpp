@@ -36,10 +36,10 @@ Outcome<QImage> decode(QImageReader& reader, const QString& name, qint64 budgetB
     return image;
 }
 
-// JPEGs go to libjpeg-turbo directly; nothing when QImageReader is to read the file.
-// A damaged JPEG says what QImageReader says of unreadable data.
-std::optional<Outcome<QImage>> decodeJpegFile(QByteArrayView bytes, qint64 budgetBytes) {
-    auto decoded = decodeJpeg(bytes, budgetBytes);
+// JPEGs go to libjpeg-turbo directly; nothing when QImageReader is to read the file
+// (from its start again). A damaged JPEG says what QImageReader says of unreadable data.
+std::optional<Outcome<QImage>> decodeJpegFile(QIODevice& file, qint64 budgetBytes) {
+    auto decoded = decodeJpeg(file, budgetBytes);
     if (auto* picture = std::get_if<QImage>(&decoded))
         return Outcome<QImage>(std::move(*picture));
     switch (std::get<JpegRefusal>(decoded)) {
@@ -98,8 +98,7 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes) {
     if (!file.open(QIODevice::ReadOnly))
         return Failure{failure::cannotRead, path.toStdString()};
     if (startsJpeg(file.peek(2))) {
-        const auto bytes = file.readAll();
-        if (auto loaded = decodeJpegFile(bytes, budgetBytes))
+        if (auto loaded = decodeJpegFile(file, budgetBytes))
             return std::move(*loaded);
         file.seek(0);
     }
@@ -109,11 +108,13 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes) {
 
 Outcome<QImage> loadPicture(QIODevice& device) {
     if (startsJpeg(device.peek(2))) {
+        // Held whole, so that QImageReader can begin again where libjpeg stopped.
         QBuffer bytes;
         bytes.setData(device.readAll());
-        if (auto loaded = decodeJpegFile(bytes.data(), pictureBudgetBytes()))
-            return std::move(*loaded);
         bytes.open(QIODevice::ReadOnly);
+        if (auto loaded = decodeJpegFile(bytes, pictureBudgetBytes()))
+            return std::move(*loaded);
+        bytes.seek(0);
         QImageReader reader(&bytes);
         return decode(reader, QString(), pictureBudgetBytes());
     }

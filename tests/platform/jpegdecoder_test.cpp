@@ -18,12 +18,21 @@ using testing::JpegRecipe;
 
 constexpr qint64 kBudget = qint64(256) << 20;
 
+JpegDecoded decode(const QByteArray& jpeg) {
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeJpeg(buffer, kBudget);
+}
+
 QImage readByQt(const QByteArray& jpeg) {
     QBuffer buffer;
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // The limit is process-wide and the picture loader sets it to its budget.
+    QImageReader::setAllocationLimit(int(kBudget >> 20));
     return reader.read();
 }
 
@@ -77,6 +86,8 @@ TEST(JpegDecoder, PixelsAreQImageReadersForEveryKindOfJpeg) {
         {"grey mirrored", {.colours = JpegColours::grey, .orientation = 2}},
         {"grey transposed", {.colours = JpegColours::grey, .orientation = 5}},
         {"CMYK transversed", {.colours = JpegColours::cmyk, .orientation = 7}},
+        {"large enough for whole memory pages", {.size = {1600, 1400}}},
+        {"large, turned", {.orientation = 6, .size = {1400, 1600}}},
         {"taller than a strip, turned", {.progressive = true, .orientation = 8, .size = {17, 150}}},
     };
     for (const auto& c : cases) {
@@ -84,7 +95,7 @@ TEST(JpegDecoder, PixelsAreQImageReadersForEveryKindOfJpeg) {
         const auto jpeg = testing::encodeJpeg(c.recipe);
         const auto qt = readByQt(jpeg);
         ASSERT_FALSE(qt.isNull());
-        auto ours = decodeJpeg(jpeg, kBudget);
+        auto ours = decode(jpeg);
         ASSERT_TRUE(std::holds_alternative<QImage>(ours));
         EXPECT_EQ(difference(std::get<QImage>(ours), qt), "");
     }
@@ -94,7 +105,7 @@ TEST(JpegDecoder, FileEndingJustShortOfItsEndMarkerStillShowsWhole) {
     auto jpeg = testing::encodeJpeg({});
     ASSERT_TRUE(jpeg.endsWith("\xff\xd9"));
     jpeg.chop(2);
-    auto ours = decodeJpeg(jpeg, kBudget);
+    auto ours = decode(jpeg);
     ASSERT_TRUE(std::holds_alternative<QImage>(ours));
     EXPECT_EQ(difference(std::get<QImage>(ours), readByQt(jpeg)), "");
 }
