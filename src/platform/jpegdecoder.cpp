@@ -69,44 +69,52 @@ void silent(j_common_ptr) {}
 // Feeds libjpeg from a device in large reads. Past the end of the file it warns
 // that the file ended early and gives an end-of-image marker, as libjpeg's own
 // sources do.
-struct DeviceSource : jpeg_source_mgr {
-    QIODevice* device = nullptr;
-    std::vector<JOCTET> buffer = std::vector<JOCTET>(64 * 1024);
+class DeviceSource : public jpeg_source_mgr {
+public:
+    explicit DeviceSource(QIODevice& device) : jpeg_source_mgr{}, device_(device) {
+        init_source = [](j_decompress_ptr) {};
+        fill_input_buffer = fill;
+        skip_input_data = skip;
+        resync_to_restart = jpeg_resync_to_restart;
+        term_source = [](j_decompress_ptr) {};
+    }
+
+private:
+    static DeviceSource& of(j_decompress_ptr info) {
+        return *static_cast<DeviceSource*>(info->src);
+    }
+
+    static boolean fill(j_decompress_ptr info) {
+        static const JOCTET endOfImage[] = {0xff, JPEG_EOI};
+        auto& source = of(info);
+        const auto got = source.device_.read(reinterpret_cast<char*>(source.buffer_.data()),
+                                             qint64(source.buffer_.size()));
+        if (got <= 0) {
+            WARNMS(info, JWRN_JPEG_EOF);
+            source.next_input_byte = endOfImage;
+            source.bytes_in_buffer = sizeof endOfImage;
+        } else {
+            source.next_input_byte = source.buffer_.data();
+            source.bytes_in_buffer = size_t(got);
+        }
+        return TRUE;
+    }
+
+    static void skip(j_decompress_ptr info, long count) {
+        if (count <= 0)
+            return;
+        auto& source = of(info);
+        while (size_t(count) > source.bytes_in_buffer) {
+            count -= long(source.bytes_in_buffer);
+            fill(info);
+        }
+        source.next_input_byte += count;
+        source.bytes_in_buffer -= size_t(count);
+    }
+
+    QIODevice& device_;
+    std::vector<JOCTET> buffer_ = std::vector<JOCTET>(64 * 1024);
 };
-
-DeviceSource& sourceOf(j_decompress_ptr info) {
-    return *static_cast<DeviceSource*>(info->src);
-}
-
-void noSourceWork(j_decompress_ptr) {}
-
-boolean fillInput(j_decompress_ptr info) {
-    static const JOCTET endOfImage[] = {0xff, JPEG_EOI};
-    auto& source = sourceOf(info);
-    const auto got = source.device->read(reinterpret_cast<char*>(source.buffer.data()),
-                                         qint64(source.buffer.size()));
-    if (got <= 0) {
-        WARNMS(info, JWRN_JPEG_EOF);
-        source.next_input_byte = endOfImage;
-        source.bytes_in_buffer = sizeof endOfImage;
-    } else {
-        source.next_input_byte = source.buffer.data();
-        source.bytes_in_buffer = size_t(got);
-    }
-    return TRUE;
-}
-
-void skipInput(j_decompress_ptr info, long count) {
-    if (count <= 0)
-        return;
-    auto& source = sourceOf(info);
-    while (size_t(count) > source.bytes_in_buffer) {
-        count -= long(source.bytes_in_buffer);
-        fillInput(info);
-    }
-    source.next_input_byte += count;
-    source.bytes_in_buffer -= size_t(count);
-}
 
 // One decompression, destroyed whichever way it ends.
 class Decompressor {
@@ -289,15 +297,7 @@ bool startsJpeg(QByteArrayView head) {
 }
 
 JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes) {
-    DeviceSource source;
-    source.device = &file;
-    source.next_input_byte = nullptr;
-    source.bytes_in_buffer = 0;
-    source.init_source = noSourceWork;
-    source.fill_input_buffer = fillInput;
-    source.skip_input_data = skipInput;
-    source.resync_to_restart = jpeg_resync_to_restart;
-    source.term_source = noSourceWork;
+    DeviceSource source(file);
     Decompressor jpeg;
     auto& info = jpeg.info();
     const bool headerRead = jpeg.run([&] {
@@ -326,7 +326,7 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes) {
         newPicture(orientation >= 5 ? stored.transposed() : stored,
                    *space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (picture.isNull())
-        return JpegRefusal::damaged;
+        return JpegRefusal::damaged; // no memory for it: unreadable, as QImageReader says
     UprightRows rows(picture, stored, orientation, *space == JCS_CMYK);
 
     const bool decoded = jpeg.run([&] {
