@@ -13,8 +13,8 @@ namespace kelvaro {
 namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
-// Below this a picture takes few pages and a huge page would mostly be waste.
-constexpr qsizetype kSmallest = qsizetype(8) << 20;
+// Below a megapixel, much of a picture's last huge page would be waste.
+constexpr qsizetype kSmallest = qsizetype(4) << 20;
 // The mapping begins with its own length, for unmapping; the pixels follow at a
 // cache line's distance.
 constexpr std::uintptr_t kHeader = 64;
