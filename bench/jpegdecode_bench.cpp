@@ -6,6 +6,8 @@
 //    loader did before;
 //  - djpeg_ms: the djpeg program (libjpeg-turbo alone) decoding the file to
 //    /dev/null, process start included;
+//  - rows_ms: libjpeg-turbo in this process decoding the file row by row into one
+//    reused row, as djpeg does without its process: the library's own limit;
 // and the ratios of their medians. Sizes: 24 megapixels (6000 x 4000) and 2
 // megapixels (1732 x 1155), stored upright, and 24 megapixels taken upright with
 // the camera turned (EXIF orientation 6), as portrait photographs come.
@@ -23,6 +25,9 @@
 #include <QtEndian>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <jpeglib.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -81,6 +86,27 @@ double median(std::vector<double> values) {
     return n == 0 ? 0 : (values[(n - 1) / 2] + values[n / 2]) / 2;
 }
 
+// The bare decode: libjpeg's standard error handling, which ends the program, is
+// enough for a file this benchmark wrote itself.
+void decodeRows(const QString& path) {
+    const std::unique_ptr<FILE, decltype(&std::fclose)> file(
+        std::fopen(QFile::encodeName(path).constData(), "rb"), &std::fclose);
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file.get());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    std::vector<JSAMPLE> row(size_t(info.output_width) * 4);
+    JSAMPROW rows[] = {row.data()};
+    while (info.output_scanline < info.output_height)
+        jpeg_read_scanlines(&info, rows, 1);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+}
+
 template <class Work> double timedMs(const Work& work) {
     QElapsedTimer timer;
     timer.start();
@@ -96,7 +122,7 @@ void Decode(benchmark::State& state, QSize size, bool turned) {
     }
     const auto path = pictureFile(size, turned);
     const QSize upright = turned ? size.transposed() : size;
-    std::vector<double> ours, qt, bare;
+    std::vector<double> ours, qt, bare, rows;
     for (auto _ : state) {
         const double ms = timedMs([&] {
             const auto picture = kelvaro::loadPicture(path);
@@ -117,13 +143,17 @@ void Decode(benchmark::State& state, QSize size, bool turned) {
             process.start(djpeg, {path});
             process.waitForFinished(-1);
         }));
+        rows.push_back(timedMs([&] { decodeRows(path); }));
     }
-    const double oursMs = median(ours), qtMs = median(qt), djpegMs = median(bare);
+    const double oursMs = median(ours), qtMs = median(qt), djpegMs = median(bare),
+                 rowsMs = median(rows);
     state.counters["new_ms"] = oursMs;
     state.counters["qimagereader_ms"] = qtMs;
     state.counters["djpeg_ms"] = djpegMs;
+    state.counters["rows_ms"] = rowsMs;
     state.counters["new/djpeg"] = oursMs / djpegMs;
     state.counters["qimagereader/djpeg"] = qtMs / djpegMs;
+    state.counters["new/rows"] = oursMs / rowsMs;
     state.counters["qimagereader/new"] = qtMs / oursMs;
     state.counters["file_MB"] = double(QFile(path).size()) / (1024.0 * 1024.0);
 }

@@ -267,8 +267,15 @@ private:
         const int firstColumn = turnedColumnsBack_ ? stored_.height() - taken_ - rows : taken_;
         uchar* const start = bits_ + qsizetype(turnedRowsBack_ ? width - 1 : 0) * stride;
         const qsizetype step = turnedRowsBack_ ? -stride : stride;
+        const auto rowAt = [&](int x) {
+            return reinterpret_cast<Pixel*>(start + x * step) + firstColumn;
+        };
+        // Each row of the picture is written a few bytes at a time, too far apart for
+        // the processor to see the pattern: the rows a few steps on are fetched ahead.
+        constexpr int kAhead = 4;
         for (int x = 0; x < width; ++x) {
-            Pixel* out = reinterpret_cast<Pixel*>(start + x * step) + firstColumn;
+            Pixel* out = rowAt(x);
+            __builtin_prefetch(rowAt(std::min(x + kAhead, width - 1)), 1);
             for (int k = 0; k < rows; ++k)
                 out[k] = in[k][x];
         }
