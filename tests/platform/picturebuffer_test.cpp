@@ -1,18 +1,24 @@
 #include "platform/picturebuffer.h"
 
-#include <cerrno>
+#include <QFile>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace kelvaro {
 namespace {
 
-// Whether the page holding this address is still mapped into the process.
+// Whether this address lies in a mapping of the process (Linux /proc/self/maps).
 bool mapped(const uchar* address) {
-    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    auto* start = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) / page * page);
-    return ::msync(start, page, MS_ASYNC) == 0 || errno != ENOMEM;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return true;
+    const auto at = reinterpret_cast<quintptr>(address);
+    for (const auto& line : maps.readAll().split('\n')) {
+        const auto range = line.split(' ').value(0).split('-');
+        if (range.size() == 2 && range[0].toULongLong(nullptr, 16) <= at &&
+            at < range[1].toULongLong(nullptr, 16))
+            return true;
+    }
+    return false;
 }
 
 TEST(PictureBuffer, LargePictureHoldsItsPixelsAndGivesItsMemoryBackWithItsLastCopy) {
