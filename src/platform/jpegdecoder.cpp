@@ -206,14 +206,16 @@ public:
         }
     }
 
+    struct Space {
+        JSAMPARRAY rows;
+        JDIMENSION count;
+    };
+
     // Where libjpeg writes its next rows, and how many fit there.
-    JSAMPARRAY next(JDIMENSION& room) {
-        if (!turn_) {
-            room = JDIMENSION(stored_.height() - taken_);
-            return rows_.data() + taken_;
-        }
-        room = JDIMENSION(stripHeight() - filled_);
-        return rows_.data() + filled_;
+    Space next() {
+        if (!turn_)
+            return {rows_.data() + taken_, JDIMENSION(stored_.height() - taken_)};
+        return {rows_.data() + filled_, JDIMENSION(stripHeight() - filled_)};
     }
 
     // libjpeg wrote `count` rows where next() said.
@@ -339,9 +341,8 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes) {
     const bool decoded = jpeg.run([&] {
         jpeg_start_decompress(&info);
         while (info.output_scanline < info.output_height) {
-            JDIMENSION room = 0;
-            auto* at = rows.next(room);
-            rows.wrote(jpeg_read_scanlines(&info, at, room));
+            const auto space = rows.next();
+            rows.wrote(jpeg_read_scanlines(&info, space.rows, space.count));
         }
         // Cut short, a file in several scans lacks scans or refinements, and an
         // arithmetic-coded one lacks rows, with no warning but the early end.

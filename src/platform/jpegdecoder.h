@@ -17,8 +17,8 @@ enum class JpegRefusal {
     // libjpeg stopped with an error, or the colour space is none it can turn into
     // RGB: QImageReader, on the same library, has the last word and its message.
     notHandled,
-    // Cut short or corrupt so that rows would be missing or garbled: nothing of it
-    // is shown, rather than half a picture.
+    // Cut short, or corrupt where libjpeg notices (lost entropy data, restart
+    // markers out of order): nothing of it is shown, rather than half a picture.
     damaged,
     // The header declares more decoded bytes than the budget; nothing was allocated.
     tooLarge,

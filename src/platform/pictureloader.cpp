@@ -108,7 +108,8 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes) {
 
 Outcome<QImage> loadPicture(QIODevice& device) {
     if (startsJpeg(device.peek(2))) {
-        // Held whole, so that QImageReader can begin again where libjpeg stopped.
+        // Held whole, so that QImageReader can read it from the start where libjpeg
+        // gives up.
         QBuffer bytes;
         bytes.setData(device.readAll());
         bytes.open(QIODevice::ReadOnly);
