@@ -2,7 +2,8 @@
 //  - a folder of 20,000 pictures: the file list filled and its first entry selected,
 //    against reading the directory (names and types) and sorting the names once;
 //  - selecting a 24-megapixel JPEG: the picture in the image window, against a bare
-//    QImageReader decode of the same file and against djpeg (libjpeg-turbo alone).
+//    decode of the same file by the picture loader (libjpeg-turbo directly), by
+//    QImageReader, and by djpeg (libjpeg-turbo alone, in its own process).
 
 #include "gui_bench.h"
 
@@ -10,6 +11,7 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "platform/pictureloader.h"
 #include "storage/settings.h"
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
@@ -136,6 +138,13 @@ void ShowPicture_Kelvaro(benchmark::State& state) {
         state.SkipWithError("the picture was not shown");
 }
 
+void ShowPicture_BareLoader(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto picture = loadPicture(bench().bigPicture());
+        benchmark::DoNotOptimize(picture->constBits());
+    }
+}
+
 void ShowPicture_BareQImageReader(benchmark::State& state) {
     for (auto _ : state) {
         QImageReader reader(bench().bigPicture());
@@ -163,5 +172,6 @@ void ShowPicture_Djpeg(benchmark::State& state) {
 BENCHMARK(FolderListing_Kelvaro)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(FolderListing_BareReadAndSort)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(ShowPicture_Kelvaro)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(ShowPicture_BareLoader)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(ShowPicture_BareQImageReader)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(ShowPicture_Djpeg)->Unit(benchmark::kMillisecond)->MinTime(3);

@@ -137,20 +137,22 @@ Bench& bench() {
 }
 
 void SlideDecode_Bare(benchmark::State& state) {
+    auto& b = bench(); // made outside the timing: it writes the pictures
     int k = 0;
     for (auto _ : state) {
-        auto picture = loadPicture(bench().path(k++ % kPictures));
+        auto picture = loadPicture(b.path(k++ % kPictures));
         benchmark::DoNotOptimize(picture->constBits());
     }
 }
 
 void SlideDecode_TwoSideBySide(benchmark::State& state) {
+    auto& b = bench();
     int k = 0;
     for (auto _ : state) {
-        auto other = std::async(std::launch::async, [path = bench().path((k + 1) % kPictures)] {
+        auto other = std::async(std::launch::async, [path = b.path((k + 1) % kPictures)] {
             return loadPicture(path).ok();
         });
-        auto picture = loadPicture(bench().path(k % kPictures));
+        auto picture = loadPicture(b.path(k % kPictures));
         benchmark::DoNotOptimize(picture->constBits());
         benchmark::DoNotOptimize(other.get());
         k += 2;

@@ -1,7 +1,10 @@
 #include "platform/pictureloader.h"
 
+#include "platform/jpegdecoder.h"
 #include "storage/failures.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -11,6 +14,10 @@
 namespace kelvaro {
 namespace {
 
+Failure tooLarge() {
+    return Failure{failure::loaderFailed, "The picture is too large to be shown."};
+}
+
 Outcome<QImage> decode(QImageReader& reader, const QString& name, qint64 budgetBytes) {
     reader.setAutoTransform(true);
     // Formats whose header does not tell the size still stop at the budget.
@@ -18,7 +25,7 @@ Outcome<QImage> decode(QImageReader& reader, const QString& name, qint64 budgetB
     if (!reader.canRead())
         return Failure{failure::notAPicture, name.toStdString()};
     if (const auto size = reader.size(); size.isValid() && decodedBytes(size) > budgetBytes)
-        return Failure{failure::loaderFailed, "The picture is too large to be shown."};
+        return tooLarge();
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         const auto error = reader.error();
@@ -27,6 +34,25 @@ Outcome<QImage> decode(QImageReader& reader, const QString& name, qint64 budgetB
         return Failure{failure::loaderFailed, reader.errorString().toStdString()};
     }
     return image;
+}
+
+// JPEGs go to libjpeg-turbo directly; nothing when QImageReader is to read the file
+// (from its start again). A damaged JPEG says what QImageReader says of unreadable data.
+std::optional<Outcome<QImage>> decodeJpegFile(QIODevice& file, qint64 budgetBytes) {
+    auto decoded = decodeJpeg(file, budgetBytes);
+    if (auto* picture = std::get_if<QImage>(&decoded))
+        return Outcome<QImage>(std::move(*picture));
+    switch (std::get<JpegRefusal>(decoded)) {
+    case JpegRefusal::tooLarge:
+        return tooLarge();
+    case JpegRefusal::damaged:
+        return Failure{
+            failure::loaderFailed,
+            QCoreApplication::translate("QImageReader", "Unable to read image data").toStdString()};
+    case JpegRefusal::notHandled:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -71,11 +97,28 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Failure{failure::cannotRead, path.toStdString()};
+    if (startsJpeg(file.peek(2))) {
+        if (auto loaded = decodeJpegFile(file, budgetBytes))
+            return std::move(*loaded);
+        file.seek(0);
+    }
     QImageReader reader(&file);
     return decode(reader, path, budgetBytes);
 }
 
 Outcome<QImage> loadPicture(QIODevice& device) {
+    if (startsJpeg(device.peek(2))) {
+        // Held whole, so that QImageReader can read it from the start where libjpeg
+        // gives up.
+        QBuffer bytes;
+        bytes.setData(device.readAll());
+        bytes.open(QIODevice::ReadOnly);
+        if (auto loaded = decodeJpegFile(bytes, pictureBudgetBytes()))
+            return std::move(*loaded);
+        bytes.seek(0);
+        QImageReader reader(&bytes);
+        return decode(reader, QString(), pictureBudgetBytes());
+    }
     QImageReader reader(&device);
     return decode(reader, QString(), pictureBudgetBytes());
 }

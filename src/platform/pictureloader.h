@@ -3,6 +3,9 @@
 // camera JPEGs is applied) and a decompression bomb is refused instead of
 // exhausting memory: a picture whose header declares more decoded bytes (width x
 // height x 4) than the budget is refused before anything is decoded.
+// JPEGs are decoded by libjpeg-turbo directly (platform/jpegdecoder.h), other
+// formats by QImageReader; a JPEG cut short or corrupt gives loaderFailed with
+// QImageReader's words for unreadable data, never a half-grey picture.
 // Failures: fileNotFound (53), cannotRead (52), notAPicture (481),
 // loaderFailed (50003, also for a picture over the budget).
 

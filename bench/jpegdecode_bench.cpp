@@ -1,0 +1,174 @@
+// JPEG decoding beside its lower bound. Each round decodes the same file three
+// ways, interleaved so that all three see the same load on the machine:
+//  - new_ms: the picture loader, which hands JPEGs to libjpeg-turbo directly
+//    (file read, decode into the final RGB32 picture, EXIF orientation applied);
+//  - qimagereader_ms: QImageReader with its EXIF orientation applied, as the
+//    loader did before;
+//  - djpeg_ms: the djpeg program (libjpeg-turbo alone) decoding the file to
+//    /dev/null, process start included;
+//  - rows_ms: libjpeg-turbo in this process decoding the file row by row into one
+//    reused row, as djpeg does without its process: the library's own limit;
+// and the ratios of their medians. Sizes: 24 megapixels (6000 x 4000) and 2
+// megapixels (1732 x 1155), stored upright, and 24 megapixels taken upright with
+// the camera turned (EXIF orientation 6), as portrait photographs come.
+// The benchmark's own time is the loader's.
+
+#include "platform/pictureloader.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <jpeglib.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A photograph-like picture: smooth colour with fine grain and some sharp edges.
+QImage photograph(QSize size) {
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int grain = ((x * 7919) ^ (y * 104729)) & 0x1f;
+            line[x] = qRgb((x * 255 / size.width() + grain) & 0xff,
+                           (y * 255 / size.height() + grain) & 0xff, ((x + y) / 28 + grain) & 0xff);
+        }
+    }
+    QPainter painter(&picture);
+    const int ellipses = size.width() * size.height() / 6000;
+    for (int i = 0; i < ellipses; ++i)
+        painter.drawEllipse(QPoint((i * 7919) % size.width(), (i * 104729) % size.height()), 40,
+                            25);
+    return picture;
+}
+
+// An APP1 EXIF block holding only orientation 6, put right after the start marker.
+QByteArray withOrientation6(const QByteArray& jpeg) {
+    QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0",
+                    32);
+    QByteArray segment("\xff\xe1\0\0", 4);
+    qToBigEndian(quint16(exif.size() + 2), segment.data() + 2);
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
+QString pictureFile(QSize size, bool turned) {
+    static QTemporaryDir dir;
+    const auto path = dir.filePath(QStringLiteral("%1x%2%3.jpg")
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(turned ? QStringLiteral("-turned") : QString()));
+    if (!QFile::exists(path)) {
+        photograph(size).save(path, "JPG", 90);
+        if (turned) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            const auto bytes = withOrientation6(file.readAll());
+            file.close();
+            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            file.write(bytes);
+        }
+    }
+    return path;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto n = values.size();
+    return n == 0 ? 0 : (values[(n - 1) / 2] + values[n / 2]) / 2;
+}
+
+// The bare decode: libjpeg's standard error handling, which ends the program, is
+// enough for a file this benchmark wrote itself.
+void decodeRows(const QString& path) {
+    const std::unique_ptr<FILE, decltype(&std::fclose)> file(
+        std::fopen(QFile::encodeName(path).constData(), "rb"), &std::fclose);
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file.get());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    std::vector<JSAMPLE> row(size_t(info.output_width) * 4);
+    JSAMPROW rows[] = {row.data()};
+    while (info.output_scanline < info.output_height)
+        jpeg_read_scanlines(&info, rows, 1);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+}
+
+template <class Work> double timedMs(const Work& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void Decode(benchmark::State& state, QSize size, bool turned) {
+    const auto djpeg = QStandardPaths::findExecutable(QStringLiteral("djpeg"));
+    if (djpeg.isEmpty()) {
+        state.SkipWithError("djpeg is not installed (libjpeg-turbo-progs)");
+        return;
+    }
+    const auto path = pictureFile(size, turned);
+    const QSize upright = turned ? size.transposed() : size;
+    std::vector<double> ours, qt, bare, rows;
+    for (auto _ : state) {
+        const double ms = timedMs([&] {
+            const auto picture = kelvaro::loadPicture(path);
+            if (!picture || picture->size() != upright)
+                state.SkipWithError("the loader did not decode the picture");
+        });
+        ours.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
+        qt.push_back(timedMs([&] {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            const QImage picture = reader.read();
+            benchmark::DoNotOptimize(picture.constBits());
+        }));
+        bare.push_back(timedMs([&] {
+            QProcess process;
+            process.setStandardOutputFile(QProcess::nullDevice());
+            process.start(djpeg, {path});
+            process.waitForFinished(-1);
+        }));
+        rows.push_back(timedMs([&] { decodeRows(path); }));
+    }
+    const double oursMs = median(ours), qtMs = median(qt), djpegMs = median(bare),
+                 rowsMs = median(rows);
+    state.counters["new_ms"] = oursMs;
+    state.counters["qimagereader_ms"] = qtMs;
+    state.counters["djpeg_ms"] = djpegMs;
+    state.counters["rows_ms"] = rowsMs;
+    state.counters["new/djpeg"] = oursMs / djpegMs;
+    state.counters["qimagereader/djpeg"] = qtMs / djpegMs;
+    state.counters["new/rows"] = oursMs / rowsMs;
+    state.counters["qimagereader/new"] = qtMs / oursMs;
+    state.counters["file_MB"] = double(QFile(path).size()) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(Decode, 24MP, QSize(6000, 4000), false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(Decode, 24MP_turned, QSize(6000, 4000), true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(Decode, 2MP, QSize(1732, 1155), false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);

@@ -1,0 +1,358 @@
+#include "platform/jpegdecoder.h"
+
+#include "platform/exiforientation.h"
+#include "platform/picturebuffer.h"
+#include "platform/pictureloader.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio> // jpeglib.h uses FILE and size_t without including them
+#include <optional>
+#include <vector>
+
+#include <jpeglib.h>
+// After jpeglib.h, whose configuration names the optional messages.
+#include <jerror.h>
+
+namespace kelvaro {
+namespace {
+
+// Rows decoded at a time for a picture that is turned a quarter: they are then
+// written as short runs into as many rows of the picture.
+constexpr int kStripRows = 16;
+
+struct ErrorManager : jpeg_error_mgr {
+    std::jmp_buf jump;
+    JpegRefusal refusal = JpegRefusal::notHandled;
+    bool endedEarly = false;
+};
+
+ErrorManager& errorsOf(j_common_ptr info) {
+    return *static_cast<ErrorManager*>(info->err);
+}
+
+[[noreturn]] void jumpOut(j_common_ptr info, JpegRefusal refusal) {
+    errorsOf(info).refusal = refusal;
+    std::longjmp(errorsOf(info).jump, 1);
+}
+
+void onError(j_common_ptr info) {
+    jumpOut(info, JpegRefusal::notHandled);
+}
+
+// libjpeg goes on after a warning, filling what it lost with grey or with noise;
+// warnings of lost entropy data stop the decode instead. Only an early end of the
+// file is judged later, since a scan that ends just short of its end-of-image
+// marker still has all its rows.
+void onMessage(j_common_ptr info, int level) {
+    if (level >= 0)
+        return; // tracing
+    auto& errors = errorsOf(info);
+    ++errors.num_warnings;
+    switch (errors.msg_code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+        jumpOut(info, JpegRefusal::damaged);
+    case JWRN_JPEG_EOF:
+        errors.endedEarly = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void silent(j_common_ptr) {}
+
+// Feeds libjpeg from a device in large reads. Past the end of the file it warns
+// that the file ended early and gives an end-of-image marker, as libjpeg's own
+// sources do.
+class DeviceSource : public jpeg_source_mgr {
+public:
+    explicit DeviceSource(QIODevice& device) : jpeg_source_mgr{}, device_(device) {
+        init_source = [](j_decompress_ptr) {};
+        fill_input_buffer = fill;
+        skip_input_data = skip;
+        resync_to_restart = jpeg_resync_to_restart;
+        term_source = [](j_decompress_ptr) {};
+    }
+
+private:
+    static DeviceSource& of(j_decompress_ptr info) {
+        return *static_cast<DeviceSource*>(info->src);
+    }
+
+    static boolean fill(j_decompress_ptr info) {
+        static const JOCTET endOfImage[] = {0xff, JPEG_EOI};
+        auto& source = of(info);
+        const auto got = source.device_.read(reinterpret_cast<char*>(source.buffer_.data()),
+                                             qint64(source.buffer_.size()));
+        if (got <= 0) {
+            WARNMS(info, JWRN_JPEG_EOF);
+            source.next_input_byte = endOfImage;
+            source.bytes_in_buffer = sizeof endOfImage;
+        } else {
+            source.next_input_byte = source.buffer_.data();
+            source.bytes_in_buffer = size_t(got);
+        }
+        return TRUE;
+    }
+
+    static void skip(j_decompress_ptr info, long count) {
+        if (count <= 0)
+            return;
+        auto& source = of(info);
+        while (size_t(count) > source.bytes_in_buffer) {
+            count -= long(source.bytes_in_buffer);
+            fill(info);
+        }
+        source.next_input_byte += count;
+        source.bytes_in_buffer -= size_t(count);
+    }
+
+    QIODevice& device_;
+    std::vector<JOCTET> buffer_ = std::vector<JOCTET>(64 * 1024);
+};
+
+// One decompression, destroyed whichever way it ends.
+class Decompressor {
+public:
+    Decompressor() {
+        info_.err = jpeg_std_error(&errors_);
+        errors_.error_exit = onError;
+        errors_.emit_message = onMessage;
+        errors_.output_message = silent;
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&info_); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    // Runs a step that calls libjpeg; false when the library jumped out of it. A
+    // jump skips destructors, so a step holds nothing that needs one.
+    template <class Step> bool run(const Step& step) {
+        if (setjmp(errors_.jump) != 0)
+            return false;
+        step();
+        return true;
+    }
+
+    jpeg_decompress_struct& info() { return info_; }
+    JpegRefusal refusal() const { return errors_.refusal; }
+    bool endedEarly() const { return errors_.endedEarly; }
+
+private:
+    ErrorManager errors_;
+    jpeg_decompress_struct info_{};
+};
+
+// The colour space libjpeg should deliver: the picture's bytes as the QImage
+// format holds them, or CMYK, which libjpeg does not turn into RGB.
+std::optional<J_COLOR_SPACE> outputSpace(J_COLOR_SPACE stored) {
+    switch (stored) {
+    case JCS_GRAYSCALE:
+        return JCS_GRAYSCALE;
+    case JCS_YCbCr:
+    case JCS_RGB:
+        return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        return JCS_CMYK;
+    default:
+        return std::nullopt;
+    }
+}
+
+int orientationOf(const jpeg_decompress_struct& info) {
+    for (auto* marker = info.marker_list; marker; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1)
+            return exifOrientation(QByteArrayView(marker->data, marker->data_length));
+    }
+    return 1;
+}
+
+// Adobe's CMYK as QImageReader shows it: the stored values are inverted inks, so
+// each colour is its value scaled by K.
+void cmykToRgb(uchar* row, int width) {
+    auto* out = reinterpret_cast<QRgb*>(row);
+    for (int i = 0; i < width; ++i) {
+        const uchar* in = row + 4 * i;
+        const int k = in[3];
+        out[i] = qRgb(k * in[0] / 255, k * in[1] / 255, k * in[2] / 255);
+    }
+}
+
+// Takes the rows libjpeg decodes, top to bottom as stored, and puts them upright
+// into the picture: mirrored or flipped rows go straight to their place; for a
+// quarter turn a strip of rows is decoded aside and written across.
+class UprightRows {
+public:
+    UprightRows(QImage& picture, QSize stored, int orientation, bool cmyk)
+        : bits_(picture.bits()), stride_(picture.bytesPerLine()), pixelBytes_(picture.depth() / 8),
+          stored_(stored), cmyk_(cmyk) {
+        mirror_ = orientation == 2 || orientation == 3;
+        flip_ = orientation == 3 || orientation == 4;
+        turn_ = orientation >= 5;
+        turnedColumnsBack_ = orientation == 6 || orientation == 7;
+        turnedRowsBack_ = orientation == 7 || orientation == 8;
+        if (turn_) {
+            strip_.resize(size_t(kStripRows) * size_t(stored.width()) * size_t(pixelBytes_));
+            for (int k = 0; k < kStripRows; ++k)
+                rows_.push_back(strip_.data() + size_t(k) * stored.width() * pixelBytes_);
+        } else {
+            for (int y = 0; y < stored.height(); ++y)
+                rows_.push_back(bits_ + (flip_ ? stored.height() - 1 - y : y) * stride_);
+        }
+    }
+
+    struct Space {
+        JSAMPARRAY rows;
+        JDIMENSION count;
+    };
+
+    // Where libjpeg writes its next rows, and how many fit there.
+    Space next() {
+        if (!turn_)
+            return {rows_.data() + taken_, JDIMENSION(stored_.height() - taken_)};
+        return {rows_.data() + filled_, JDIMENSION(stripHeight() - filled_)};
+    }
+
+    // libjpeg wrote `count` rows where next() said.
+    void wrote(JDIMENSION count) {
+        const int first = turn_ ? filled_ : taken_;
+        for (int k = first; k < first + int(count); ++k) {
+            if (cmyk_)
+                cmykToRgb(rows_[size_t(k)], stored_.width());
+            if (mirror_)
+                mirror(rows_[size_t(k)]);
+        }
+        if (!turn_) {
+            taken_ += int(count);
+            return;
+        }
+        filled_ += int(count);
+        if (filled_ == stripHeight()) {
+            if (pixelBytes_ == 1)
+                turnStrip<uchar>();
+            else
+                turnStrip<quint32>();
+            taken_ += filled_;
+            filled_ = 0;
+        }
+    }
+
+private:
+    int stripHeight() const { return std::min(kStripRows, stored_.height() - taken_); }
+
+    void mirror(uchar* row) const {
+        if (pixelBytes_ == 1) {
+            std::reverse(row, row + stored_.width());
+        } else {
+            auto* pixels = reinterpret_cast<quint32*>(row);
+            std::reverse(pixels, pixels + stored_.width());
+        }
+    }
+
+    // Stored pixel (x, y) goes to column y and row x of the turned picture, each
+    // counted from the far end where the orientation says so. The strip's rows
+    // land side by side in each row of the picture, lowest column first.
+    template <class Pixel> void turnStrip() {
+        const Pixel* in[kStripRows];
+        for (int k = 0; k < filled_; ++k) {
+            const int from = turnedColumnsBack_ ? filled_ - 1 - k : k;
+            in[k] = reinterpret_cast<const Pixel*>(rows_[size_t(from)]);
+        }
+        const int rows = filled_;
+        const int width = stored_.width();
+        const qsizetype stride = stride_;
+        const int firstColumn = turnedColumnsBack_ ? stored_.height() - taken_ - rows : taken_;
+        uchar* const start = bits_ + qsizetype(turnedRowsBack_ ? width - 1 : 0) * stride;
+        const qsizetype step = turnedRowsBack_ ? -stride : stride;
+        const auto rowAt = [&](int x) {
+            return reinterpret_cast<Pixel*>(start + x * step) + firstColumn;
+        };
+        // Each row of the picture is written a few bytes at a time, too far apart for
+        // the processor to see the pattern: the rows a few steps on are fetched ahead.
+        constexpr int kAhead = 4;
+        for (int x = 0; x < width; ++x) {
+            Pixel* out = rowAt(x);
+            __builtin_prefetch(rowAt(std::min(x + kAhead, width - 1)), 1);
+            for (int k = 0; k < rows; ++k)
+                out[k] = in[k][x];
+        }
+    }
+
+    uchar* bits_;
+    qsizetype stride_;
+    int pixelBytes_;
+    QSize stored_;
+    bool cmyk_;
+    bool mirror_ = false;
+    bool flip_ = false;
+    bool turn_ = false;
+    bool turnedColumnsBack_ = false;
+    bool turnedRowsBack_ = false;
+    std::vector<uchar> strip_;
+    std::vector<JSAMPROW> rows_;
+    int taken_ = 0;  // stored rows placed in the picture
+    int filled_ = 0; // rows waiting in the strip
+};
+
+} // namespace
+
+bool startsJpeg(QByteArrayView head) {
+    return head.startsWith("\xff\xd8");
+}
+
+JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes) {
+    DeviceSource source(file);
+    Decompressor jpeg;
+    auto& info = jpeg.info();
+    const bool headerRead = jpeg.run([&] {
+        jpeg_create_decompress(&info);
+        info.src = &source;
+        jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
+        jpeg_read_header(&info, TRUE);
+    });
+    if (!headerRead)
+        return jpeg.refusal();
+    const auto space = outputSpace(info.jpeg_color_space);
+    if (!space)
+        return JpegRefusal::notHandled;
+    const QSize stored(int(info.image_width), int(info.image_height));
+    if (decodedBytes(stored) > budgetBytes)
+        return JpegRefusal::tooLarge;
+
+    info.out_color_space = *space;
+    // Accurate integer DCT and smooth chroma upsampling: libjpeg's defaults, which
+    // QImageReader keeps at its default quality and djpeg uses.
+    info.dct_method = JDCT_ISLOW;
+    info.do_fancy_upsampling = TRUE;
+
+    const int orientation = orientationOf(info);
+    QImage picture =
+        newPicture(orientation >= 5 ? stored.transposed() : stored,
+                   *space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    if (picture.isNull())
+        return JpegRefusal::damaged; // no memory for it: unreadable, as QImageReader says
+    UprightRows rows(picture, stored, orientation, *space == JCS_CMYK);
+
+    const bool decoded = jpeg.run([&] {
+        jpeg_start_decompress(&info);
+        while (info.output_scanline < info.output_height) {
+            const auto space = rows.next();
+            rows.wrote(jpeg_read_scanlines(&info, space.rows, space.count));
+        }
+        // Cut short, a file in several scans lacks scans or refinements, and an
+        // arithmetic-coded one lacks rows, with no warning but the early end.
+        if (jpeg.endedEarly() && (jpeg_has_multiple_scans(&info) || info.arith_code))
+            jumpOut(reinterpret_cast<j_common_ptr>(&info), JpegRefusal::damaged);
+        jpeg_finish_decompress(&info);
+    });
+    if (!decoded)
+        return jpeg.refusal();
+    return picture;
+}
+
+} // namespace kelvaro

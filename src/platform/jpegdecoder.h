@@ -1,0 +1,38 @@
+#pragma once
+// Decoding JPEG files with libjpeg-turbo straight into the pixels the windows draw:
+// colour and CMYK pictures as QImage::Format_RGB32, grey ones as Format_Grayscale8,
+// pixel for pixel what QImageReader gives, but without its conversion pass. The
+// EXIF orientation is applied while the rows come out of the library, so an upright
+// picture never exists twice in memory.
+
+#include <QByteArrayView>
+#include <QImage>
+#include <variant>
+
+class QIODevice;
+
+namespace kelvaro {
+
+enum class JpegRefusal {
+    // libjpeg stopped with an error, or the colour space is none it can turn into
+    // RGB: QImageReader, on the same library, has the last word and its message.
+    notHandled,
+    // Cut short, or corrupt where libjpeg notices (lost entropy data, restart
+    // markers out of order): nothing of it is shown, rather than half a picture.
+    damaged,
+    // The header declares more decoded bytes than the budget; nothing was allocated.
+    tooLarge,
+};
+
+using JpegDecoded = std::variant<QImage, JpegRefusal>;
+
+// Whether a file beginning with these bytes is one for decodeJpeg: the start of
+// image marker, the same test QImageReader's JPEG handler makes.
+bool startsJpeg(QByteArrayView head);
+
+// Decodes the JPEG file the device holds from where it stands, upright, reading it
+// in large pieces as it goes. A picture whose declared size takes more than
+// `budgetBytes` decoded (decodedBytes) is refused before anything is decoded.
+JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes);
+
+} // namespace kelvaro

@@ -1,0 +1,181 @@
+#include "platform/jpegdecoder.h"
+#include "platform/pictureloader.h"
+
+#include "jpegfixtures.h"
+#include "storage/failures.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kelvaro {
+namespace {
+
+using testing::JpegColours;
+using testing::JpegRecipe;
+
+constexpr qint64 kBudget = qint64(256) << 20;
+
+JpegDecoded decode(const QByteArray& jpeg) {
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeJpeg(buffer, kBudget);
+}
+
+QImage readByQt(const QByteArray& jpeg) {
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    // The limit is process-wide and the picture loader sets it to its budget.
+    QImageReader::setAllocationLimit(int(kBudget >> 20));
+    return reader.read();
+}
+
+// Empty when both pictures are the same in size, format and every pixel.
+std::string difference(const QImage& ours, const QImage& qt) {
+    if (ours.size() != qt.size() || ours.format() != qt.format())
+        return "size or format differs";
+    for (int y = 0; y < qt.height(); ++y) {
+        for (int x = 0; x < qt.width(); ++x) {
+            if (ours.pixel(x, y) != qt.pixel(x, y))
+                return QStringLiteral("pixel %1,%2: %3, QImageReader %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(ours.pixel(x, y), 8, 16)
+                    .arg(qt.pixel(x, y), 8, 16)
+                    .toStdString();
+        }
+    }
+    return {};
+}
+
+// Our pixels against QImageReader's, exactly: both run libjpeg-turbo with its
+// accurate integer DCT and smooth upsampling, so no tolerance is needed.
+TEST(JpegDecoder, PixelsAreQImageReadersForEveryKindOfJpeg) {
+    const struct {
+        const char* name;
+        JpegRecipe recipe;
+    } cases[] = {
+        {"baseline 4:2:0", {}},
+        {"baseline 4:2:2", {.lumaV = 1}},
+        {"baseline 4:4:4", {.lumaH = 1, .lumaV = 1}},
+        {"progressive", {.progressive = true}},
+        {"progressive 4:4:4", {.lumaH = 1, .lumaV = 1, .progressive = true}},
+        {"arithmetic coding", {.arithmetic = true}},
+        {"restart marker after every MCU", {.restartInterval = 1}},
+        {"progressive with restart markers", {.progressive = true, .restartInterval = 2}},
+        {"grey", {.colours = JpegColours::grey}},
+        {"grey progressive", {.colours = JpegColours::grey, .progressive = true}},
+        {"CMYK (Adobe)", {.colours = JpegColours::cmyk}},
+        {"YCCK (Adobe)", {.colours = JpegColours::ycck}},
+        {"orientation 1, as stored", {.orientation = 1}},
+        {"orientation 2, mirrored", {.orientation = 2}},
+        {"orientation 3, half turn", {.orientation = 3}},
+        {"orientation 4, flipped", {.orientation = 4}},
+        {"orientation 5, transposed", {.orientation = 5}},
+        {"orientation 6, quarter clockwise", {.orientation = 6}},
+        {"orientation 7, transversed", {.orientation = 7}},
+        {"orientation 8, quarter anticlockwise", {.orientation = 8}},
+        {"orientation 6, Intel byte order", {.orientation = 6, .littleEndianExif = true}},
+        {"orientation out of range", {.orientation = 9}},
+        {"grey mirrored", {.colours = JpegColours::grey, .orientation = 2}},
+        {"grey transposed", {.colours = JpegColours::grey, .orientation = 5}},
+        {"CMYK transversed", {.colours = JpegColours::cmyk, .orientation = 7}},
+        {"large enough for whole memory pages", {.size = {1600, 1400}}},
+        {"large, turned", {.orientation = 6, .size = {1400, 1600}}},
+        {"taller than a strip, turned", {.progressive = true, .orientation = 8, .size = {17, 150}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto jpeg = testing::encodeJpeg(c.recipe);
+        const auto qt = readByQt(jpeg);
+        ASSERT_FALSE(qt.isNull());
+        auto ours = decode(jpeg);
+        ASSERT_TRUE(std::holds_alternative<QImage>(ours));
+        EXPECT_EQ(difference(std::get<QImage>(ours), qt), "");
+    }
+}
+
+TEST(JpegDecoder, FileEndingJustShortOfItsEndMarkerStillShowsWhole) {
+    auto jpeg = testing::encodeJpeg({});
+    ASSERT_TRUE(jpeg.endsWith("\xff\xd9"));
+    jpeg.chop(2);
+    auto ours = decode(jpeg);
+    ASSERT_TRUE(std::holds_alternative<QImage>(ours));
+    EXPECT_EQ(difference(std::get<QImage>(ours), readByQt(jpeg)), "");
+}
+
+// Damaged files through the picture loader: what QImageReader refuses is refused
+// in its words; what it would show half (grey or garbled rows) is refused too,
+// with its words for unreadable data, and no picture.
+TEST(JpegDecoder, DamagedFileGivesTheLoadersFailureAndNoPicture) {
+    const JpegRecipe big{.size = {160, 120}};
+    const auto baseline = testing::encodeJpeg(big);
+    const auto progressive = testing::encodeJpeg({.progressive = true, .size = {160, 120}});
+    const auto restarts = testing::encodeJpeg({.restartInterval = 1, .size = {160, 120}});
+    const auto scanStart = [](const QByteArray& jpeg) { return testing::nthMarker(jpeg, 0xda, 0); };
+
+    const auto cutInHeader = baseline.left(40);
+    QByteArray markerInScan = baseline;
+    markerInScan.replace((scanStart(baseline) + baseline.size()) / 2, 2, "\xff\xd9");
+    QByteArray noWidth = baseline;
+    const auto frame = testing::nthMarker(baseline, 0xc0, 0);
+    ASSERT_GT(frame, 0);
+    noWidth[frame + 7] = noWidth[frame + 8] = '\0';
+    QByteArray restartOutOfOrder = restarts;
+    const auto third = testing::nthMarker(restarts, 0xd2, 0);
+    ASSERT_GT(third, 0);
+    restartOutOfOrder[third + 1] = char(0xd5);
+
+    QTemporaryDir dir;
+    const auto unreadable = [&] {
+        QBuffer buffer;
+        buffer.setData(cutInHeader);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        EXPECT_TRUE(reader.read().isNull());
+        return reader.errorString().toStdString();
+    }();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool qtShowsHalf;
+    } cases[] = {
+        {"cut inside the header", cutInHeader, false},
+        {"baseline cut in its scan", baseline.left(baseline.size() * 2 / 3), true},
+        {"progressive cut in a scan", progressive.left(progressive.size() * 2 / 3), true},
+        {"progressive cut between scans",
+         progressive.left(testing::nthMarker(progressive, 0xda, 3)), true},
+        {"end marker inside the scan", markerInScan, true},
+        {"frame header without a width", noWidth, false},
+        {"restart marker out of order", restartOutOfOrder, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(!readByQt(c.bytes).isNull(), c.qtShowsHalf);
+        const auto path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".jpg"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        const auto loaded = loadPicture(path);
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.failure().number, failure::loaderFailed);
+        EXPECT_EQ(loaded.failure().message, unreadable);
+        QBuffer device;
+        device.setData(c.bytes);
+        device.open(QIODevice::ReadOnly);
+        const auto fromDevice = loadPicture(device);
+        ASSERT_FALSE(fromDevice.ok());
+        EXPECT_EQ(fromDevice.failure().message, unreadable);
+    }
+}
+
+} // namespace
+} // namespace kelvaro
