@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <set>
 
 namespace kelvaro::kvtool {
@@ -212,14 +213,27 @@ std::string openedFolderText(const fs::path& folder) {
     return absolute + "./";
 }
 
-int exportXmp(const fs::path& dataFolder, const XmpOptions& options) {
+namespace {
+
+// The store both commands work on; nothing, after saying so, when the folder is
+// not there.
+std::optional<DescriptionStore> openStore(const fs::path& dataFolder) {
     std::error_code error;
     if (!fs::is_directory(dataFolder, error)) {
         std::cerr << "kvtool: there is no description store " << dataFolder.string() << '\n';
-        return kFailed;
+        return std::nullopt;
     }
     quietExiv2();
-    const DescriptionStore store(dataFolder);
+    return DescriptionStore(dataFolder);
+}
+
+} // namespace
+
+int exportXmp(const fs::path& dataFolder, const XmpOptions& options) {
+    const auto openedStore = openStore(dataFolder);
+    if (!openedStore)
+        return kFailed;
+    const DescriptionStore& store = *openedStore;
     Tally tally;
     std::set<fs::path> done;
     store.forEachRecord([&](const DescriptionRecord& record) {
@@ -232,14 +246,12 @@ int exportXmp(const fs::path& dataFolder, const XmpOptions& options) {
 
 int importXmp(const fs::path& dataFolder, const std::vector<fs::path>& folders,
               const XmpOptions& options) {
-    std::error_code error;
-    if (!fs::is_directory(dataFolder, error)) {
-        std::cerr << "kvtool: there is no description store " << dataFolder.string() << '\n';
+    const auto openedStore = openStore(dataFolder);
+    if (!openedStore)
         return kFailed;
-    }
-    quietExiv2();
-    const DescriptionStore store(dataFolder);
+    const DescriptionStore& store = *openedStore;
     Tally tally;
+    std::error_code error;
     for (const auto& folder : folders) {
         std::vector<fs::path> pictures;
         for (const auto& entry : fs::directory_iterator(folder, error)) {
