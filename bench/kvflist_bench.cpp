@@ -80,7 +80,7 @@ void BM_ListPackage(benchmark::State& state) {
     kelvaro::Platform platform;
     kelvaro::AppState module(f.programFolder.path(), platform);
     kelvaro::MainWindow window(module);
-    module.main = &window;
+    module.setWindows(&window, nullptr, nullptr);
     window.setEnabled(true);
     window.show();
     for (auto _ : state) {
@@ -88,7 +88,7 @@ void BM_ListPackage(benchmark::State& state) {
         state.PauseTiming();
         window.kvflist->clearItems();
         QApplication::processEvents();
-        module.kvf_mode = false;
+        module.setPackageMode(false);
         state.ResumeTiming();
         const auto listed = kelvaro::loadkvf(module, f.package, {});
         // The list is drawn before the user sees it.

@@ -23,24 +23,20 @@ namespace kelvaro {
 Application::Application(QString programFolder, Platform platform)
     : platform_(std::move(platform)), m_(std::move(programFolder), platform_) {
     useDialogFont();
-    m_.show_all_types = loadShowAllPictureTypes();
+    m_.setShowAllTypes(loadShowAllPictureTypes());
     main_ = std::make_unique<MainWindow>(m_);
     browser_ = new FolderBrowser(m_, *main_);
     selection_ = new FileSelection(m_, *main_);
     image_ = std::make_unique<ImageWindow>(m_);
     fullscreen_ = std::make_unique<FullScreenWindow>(m_);
     splash_ = std::make_unique<SplashWindow>(m_);
-    m_.main = main_.get();
-    m_.image = image_.get();
-    m_.fullscreen = fullscreen_.get();
+    m_.setWindows(main_.get(), image_.get(), fullscreen_.get());
 
-    connect(main_.get(), &MainWindow::exitRequested, this, [this] { m_.platform.endProgram(); });
+    connect(main_.get(), &MainWindow::exitRequested, this, [this] { m_.platform().endProgram(); });
     connect(main_->help_about, &QAction::triggered, this, &Application::showAbout);
     connect(image_.get(), &ImageWindow::pictureClicked, selection_,
             &FileSelection::imgwindow_click);
-    m_.hooks.refillFileList = [this](const QString& folder, const QString& name) {
-        browser_->refillFileList(folder, name);
-    };
+    connect(&m_, &AppState::fileListRefillRequested, browser_, &FolderBrowser::refillFileList);
     connect(splash_.get(), &SplashWindow::unloaded, this, &Application::splashUnloaded);
     connectCommands(m_);
 }
@@ -80,9 +76,9 @@ bool Application::mainLoad(const QString& commandLine) {
     image_->show();
     main_->filepath->setCaption(main_->Drive1->currentText());
     removeLeftoverTemporaries(
-        {toFsPath(m_.programFolder), toFsPath(m_.programFile(QStringLiteral("data")))});
+        {toFsPath(m_.programFolder()), toFsPath(m_.programFile(QStringLiteral("data")))});
     if (!m_.loadsettings()) {
-        m_.platform.messages->show(
+        m_.platform().messages->show(
             nullptr,
             QStringLiteral("Important files are missing from Kelvaro.  Please reinstall."));
         return false;

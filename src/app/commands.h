@@ -3,7 +3,7 @@
 
 namespace kelvaro {
 
-struct AppState;
+class AppState;
 
 void connectCommands(AppState& module);
 

@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
 
     const auto folders = kelvaro::findProgramFolders(QCoreApplication::applicationDirPath());
     kelvaro::Application kelvaro(folders.programFolder, kelvaro::Platform::real());
-    kelvaro.module().toolFolder = folders.toolFolder;
+    kelvaro.module().setToolFolder(folders.toolFolder);
     const auto arguments = QCoreApplication::arguments();
     if (!kelvaro.Main(arguments.size() > 1 ? arguments.at(1) : QString()))
         return 1;

@@ -13,19 +13,19 @@ namespace kelvaro {
 namespace {
 
 void image_edit_click(AppState& m) {
-    if (m.opt_editor.isEmpty()) {
-        m.platform.messages->show(
+    if (m.options().editor.isEmpty()) {
+        m.platform().messages->show(
             m.messageParent(),
             QStringLiteral("No Default Editor found. Please go into Options and set one."));
         return;
     }
     // The picture's path always holds the selected folder entry, "." included;
     // the file itself is not looked at first.
-    startProgram(m, m.opt_editor, {m.main->folderText() + m.main->filelist->text()});
+    startProgram(m, m.options().editor, {m.main()->folderText() + m.main()->filelist->text()});
 }
 
 void startCompanionTool(AppState& m, const char* tool) {
-    auto& window = *m.main;
+    auto& window = *m.main();
     if (window.dirlist->text().isEmpty() && window.dirlist->listCount() > 0)
         window.dirlist->setListIndex(0);
     startProgram(m, m.toolFile(QString::fromLatin1(tool)), {window.currentFolder()});
@@ -35,8 +35,9 @@ void startCompanionTool(AppState& m, const char* tool) {
 // window, so that it stays usable while a dialog disables the main window.
 class ManualCommand : public QObject {
 public:
-    explicit ManualCommand(AppState& module) : QObject(module.main), m_(module) {
-        connect(m_.main->help_manual, &QAction::triggered, this, &ManualCommand::help_manual_click);
+    explicit ManualCommand(AppState& module) : QObject(module.main()), m_(module) {
+        connect(m_.main()->help_manual, &QAction::triggered, this,
+                &ManualCommand::help_manual_click);
     }
 
 private:
@@ -56,7 +57,7 @@ private:
 } // namespace
 
 void connectOutsideCommands(AppState& module) {
-    auto& window = *module.main;
+    auto& window = *module.main();
     QObject::connect(window.image_edit, &QAction::triggered, &window,
                      [&module] { image_edit_click(module); });
     QObject::connect(window.file_html, &QAction::triggered, &window,

@@ -6,7 +6,7 @@
 
 namespace kelvaro {
 
-struct AppState;
+class AppState;
 
 void connectOutsideCommands(AppState& module);
 

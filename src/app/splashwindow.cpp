@@ -47,7 +47,7 @@ SplashWindow::SplashWindow(AppState& module)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(m_.platform.intervals.splashTickMs);
+    Timer1->setInterval(m_.platform().intervals.splashTickMs);
     connect(Timer1, &QTimer::timeout, this, &SplashWindow::Timer1_timer);
     connect(Image1, &Label::click, this, &SplashWindow::Image1_click);
     connect(Label2, &Label::click, this, &SplashWindow::Label2_click);
@@ -91,11 +91,11 @@ void SplashWindow::Image1_click() {
 
 void SplashWindow::Label2_click() {
     const auto home = QString::fromLatin1(kHomePageAddress);
-    if (!m_.opt_browser.isEmpty()) {
-        startProgram(m_, m_.opt_browser, {home});
+    if (!m_.options().browser.isEmpty()) {
+        startProgram(m_, m_.options().browser, {home});
         return;
     }
-    m_.platform.messages->show(
+    m_.platform().messages->show(
         this,
         QStringLiteral("You don't have your default Internet browser set.  Either set it under "
                        "options, or visit %1.")

@@ -7,7 +7,7 @@
 namespace kelvaro {
 
 class Label;
-struct AppState;
+class AppState;
 
 class SplashWindow : public QWidget {
     Q_OBJECT

@@ -27,7 +27,7 @@ FileSelection::FileSelection(AppState& module, MainWindow& window)
                   return QString();
               return w_.folderText() + name;
           },
-          [this] { return m_.slideshow_on; }) {
+          [this] { return m_.slideshowOn(SlideShowKind::folder); }) {
     connect(w_.filelist, &ListBox::click, this, &FileSelection::filelist_click);
     connect(w_.txtdata, &Label::change, this, &FileSelection::txtdata_change);
     connect(w_.txtdata, &Label::click, this, &FileSelection::txtdata_click);
@@ -51,18 +51,15 @@ bool FileSelection::eventFilter(QObject* watched, QEvent* event) {
 
 void FileSelection::filelist_click() {
     const BusyCursor busy;
-    ++m_.file_picks;
-    if (m_.fullscreen && m_.fullscreen->txtdata->isVisible())
-        m_.fullscreen->txtdata->hide();
-    m_.mature_ok = false;
+    m_.notePick();
+    if (m_.fullscreen() && m_.fullscreen()->txtdata->isVisible())
+        m_.fullscreen()->txtdata->hide();
+    m_.setMatureOk(false);
     w_.txtdata->setCaption(QString());
     w_.txtdata->setToolTip(QString());
     w_.image_slideshow->setEnabled(true);
     w_.image_edit->setEnabled(true);
-    m_.kvf_login.clear();
-    m_.kvf_credentials = {};
-    m_.kvf_allowsave = false;
-    m_.kvf_mode = false;
+    m_.forgetPackage();
     w_.kvflist->hide();
 
     const auto entry = w_.filelist->text();
@@ -71,18 +68,16 @@ void FileSelection::filelist_click() {
     const auto folder = w_.folderText();
     readAhead_.selected();
     if (isPackageName(entry.toStdString())) {
-        if (!m_.slideshow_on) {
-            if (m_.hooks.loadkvf) {
-                const auto listed = m_.hooks.loadkvf(folder + entry);
-                if (!listed) {
-                    showFailure(listed.failure().number);
-                    return;
-                }
+        if (!m_.slideshowOn(SlideShowKind::folder)) {
+            const auto listed = m_.loadkvf(folder + entry);
+            if (!listed) {
+                showFailure(listed.failure().number);
+                return;
             }
         } else {
             w_.txtdata->setCaption(entry + QStringLiteral(" not supported in slide show."));
-            if (m_.fullscreen)
-                m_.fullscreen->txtdata->show();
+            if (m_.fullscreen())
+                m_.fullscreen()->txtdata->show();
         }
     } else {
         // A name whose bytes are not UTF-8 is listed with stand-in characters and
@@ -91,10 +86,10 @@ void FileSelection::filelist_click() {
             const auto text = QStringLiteral("The name of this file is not valid UTF-8 text, so "
                                              "Kelvaro cannot open it.  Rename the file and try "
                                              "again.");
-            if (m_.slideshow_on)
+            if (m_.slideshowOn(SlideShowKind::folder))
                 w_.txtdata->setCaption(text);
             else
-                m_.platform.messages->show(&w_, text);
+                m_.platform().messages->show(&w_, text);
             return;
         }
         const auto shown = readAhead_.show(folder + entry);
@@ -112,26 +107,27 @@ void FileSelection::showFailure(int number) {
     if (number == failure::notAPicture) {
         const auto text =
             QStringLiteral("There was an error with this image. It will not be displayed.");
-        if (m_.slideshow_on)
+        if (m_.slideshowOn(SlideShowKind::folder))
             w_.txtdata->setCaption(text);
         else
-            m_.platform.messages->show(&w_, text);
+            m_.platform().messages->show(&w_, text);
     } else if (number == failure::loaderFailed) {
-        m_.platform.messages->show(&w_, QStringLiteral("This image cannot be viewed."));
+        m_.platform().messages->show(&w_, QStringLiteral("This image cannot be viewed."));
     } else {
-        m_.platform.messages->show(&w_, QStringLiteral("Error: %1 at filelist_click").arg(number));
+        m_.platform().messages->show(&w_,
+                                     QStringLiteral("Error: %1 at filelist_click").arg(number));
     }
 }
 
 void FileSelection::imgwindow_click() {
-    if (m_.fullscreen_on || !m_.fullscreen)
+    if (m_.fullscreen_on() || !m_.fullscreen())
         return;
-    m_.fullscreen->openView(w_);
+    m_.fullscreen()->openView(w_);
 }
 
 void FileSelection::txtdata_change() {
-    if (m_.fullscreen)
-        m_.fullscreen->txtdata->setCaption(w_.txtdata->caption());
+    if (m_.fullscreen())
+        m_.fullscreen()->txtdata->setCaption(w_.txtdata->caption());
 }
 
 void FileSelection::txtdata_click() {
@@ -139,25 +135,23 @@ void FileSelection::txtdata_click() {
         w_.txtdata->setCaption(QStringLiteral("you must choose an image first."));
         return;
     }
-    if (!m_.kvf_mode) {
-        if (m_.hooks.openDescribeDialog) {
-            m_.hooks.openDescribeDialog();
-            w_.setEnabled(false);
-            m_.image->setEnabled(false);
-        }
+    if (!m_.kvf_mode()) {
+        emit m_.describeRequested();
+        w_.setEnabled(false);
+        m_.image()->setEnabled(false);
         return;
     }
-    if (m_.opt_browser.isEmpty()) {
-        m_.platform.messages->show(
+    if (m_.options().browser.isEmpty()) {
+        m_.platform().messages->show(
             &w_, QStringLiteral(
                      "No Default Internet Browser found. Please go into Options and set one."));
         return;
     }
     // Only a web address is handed to the browser, and as one argument, so a
     // package cannot pass options or commands to it.
-    const auto home = m_.kvf_home.trimmed();
+    const auto home = m_.package().kvf_home.trimmed();
     if (!home.isEmpty() && isWebAddress(home))
-        startProgram(m_, m_.opt_browser, {home});
+        startProgram(m_, m_.options().browser, {home});
 }
 
 } // namespace kelvaro

@@ -11,7 +11,7 @@
 namespace kelvaro {
 
 class MainWindow;
-struct AppState;
+class AppState;
 
 class FileSelection : public QObject {
     Q_OBJECT

@@ -28,12 +28,12 @@ FolderBrowser::FolderBrowser(AppState& module, MainWindow& window)
         return entry == kNoneEntry ? QString() : w_.folderText() + entry;
     });
     w_.dirlist->installEventFilter(this);
-    w_.image_alltypes->setChecked(m_.show_all_types);
+    w_.image_alltypes->setChecked(m_.show_all_types());
     connect(w_.image_alltypes, &QAction::toggled, this, &FolderBrowser::image_alltypes_click);
 }
 
 void FolderBrowser::image_alltypes_click(bool on) {
-    m_.show_all_types = on;
+    m_.setShowAllTypes(on);
     saveShowAllPictureTypes(on);
     const auto shown = w_.filelist->text();
     if (!w_.dirlist->text().isEmpty())
@@ -41,7 +41,7 @@ void FolderBrowser::image_alltypes_click(bool on) {
 }
 
 FileNameFilter FolderBrowser::listedFiles() const {
-    return m_.show_all_types ? &isReadablePictureName : &isListedName;
+    return m_.show_all_types() ? &isReadablePictureName : &isListedName;
 }
 
 // Keys people expect of a folder list: Enter goes into the selected folder, as a
@@ -81,7 +81,7 @@ void FolderBrowser::filepath_change() {
     w_.dirlist->setItems(entries);
     if (!found) {
         const int number = found.failure().number;
-        m_.platform.messages->show(
+        m_.platform().messages->show(
             &w_, number == failure::cannotRead
                      ? QStringLiteral("There was a problem processing this image, folder or drive.")
                      : QStringLiteral("You received error %1 in filepath_change.").arg(number));
@@ -134,7 +134,7 @@ void FolderBrowser::dirlist_click() {
         return;
     last_preview = folder;
     if (!fillFileList(folder)) {
-        m_.platform.messages->show(
+        m_.platform().messages->show(
             &w_, QStringLiteral("There was a problem processing this image, folder or drive."));
         return;
     }

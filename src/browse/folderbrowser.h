@@ -12,7 +12,7 @@
 namespace kelvaro {
 
 class MainWindow;
-struct AppState;
+class AppState;
 
 class FolderBrowser : public QObject {
     Q_OBJECT

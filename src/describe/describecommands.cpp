@@ -17,13 +17,9 @@ namespace {
 // is dropped then, never while one of its own handlers runs.
 class DescribeCommands : public QObject {
 public:
-    explicit DescribeCommands(AppState& module) : QObject(module.main), m_(module) {
-        m_.hooks.openDescribeDialog = [this] { openDescribe(); };
-        connect(m_.main->image_search, &QAction::triggered, this, &DescribeCommands::openSearch);
-        m_.hooks.stopSearchSlideShow = [this] {
-            if (search_)
-                search_->slideShowStopped();
-        };
+    explicit DescribeCommands(AppState& module) : QObject(module.main()), m_(module) {
+        connect(&m_, &AppState::describeRequested, this, &DescribeCommands::openDescribe);
+        connect(m_.main()->image_search, &QAction::triggered, this, &DescribeCommands::openSearch);
     }
 
 private:

@@ -4,7 +4,7 @@
 
 namespace kelvaro {
 
-struct AppState;
+class AppState;
 
 void connectDescribeCommands(AppState& module);
 

@@ -90,8 +90,8 @@ void DescribeDialog::load() {
     applySkin(m_, *this, QStringLiteral("formdescribe.bmp"));
     centreOnScreen(*this);
 
-    const auto name = m_.main->filelist->text().toStdString();
-    const auto folder = m_.main->folderText().toStdString();
+    const auto name = m_.main()->filelist->text().toStdString();
+    const auto folder = m_.main()->folderText().toStdString();
     if (const auto record = m_.store().load(name, folder)) {
         txtdescription->setText(QString::fromStdString(record->description));
         txtkeywords->setText(QString::fromStdString(record->keywords));
@@ -100,7 +100,7 @@ void DescribeDialog::load() {
     // Nothing stored yet: what a photo manager wrote for the picture (its sidecar,
     // XMP or IPTC) is offered, and kept only when the user presses OK. A caption
     // that cannot be read offers nothing.
-    const auto caption = readPictureCaption(toFsPath(m_.main->selectedFilePath()));
+    const auto caption = readPictureCaption(toFsPath(m_.main()->selectedFilePath()));
     if (caption && caption->has_value()) {
         txtdescription->setText(QString::fromStdString((*caption)->description));
         txtkeywords->setText(QString::fromStdString((*caption)->keywords));
@@ -108,19 +108,19 @@ void DescribeDialog::load() {
 }
 
 void DescribeDialog::Command2_click() {
-    const auto name = m_.main->filelist->text();
-    const auto folder = m_.main->folderText();
+    const auto name = m_.main()->filelist->text();
+    const auto folder = m_.main()->folderText();
     const auto written =
         m_.store().write({name.toStdString(), folder.toStdString(),
                           txtdescription->text().toStdString(), txtkeywords->text().toStdString()});
     // The dialog stays open, with the text as typed, so that nothing is lost unseen.
     if (!written) {
-        m_.platform.messages->show(this, QString::fromStdString(written.failure().message));
+        m_.platform().messages->show(this, QString::fromStdString(written.failure().message));
         return;
     }
     // The info label shows the description as stored at once, as the next pick would.
     const auto description = m_.finddescription(name, folder);
-    m_.main->txtdata->setCaption(description.trimmed().isEmpty() ? QString() : description);
+    m_.main()->txtdata->setCaption(description.trimmed().isEmpty() ? QString() : description);
     close();
 }
 
@@ -129,8 +129,8 @@ void DescribeDialog::Command3_click() {
 }
 
 void DescribeDialog::done(int result) {
-    m_.main->setEnabled(true);
-    m_.image->setEnabled(true);
+    m_.main()->setEnabled(true);
+    m_.image()->setEnabled(true);
     QDialog::done(result);
 }
 

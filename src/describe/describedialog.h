@@ -13,7 +13,7 @@ namespace kelvaro {
 
 class DescriptionBox;
 class Label;
-struct AppState;
+class AppState;
 
 class DescribeDialog : public QDialog {
     Q_OBJECT

@@ -52,7 +52,12 @@ SearchWindow::SearchWindow(AppState& module) : m_(module) {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     readAhead_ = std::make_unique<ListReadAhead>(
         m_, *listname, [this](int row) { return listpath->list(row) + listname->list(row); },
-        [this] { return m_.search_slideshow_on; });
+        [this] { return m_.slideshowOn(SlideShowKind::search); });
+    // Closing the full-screen view ends this window's show.
+    connect(&m_, &AppState::slideshowChanged, this, [this](SlideShowKind kind, bool on) {
+        if (kind == SlideShowKind::search && !on)
+            slideShowStopped();
+    });
 }
 
 SearchWindow::~SearchWindow() = default;
@@ -118,9 +123,9 @@ void SearchWindow::createMenus() {
 
 void SearchWindow::load() {
     applySkin(m_, *centralWidget(), QStringLiteral("searchform.bmp"));
-    m_.main->setEnabled(false);
-    m_.main->hide();
-    move(m_.main->pos());
+    m_.main()->setEnabled(false);
+    m_.main()->hide();
+    move(m_.main()->pos());
     ddoper1->setCurrentIndex(0);
 }
 
@@ -128,7 +133,7 @@ void SearchWindow::Command1_click() {
     listname->clearItems();
     listpath->clearItems();
     if (isBlank(txtsearch1->text().toStdString())) {
-        m_.platform.messages->show(this, QStringLiteral("A search word is required."));
+        m_.platform().messages->show(this, QStringLiteral("A search word is required."));
         return;
     }
     const BusyCursor busy;
@@ -190,18 +195,17 @@ void SearchWindow::listname_click() {
 
 void SearchWindow::showFailure(int number) {
     if (number == failure::notAPicture) {
-        m_.platform.messages->show(
+        m_.platform().messages->show(
             this, QStringLiteral("There was an error with this image. It will not be displayed."));
     } else {
-        m_.platform.messages->show(
+        m_.platform().messages->show(
             this, QStringLiteral("Error: %1 at frmsearch_listname_click").arg(number));
     }
 }
 
 void SearchWindow::image_slideshow_click() {
-    if (m_.hooks.startSearchSlideShow)
-        m_.hooks.startSearchSlideShow(
-            {*listname, *ss_timer, *txtdata, *this, &AppState::search_slideshow_on});
+    emit m_.searchSlideshowRequested(
+        {*listname, *ss_timer, *txtdata, *this, SlideShowKind::search});
 }
 
 void SearchWindow::slideShowStopped() {
@@ -222,12 +226,12 @@ void SearchWindow::keyPressEvent(QKeyEvent* event) {
 
 void SearchWindow::closeEvent(QCloseEvent* event) {
     // Not while a search is filling the lists, nor while a show plays them.
-    if (searching_ || m_.search_slideshow_on) {
+    if (searching_ || m_.slideshowOn(SlideShowKind::search)) {
         event->ignore();
         return;
     }
-    m_.main->setEnabled(true);
-    m_.main->show();
+    m_.main()->setEnabled(true);
+    m_.main()->show();
     QMainWindow::closeEvent(event);
 }
 

@@ -20,7 +20,7 @@ namespace kelvaro {
 class Label;
 class ListBox;
 class ListReadAhead;
-struct AppState;
+class AppState;
 
 class SearchWindow : public QMainWindow {
     Q_OBJECT
@@ -54,9 +54,6 @@ public:
     // Shows the picked hit in the image window and its description here.
     void listname_click();
 
-    // The search window's part of closing the full-screen view of its show.
-    void slideShowStopped();
-
     // Decodes the hit likely to be picked next while this one is shown.
     ListReadAhead& readAhead() { return *readAhead_; }
 
@@ -65,6 +62,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Closing the full-screen view of this window's show ends it here too.
+    void slideShowStopped();
     void createControls();
     void createMenus();
     void image_slideshow_click();

@@ -35,9 +35,9 @@ PageDrawing pictureOnPage(const QPixmap& picture) {
 // The name of the picture on screen with ".pdf": a package picture by its list
 // name, kept to a plain file name.
 QString pdfName(const AppState& m) {
-    QString name = m.kvf_mode && !m.main->kvflist->text().isEmpty()
-                       ? m.main->kvflist->text()
-                       : QFileInfo(m.main->filelist->text()).completeBaseName();
+    QString name = m.kvf_mode() && !m.main()->kvflist->text().isEmpty()
+                       ? m.main()->kvflist->text()
+                       : QFileInfo(m.main()->filelist->text()).completeBaseName();
     name.remove(QLatin1Char('/'));
     while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-')))
         name.remove(0, 1);
@@ -46,8 +46,8 @@ QString pdfName(const AppState& m) {
 
 } // namespace
 
-FileCommands::FileCommands(AppState& module) : QObject(module.main), m_(module) {
-    auto& window = *m_.main;
+FileCommands::FileCommands(AppState& module) : QObject(module.main()), m_(module) {
+    auto& window = *m_.main();
     connect(window.image_rename, &QAction::triggered, this, &FileCommands::image_rename_click);
     connect(window.image_delete, &QAction::triggered, this, &FileCommands::image_delete_click);
     connect(window.file_print, &QAction::triggered, this, &FileCommands::file_print_click);
@@ -56,7 +56,7 @@ FileCommands::FileCommands(AppState& module) : QObject(module.main), m_(module) 
 FileCommands::~FileCommands() = default;
 
 void FileCommands::image_rename_click() {
-    if (m_.main->filelist->text().isEmpty())
+    if (m_.main()->filelist->text().isEmpty())
         return;
     if (rename_ && rename_->isVisible()) {
         rename_->raise();
@@ -66,18 +66,18 @@ void FileCommands::image_rename_click() {
     rename_ = std::make_unique<RenameDialog>(m_);
     rename_->load();
     rename_->show();
-    m_.main->setEnabled(false);
-    m_.image->setEnabled(false);
+    m_.main()->setEnabled(false);
+    m_.image()->setEnabled(false);
 }
 
 void FileCommands::image_delete_click() {
-    auto& list = *m_.main->filelist;
+    auto& list = *m_.main()->filelist;
     const auto entry = list.text();
     if (entry.isEmpty())
         return;
-    const auto folder = m_.main->currentFolder();
-    const auto answer = m_.platform.messages->show(
-        m_.main,
+    const auto folder = m_.main()->currentFolder();
+    const auto answer = m_.platform().messages->show(
+        m_.main(),
         QStringLiteral("Are you sure you wish to delete ") + folder + entry + QLatin1Char('?'),
         Buttons::yesNoDefaultNo);
     if (answer != Answer::yes)
@@ -88,23 +88,23 @@ void FileCommands::image_delete_click() {
     const auto deleted = deleteFile(toFsPath(folder + entry));
     if (!deleted) {
         const int number = deleted.failure().number;
-        m_.platform.messages->show(
-            m_.main,
+        m_.platform().messages->show(
+            m_.main(),
             number == failure::readOnly
                 ? QStringLiteral("This image is read-only.  Change attributes and try again.")
                 : QStringLiteral("error %1 in image_delete_click ").arg(number));
         return;
     }
-    m_.hooks.refillFileList(folder, remembered);
+    emit m_.fileListRefillRequested(folder, remembered);
 }
 
 void FileCommands::file_print_click() {
-    const auto entry = m_.main->filelist->text();
+    const auto entry = m_.main()->filelist->text();
     if (entry.isEmpty() || entry == kNoneEntry) {
-        m_.main->txtdata->setCaption(QStringLiteral("You must select an image first."));
+        m_.main()->txtdata->setCaption(QStringLiteral("You must select an image first."));
         return;
     }
-    if (!m_.platform.printer->available()) {
+    if (!m_.platform().printer->available()) {
         printToPdf();
         return;
     }
@@ -112,12 +112,12 @@ void FileCommands::file_print_click() {
 }
 
 void FileCommands::printToPdf() {
-    auto& info = *m_.main->txtdata;
+    auto& info = *m_.main()->txtdata;
     info.setCaption(QStringLiteral("No printer is installed: the page can be saved as a PDF."));
-    const auto chosen = chooseSaveTarget(*m_.platform.fileDialogs, *m_.platform.messages, m_.main,
-                                         {QStringLiteral("Save page as PDF"),
-                                          m_.main->currentFolder() + pdfName(m_),
-                                          QStringLiteral("PDF File|*.pdf"), m_.ownFiles()});
+    const auto chosen = chooseSaveTarget(
+        *m_.platform().fileDialogs, *m_.platform().messages, m_.main(),
+        {QStringLiteral("Save page as PDF"), m_.main()->currentFolder() + pdfName(m_),
+         QStringLiteral("PDF File|*.pdf"), m_.ownFiles()});
     if (!chosen || chosen->isEmpty())
         return;
     Status printed = succeeded();
@@ -125,7 +125,7 @@ void FileCommands::printToPdf() {
         info.setCaption(QStringLiteral("printing..."));
         info.refresh();
         const BusyCursor busy;
-        printed = printPageToPdf(*chosen, pictureOnPage(m_.image->picture()));
+        printed = printPageToPdf(*chosen, pictureOnPage(m_.image()->picture()));
     }
     if (printed) {
         // The name alone: a whole path would not fit the label.
@@ -134,28 +134,28 @@ void FileCommands::printToPdf() {
         return;
     }
     info.setCaption(QStringLiteral("print failed."));
-    m_.platform.messages->show(
-        m_.main, QStringLiteral("The page could not be saved as %1: %2.")
-                     .arg(*chosen, QString::fromStdString(printed.failure().message)));
+    m_.platform().messages->show(
+        m_.main(), QStringLiteral("The page could not be saved as %1: %2.")
+                       .arg(*chosen, QString::fromStdString(printed.failure().message)));
 }
 
 void FileCommands::print() {
-    const auto picture = m_.image->picture();
+    const auto picture = m_.image()->picture();
     Status printed = succeeded();
     {
-        m_.main->txtdata->setCaption(QStringLiteral("printing..."));
-        m_.main->txtdata->refresh();
+        m_.main()->txtdata->setCaption(QStringLiteral("printing..."));
+        m_.main()->txtdata->refresh();
         const BusyCursor busy;
-        printed = m_.platform.printer->printPage(pictureOnPage(picture));
+        printed = m_.platform().printer->printPage(pictureOnPage(picture));
     }
     if (printed) {
-        m_.main->txtdata->setCaption(QStringLiteral("print complete."));
+        m_.main()->txtdata->setCaption(QStringLiteral("print complete."));
         return;
     }
-    m_.main->txtdata->setCaption(QStringLiteral("print failed."));
-    m_.platform.messages->show(m_.main,
-                               QStringLiteral("The picture could not be printed: %1.")
-                                   .arg(QString::fromStdString(printed.failure().message)));
+    m_.main()->txtdata->setCaption(QStringLiteral("print failed."));
+    m_.platform().messages->show(m_.main(),
+                                 QStringLiteral("The picture could not be printed: %1.")
+                                     .arg(QString::fromStdString(printed.failure().message)));
 }
 
 void connectFileCommands(AppState& module) {

@@ -7,7 +7,7 @@
 namespace kelvaro {
 
 class RenameDialog;
-struct AppState;
+class AppState;
 
 class FileCommands : public QObject {
     Q_OBJECT

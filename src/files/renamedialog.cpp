@@ -53,8 +53,8 @@ RenameDialog::RenameDialog(AppState& module)
 
 void RenameDialog::load() {
     applySkin(m_, *this, QStringLiteral("renameform.bmp"));
-    folder_ = m_.main->currentFolder();
-    oldName_ = m_.main->filelist->text();
+    folder_ = m_.main()->currentFolder();
+    oldName_ = m_.main()->filelist->text();
     txtrename->setText(oldName_);
     centreOnScreen(*this);
 }
@@ -63,7 +63,7 @@ void RenameDialog::Command1_click() {
     const auto newName = txtrename->text();
     const auto check = checkNewName(newName.toStdString());
     if (check == NameCheck::blank) {
-        m_.platform.messages->show(this, QStringLiteral("A file name is required."));
+        m_.platform().messages->show(this, QStringLiteral("A file name is required."));
         return;
     }
     if (check == NameCheck::invalid) {
@@ -80,7 +80,7 @@ void RenameDialog::Command1_click() {
         }
     }
     // A new name without a listed ending has left the list: the first entry is shown.
-    m_.hooks.refillFileList(folder_, newName);
+    emit m_.fileListRefillRequested(folder_, newName);
     close();
 }
 
@@ -105,12 +105,12 @@ void RenameDialog::showRefusal(const Failure& refusal, const QString& newName) {
                    .arg(folder_ + oldName_, QString::fromStdString(refusal.message));
         break;
     }
-    m_.platform.messages->show(this, text);
+    m_.platform().messages->show(this, text);
 }
 
 void RenameDialog::closeEvent(QCloseEvent* event) {
-    m_.main->setEnabled(true);
-    m_.image->setEnabled(true);
+    m_.main()->setEnabled(true);
+    m_.image()->setEnabled(true);
     event->accept();
 }
 

@@ -15,7 +15,7 @@ namespace kelvaro {
 
 class Label;
 struct Failure;
-struct AppState;
+class AppState;
 
 class RenameDialog : public QWidget {
     Q_OBJECT

@@ -18,24 +18,23 @@ namespace {
 // when the main window goes.
 class OptionsWindows final : public QObject {
 public:
-    explicit OptionsWindows(AppState& module) : QObject(module.main), m_(module) {
+    explicit OptionsWindows(AppState& module) : QObject(module.main()), m_(module) {
         // A mature picture's prompt belongs to the package open when it was asked
         // for: answered after another pick it would pass that one's pictures.
-        connect(module.main->filelist, &ListBox::click, this, [this] {
+        connect(module.main()->filelist, &ListBox::click, this, [this] {
             if (prompt_ && prompt_->mode() == PasswordMode::mature)
                 prompt_->close();
         });
     }
     ~OptionsWindows() override {
-        m_.hooks.showPasswordPrompt = nullptr;
         delete options_.data();
         delete prompt_.data();
     }
 
     // File > Options: through the prompt while a password is set.
     void file_options_click() {
-        if (isPasswordSet(m_.opt_password)) {
-            m_.password_for_options = true;
+        if (isPasswordSet(m_.options().password)) {
+            m_.setPasswordForOptions(true);
             showPrompt(PasswordMode::options);
         } else {
             showOptions();
@@ -74,9 +73,10 @@ private:
 
 void connectOptionsCommands(AppState& module) {
     auto* windows = new OptionsWindows(module);
-    QObject::connect(module.main->file_options, &QAction::triggered, windows,
+    QObject::connect(module.main()->file_options, &QAction::triggered, windows,
                      &OptionsWindows::file_options_click);
-    module.hooks.showPasswordPrompt = [windows] { windows->showPrompt(PasswordMode::mature); };
+    QObject::connect(&module, &AppState::passwordPromptRequested, windows,
+                     [windows] { windows->showPrompt(PasswordMode::mature); });
 }
 
 } // namespace kelvaro

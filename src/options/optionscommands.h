@@ -4,7 +4,7 @@
 
 namespace kelvaro {
 
-struct AppState;
+class AppState;
 
 void connectOptionsCommands(AppState& module);
 

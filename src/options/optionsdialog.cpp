@@ -125,14 +125,14 @@ void OptionsDialog::createMenu() {
 
 void OptionsDialog::load() {
     applySkin(m_, *this, QStringLiteral("formoptions.bmp"));
-    m_.main->setEnabled(false);
-    saverseconds->setText(m_.opt_seconds);
-    chkfirstimage->setChecked(isTicked(m_.opt_firstimage));
-    chkloop->setChecked(isTicked(m_.opt_loop));
-    txtpass1->setText(shownPassword(m_.opt_password));
-    txtpass2->setText(shownPassword(m_.opt_password));
-    txtbrowser->setText(m_.opt_browser);
-    txteditor->setText(m_.opt_editor);
+    m_.main()->setEnabled(false);
+    saverseconds->setText(m_.options().seconds);
+    chkfirstimage->setChecked(isTicked(m_.options().firstimage));
+    chkloop->setChecked(isTicked(m_.options().loop));
+    txtpass1->setText(shownPassword(m_.options().password));
+    txtpass2->setText(shownPassword(m_.options().password));
+    txtbrowser->setText(m_.options().browser);
+    txteditor->setText(m_.options().editor);
     setWindowTitle(QString::fromLatin1(kCaption));
     adjustSize();
     centreOnScreen(*this);
@@ -170,9 +170,9 @@ void OptionsDialog::browse(QLineEdit& box, const QString& title) {
     if (start.isEmpty() && QDir::isAbsolutePath(box.text().trimmed()))
         start = box.text().trimmed();
     if (start.isEmpty())
-        start = m_.main->currentFolder();
-    if (auto chosen =
-            m_.platform.fileDialogs->open(this, title, start, QString::fromLatin1(kProgramFilter)))
+        start = m_.main()->currentFolder();
+    if (auto chosen = m_.platform().fileDialogs->open(this, title, start,
+                                                      QString::fromLatin1(kProgramFilter)))
         dialogFileName_ = std::move(*chosen);
     if (!dialogFileName_.isEmpty())
         box.setText(dialogFileName_.trimmed());
@@ -182,11 +182,11 @@ OptionsDialog::SaveResult OptionsDialog::file_save_click() {
     const BusyCursor busy;
     switch (checkPasswordEntry(txtpass1->text(), txtpass2->text())) {
     case PasswordEntry::tooShort:
-        m_.platform.messages->show(
+        m_.platform().messages->show(
             this, QStringLiteral("password must be more than 3 characters in length."));
         return SaveResult::refused;
     case PasswordEntry::mismatch:
-        m_.platform.messages->show(
+        m_.platform().messages->show(
             this, QStringLiteral("The passwords do not match.  Please retype them."));
         return SaveResult::refused;
     case PasswordEntry::accepted:
@@ -199,13 +199,13 @@ OptionsDialog::SaveResult OptionsDialog::file_save_click() {
         saverseconds->text().toStdString(),
         tickSetting(chkfirstimage->isChecked()).toStdString(),
         tickSetting(chkloop->isChecked()).toStdString(),
-        passwordToStore(txtpass1->text(), txtpass2->text(), m_.opt_password).toStdString(),
+        passwordToStore(txtpass1->text(), txtpass2->text(), m_.options().password).toStdString(),
         txtbrowser->text().toStdString(),
         txteditor->text().toStdString(),
     };
     const auto file = m_.programFile(QString::fromLatin1(kSettingsFileName));
     if (!savesettings(toFsPath(file), settings)) {
-        m_.platform.messages->show(
+        m_.platform().messages->show(
             this, QStringLiteral("The settings could not be saved to %1.  The settings in use "
                                  "have not changed.")
                       .arg(QDir::toNativeSeparators(file)));
@@ -218,7 +218,7 @@ OptionsDialog::SaveResult OptionsDialog::file_save_click() {
 
 void OptionsDialog::closeEvent(QCloseEvent* event) {
     if (windowTitle() == QLatin1String(kChangedCaption)) {
-        const auto answer = m_.platform.messages->show(
+        const auto answer = m_.platform().messages->show(
             this, QStringLiteral("Changes have not been saved, do you want to save them now?"),
             Buttons::yesNoCancel);
         // A refused entry closes without saving; a file that cannot be written
@@ -229,7 +229,7 @@ void OptionsDialog::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    m_.main->setEnabled(true);
+    m_.main()->setEnabled(true);
     QMainWindow::closeEvent(event);
 }
 

@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace kelvaro {
 
-struct AppState;
+class AppState;
 
 class OptionsDialog : public QMainWindow {
     Q_OBJECT

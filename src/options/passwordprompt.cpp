@@ -56,29 +56,27 @@ void PasswordPrompt::Command1_click() {
     // The stored form is slow to check on purpose.
     const auto checked = [&] {
         const BusyCursor busy;
-        return verifyPassword(txtpassword->text(), m_.opt_password);
+        return verifyPassword(txtpassword->text(), m_.options().password);
     }();
     if (!checked) {
-        m_.platform.messages->show(this,
-                                   QStringLiteral("The password is incorrect. Please try again."));
+        m_.platform().messages->show(
+            this, QStringLiteral("The password is incorrect. Please try again."));
         return;
     }
     if (mode_ == PasswordMode::options) {
         emit optionsGranted();
-        m_.password_for_options = false;
+        m_.setPasswordForOptions(false);
         close();
         return;
     }
-    m_.mature_ok = true;
+    m_.setMatureOk(true);
     // The prompt closes before the fetch: the fetch waits in an event loop of
     // its own, and the prompt must not be deleted under it.
     AppState& module = m_;
     close();
-    if (!module.hooks.loadkvf)
-        return;
-    const auto fetched = module.hooks.loadkvf(module.main->selectedFilePath());
+    const auto fetched = module.loadkvf(module.main()->selectedFilePath());
     if (!fetched)
-        module.platform.messages->show(
+        module.platform().messages->show(
             module.messageParent(),
             QStringLiteral("error %1 in loadkvf").arg(fetched.failure().number));
 }

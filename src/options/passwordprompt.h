@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace kelvaro {
 
-struct AppState;
+class AppState;
 
 enum class PasswordMode {
     options, // guards the options dialog

@@ -60,7 +60,7 @@ Status fetchCancellable(Transfer& transfer, const QUrl& address, const QString& 
 
 Status listPackage(AppState& m, const QString& path) {
     const auto listed = readPackageNames(toFsPath(path));
-    auto& w = *m.main;
+    auto& w = *m.main();
     // A name Qt could not read from the folder finds no file: the label says why.
     if (!listed && path.contains(QChar::ReplacementCharacter)) {
         showCaption(w, QString::fromStdString(listed.failure().message));
@@ -80,14 +80,14 @@ Status listPackage(AppState& m, const QString& path) {
         w.image_slideshow->setEnabled(false);
         w.image_edit->setEnabled(false);
     }
-    m.kvf_mode = true;
+    m.setPackageMode(true);
     return succeeded();
 }
 
 class Fetch {
 public:
     Fetch(AppState& m, const std::function<void()>& showLogin)
-        : m_(m), w_(*m.main), showLogin_(showLogin) {}
+        : m_(m), w_(*m.main()), showLogin_(showLogin) {}
 
     void run(const Outcome<std::vector<std::string>>& records);
 
@@ -123,14 +123,13 @@ std::optional<PackageRecord> Fetch::chooseRecord(const std::vector<std::string>&
             report(record.failure().number);
             return std::nullopt;
         }
-        m_.kvf_allowsave = record->allowSave;
+        m_.setPackageAllowSave(record->allowSave);
         // A password of blanks only is no password, as for the options.
-        if (record->mature && isPasswordSet(m_.opt_password) && !m_.mature_ok) {
-            if (m_.hooks.showPasswordPrompt)
-                m_.hooks.showPasswordPrompt();
+        if (record->mature && isPasswordSet(m_.options().password) && !m_.mature_ok()) {
+            emit m_.passwordPromptRequested();
             return std::nullopt;
         }
-        if (record->loginRequired && m_.kvf_login.isEmpty()) {
+        if (record->loginRequired && m_.package().kvf_login.isEmpty()) {
             if (showLogin_)
                 showLogin_();
             return std::nullopt;
@@ -153,31 +152,30 @@ void Fetch::run(const Outcome<std::vector<std::string>>& records) {
     const auto home = QString::fromStdString(record->homeUrl);
     const auto description = QString::fromStdString(record->description);
     const auto toolTip = QStringLiteral("Click here to visit ") + home + QLatin1Char('.');
-    m_.kvf_ext = extension;
-    m_.kvf_home = home;
+    m_.setPackageSource(home, extension);
     // The login travels as the address's user information and is never shown.
     std::optional<PackageLogin> login;
-    if (!m_.kvf_login.isEmpty())
-        login = m_.kvf_credentials;
+    if (!m_.package().kvf_login.isEmpty())
+        login = m_.package().credentials;
     const auto address = fetchAddress(storedAddress_, login);
     w_.txtdata->setToolTip(toolTip);
 
     showCaption(w_, QStringLiteral("getting file..."));
     if (!address)
         return report(failure::unsafeAddress);
-    if (!m_.platform.transfer)
+    if (!m_.platform().transfer)
         return report(failure::transferFailed);
-    const auto& intervals = m_.platform.intervals;
+    const auto& intervals = m_.platform().intervals;
     TransferLimits limits;
     limits.timeoutMs = intervals.transferTimeoutMs;
     limits.deadlineMs = intervals.transferDeadlineMs;
     limits.rateWindowMs = intervals.transferRateWindowMs;
-    const auto pick = m_.file_picks;
+    const auto pick = m_.file_picks();
     const auto fetched =
-        fetchCancellable(*m_.platform.transfer, *address, downloadFile(m_), limits);
+        fetchCancellable(*m_.platform().transfer, *address, downloadFile(m_), limits);
     // The user picked something else in the file list while this fetch waited:
     // what is on screen now is theirs, and this picture is not wanted any more.
-    if (m_.file_picks != pick) {
+    if (m_.file_picks() != pick) {
         if (fetched)
             removeDownload(m_);
         return;
@@ -193,12 +191,11 @@ void Fetch::run(const Outcome<std::vector<std::string>>& records) {
         removeDownload(m_);
         return report(picture.failure().number);
     }
-    m_.image->showPicture(QPixmap::fromImage(std::move(picture).value()));
+    m_.image()->showPicture(QPixmap::fromImage(std::move(picture).value()));
     // A click in the list while this fetch waited may have set the package state
     // for another picture; it describes the one on screen again.
-    m_.kvf_allowsave = allowSave;
-    m_.kvf_ext = extension;
-    m_.kvf_home = home;
+    m_.setPackageAllowSave(allowSave);
+    m_.setPackageSource(home, extension);
     w_.txtdata->setToolTip(toolTip);
     showCaption(w_, description);
     if (!allowSave)
@@ -210,7 +207,8 @@ void Fetch::report(int number) {
     case failure::notAPicture:
     case failure::unsafeAddress:
     case failure::tooLarge: {
-        const bool loginFailure = number == failure::notAPicture && !m_.kvf_login.isEmpty();
+        const bool loginFailure =
+            number == failure::notAPicture && !m_.package().kvf_login.isEmpty();
         showCaption(w_, loginFailure
                             ? QStringLiteral("this image could not be retrieved. Possibly login "
                                              "failure.  Click another image and click back on "
@@ -229,7 +227,7 @@ void Fetch::report(int number) {
         showCaption(w_, QStringLiteral("downloading of image cancelled."));
         break;
     default:
-        m_.platform.messages->show(&w_, QStringLiteral("error %1 in loadkvf").arg(number));
+        m_.platform().messages->show(&w_, QStringLiteral("error %1 in loadkvf").arg(number));
         break;
     }
 }
@@ -244,12 +242,12 @@ Status loadkvf(AppState& module, const QString& path, const std::function<void()
     removeDownload(module);
     // A prompt answered after the user picked a picture in the file list finds
     // no package to list.
-    if (!module.kvf_mode && !isPackageName(path.toStdString()))
+    if (!module.kvf_mode() && !isPackageName(path.toStdString()))
         return succeeded();
-    if (!module.kvf_mode)
+    if (!module.kvf_mode())
         return listPackage(module, path);
     Fetch(module, showLogin)
-        .run(readPackageRecordsNamed(toFsPath(path), module.main->kvflist->text().toStdString()));
+        .run(readPackageRecordsNamed(toFsPath(path), module.main()->kvflist->text().toStdString()));
     return succeeded();
 }
 

@@ -11,7 +11,7 @@
 
 namespace kelvaro {
 
-struct AppState;
+class AppState;
 
 // The download file beside the program.
 QString downloadFile(const AppState& module);

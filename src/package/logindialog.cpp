@@ -73,14 +73,11 @@ void LoginDialog::cmdOK_click() {
     const BusyCursor busy;
     // The user name counts as typed, the password without its blanks.
     if (txtUserName->text().isEmpty() || txtPassword->text().trimmed().isEmpty()) {
-        m_.platform.messages->show(this, QStringLiteral("User name and password are required."));
+        m_.platform().messages->show(this, QStringLiteral("User name and password are required."));
         return;
     }
-    m_.kvf_credentials = {txtUserName->text().trimmed(), txtPassword->text().trimmed()};
-    // Only tells that a login was given; the password stays out of it.
-    m_.kvf_login = m_.kvf_credentials.userName + QLatin1Char('@');
-    if (m_.hooks.loadkvf)
-        m_.hooks.loadkvf(m_.main->selectedFilePath());
+    m_.setPackageLogin({txtUserName->text().trimmed(), txtPassword->text().trimmed()});
+    m_.loadkvf(m_.main()->selectedFilePath());
     close();
 }
 

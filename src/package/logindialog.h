@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace kelvaro {
 
-struct AppState;
+class AppState;
 
 class LoginDialog : public QDialog {
     Q_OBJECT

@@ -96,8 +96,9 @@ QString withClosingSlash(const QString& text) {
 } // namespace
 
 PackageCreationDialog::PackageCreationDialog(AppState& module)
-    : QDialog(module.main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                               Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(module.main(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                 Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::WindowCloseButtonHint),
       m_(module) {
     setObjectName(QStringLiteral("frmkvfsave"));
     setWindowTitle(QStringLiteral("ZE4: Create a .KVF"));
@@ -205,7 +206,7 @@ void PackageCreationDialog::createControls() {
 
 void PackageCreationDialog::load() {
     applySkin(m_, *this, QStringLiteral("formcreatekvf.bmp"));
-    const auto& main = *m_.main;
+    const auto& main = *m_.main();
     const auto entry = main.dirlist->text();
     const auto trimmed = entry.trimmed();
     const bool noFolderEntry =
@@ -218,9 +219,9 @@ void PackageCreationDialog::load() {
 
 void PackageCreationDialog::browse_button_click() {
     // Opens on the folder the box names, where the user is about to look.
-    const auto chosen = m_.platform.fileDialogs->open(this, QStringLiteral("Open picture"),
-                                                      txtsourcepath->text().trimmed(),
-                                                      QStringLiteral("All Files|*.*"));
+    const auto chosen = m_.platform().fileDialogs->open(this, QStringLiteral("Open picture"),
+                                                        txtsourcepath->text().trimmed(),
+                                                        QStringLiteral("All Files|*.*"));
     if (!chosen)
         return;
     const auto name = chosen->trimmed();
@@ -235,19 +236,19 @@ void PackageCreationDialog::Command1_click() {
     txtweburl->setText(webUrl);
     // Opens on the folder being packaged (the listed one unless the user chose
     // another), not the program's.
-    const auto chosen = m_.platform.fileDialogs->save(this, QStringLiteral("Save package"),
-                                                      txtsourcepath->text().trimmed(),
-                                                      QStringLiteral("Kelvaro File|*.kvf*"));
+    const auto chosen = m_.platform().fileDialogs->save(this, QStringLiteral("Save package"),
+                                                        txtsourcepath->text().trimmed(),
+                                                        QStringLiteral("Kelvaro File|*.kvf*"));
     if (!chosen)
         return;
     const auto name = chosen->trimmed();
     if (name.isEmpty()) {
-        m_.platform.messages->show(this, QStringLiteral("a file name is required."), Buttons::ok);
+        m_.platform().messages->show(this, QStringLiteral("a file name is required."), Buttons::ok);
         return;
     }
     // The package's name is settled only now: it is the one checked before writing.
     const auto target = QString::fromStdString(kvfSaveName(name.toStdString()));
-    if (!confirmSaveTarget(*m_.platform.messages, this, target, m_.ownFiles()))
+    if (!confirmSaveTarget(*m_.platform().messages, this, target, m_.ownFiles()))
         return;
     const BusyRun busy(*this);
     txtdata->setText(QStringLiteral("processing files..."));
@@ -302,7 +303,7 @@ void PackageCreationDialog::showProgress(std::size_t taken, std::size_t total) {
 
 void showPackageCreation(AppState& module) {
     for (auto* open :
-         module.main->findChildren<PackageCreationDialog*>(Qt::FindDirectChildrenOnly)) {
+         module.main()->findChildren<PackageCreationDialog*>(Qt::FindDirectChildrenOnly)) {
         if (open->isVisible()) {
             open->raise();
             open->activateWindow();
@@ -316,7 +317,7 @@ void showPackageCreation(AppState& module) {
 }
 
 void connectPackageCreation(AppState& module) {
-    QObject::connect(module.main->file_createkvf, &QAction::triggered, module.main,
+    QObject::connect(module.main()->file_createkvf, &QAction::triggered, module.main(),
                      [&module] { showPackageCreation(module); });
 }
 

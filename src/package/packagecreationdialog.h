@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace kelvaro {
 
-struct AppState;
+class AppState;
 
 class PackageCreationDialog : public QDialog {
     Q_OBJECT

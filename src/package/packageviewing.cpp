@@ -17,8 +17,8 @@ namespace {
 // Lives as long as the main window; keeps the one login dialog.
 class PackageViewer : public QObject {
 public:
-    explicit PackageViewer(AppState& module) : QObject(module.main), m_(module) {
-        auto& w = *module.main;
+    explicit PackageViewer(AppState& module) : QObject(module.main()), m_(module) {
+        auto& w = *module.main();
         connect(w.kvflist, &ListBox::click, this, &PackageViewer::kvflist_click);
         // A new selection ends the opening of the package: a login asked for
         // it must not go to the next one.
@@ -35,15 +35,15 @@ public:
 
 private:
     void kvflist_click() {
-        if (!m_.kvf_mode)
+        if (!m_.kvf_mode())
             return;
         const BusyCursor busy;
-        load(m_.main->selectedFilePath());
+        load(m_.main()->selectedFilePath());
     }
 
     void showLogin() {
         if (!login_)
-            login_ = new LoginDialog(m_, m_.main);
+            login_ = new LoginDialog(m_, m_.main());
         login_->ask();
     }
 
@@ -55,11 +55,11 @@ private:
 
 void connectPackageViewing(AppState& module) {
     QPointer<PackageViewer> viewer = new PackageViewer(module);
-    module.hooks.loadkvf = [viewer](const QString& path) -> Status {
+    module.setPackageLoader([viewer](const QString& path) -> Status {
         if (!viewer)
             return succeeded();
         return viewer->load(path);
-    };
+    });
 }
 
 } // namespace kelvaro

@@ -35,12 +35,12 @@ QString startFolder(const MainWindow& window) {
 } // namespace
 
 void file_savekvf_click(AppState& m) {
-    auto& w = *m.main;
-    if (w.kvflist->text().isEmpty() || !m.kvf_mode) {
+    auto& w = *m.main();
+    if (w.kvflist->text().isEmpty() || !m.kvf_mode()) {
         w.txtdata->setCaption(QStringLiteral("You must be in a .KVF with image selected to save."));
         return;
     }
-    if (!m.kvf_allowsave) {
+    if (!m.package().kvf_allowsave) {
         w.txtdata->setCaption(QStringLiteral("This .KVF is locked from saving images."));
         return;
     }
@@ -51,9 +51,9 @@ void file_savekvf_click(AppState& m) {
         return;
     }
     // The picture's own type names its ending; the address's ending may be anything.
-    const auto name =
-        suggestedSaveName(w.kvflist->text(), pictureExtension(download).value_or(m.kvf_ext));
-    const auto chosen = chooseSaveTarget(*m.platform.fileDialogs, *m.platform.messages, &w,
+    const auto name = suggestedSaveName(w.kvflist->text(),
+                                        pictureExtension(download).value_or(m.package().kvf_ext));
+    const auto chosen = chooseSaveTarget(*m.platform().fileDialogs, *m.platform().messages, &w,
                                          {QStringLiteral("Save picture"), startFolder(w) + name,
                                           QStringLiteral("All Files |*.*"), m.ownFiles()});
     if (!chosen || chosen->isEmpty())

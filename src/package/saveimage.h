@@ -4,7 +4,7 @@
 
 namespace kelvaro {
 
-struct AppState;
+class AppState;
 
 void file_savekvf_click(AppState& module);
 

@@ -16,20 +16,20 @@ SlideShow::SlideShow(AppState& module, Parts parts, QObject* parent)
 }
 
 void SlideShow::prepare() {
-    m_.*parts_.running = true;
-    parts_.timer.setInterval(slideIntervalMs(m_.opt_seconds.toStdString()));
-    if (settingIsOne(m_.opt_firstimage.toStdString()))
+    m_.setSlideshowOn(parts_.kind, true);
+    parts_.timer.setInterval(slideIntervalMs(m_.options().seconds.toStdString()));
+    if (settingIsOne(m_.options().firstimage.toStdString()))
         parts_.source.setListIndex(0);
 }
 
 void SlideShow::open() {
     parts_.timer.start();
-    m_.fullscreen->openView(parts_.window);
+    m_.fullscreen()->openView(parts_.window);
 }
 
 void SlideShow::step() {
     const auto next = nextSlide(parts_.source.listIndex(), parts_.source.listCount(),
-                                settingIsOne(m_.opt_loop.toStdString()));
+                                settingIsOne(m_.options().loop.toStdString()));
     if (next) {
         parts_.source.setListIndex(*next);
         return;
@@ -39,10 +39,10 @@ void SlideShow::step() {
 
 void SlideShow::finish() {
     parts_.timer.stop();
-    m_.fullscreen->txtdata->hide();
+    m_.fullscreen()->txtdata->hide();
     // Closing the full-screen window ends the show and reports it stopped; the
     // end of the list is the last word.
-    m_.fullscreen->unload();
+    m_.fullscreen()->unload();
     parts_.info.setCaption(QStringLiteral("Slide show finished."));
 }
 

@@ -16,7 +16,7 @@ namespace kelvaro {
 
 class Label;
 class ListBox;
-struct AppState;
+class AppState;
 
 class SlideShow : public QObject {
     Q_OBJECT

@@ -14,7 +14,7 @@ namespace {
 
 // The main window's Slide Show item.
 void startFolderShow(AppState& m, SlideShow& show) {
-    auto& w = *m.main;
+    auto& w = *m.main();
     w.txtdata->setCaption(QStringLiteral("slide show started."));
     if (w.dirlist->text().isEmpty())
         w.dirlist->setListIndex(0);
@@ -23,7 +23,7 @@ void startFolderShow(AppState& m, SlideShow& show) {
     show.prepare();
     const auto entry = w.filelist->text();
     if (entry.isEmpty() || entry == kNoneEntry) {
-        m.slideshow_on = false;
+        m.setSlideshowOn(SlideShowKind::folder, false);
         w.txtdata->setCaption(QStringLiteral("select a directory with images to run slide show."));
         return;
     }
@@ -55,14 +55,13 @@ void startSearchShow(AppState& m, const SlideShowParts& search) {
 } // namespace
 
 void connectSlideShowCommands(AppState& module) {
-    auto& w = *module.main;
-    auto* folderShow = new SlideShow(
-        module, {*w.filelist, *w.ss_timer, *w.txtdata, w, &AppState::slideshow_on}, &w);
+    auto& w = *module.main();
+    auto* folderShow =
+        new SlideShow(module, {*w.filelist, *w.ss_timer, *w.txtdata, w, SlideShowKind::folder}, &w);
     QObject::connect(w.image_slideshow, &QAction::triggered, folderShow,
                      [&module, folderShow] { startFolderShow(module, *folderShow); });
-    module.hooks.startSearchSlideShow = [&module](const SlideShowParts& search) {
-        startSearchShow(module, search);
-    };
+    QObject::connect(&module, &AppState::searchSlideshowRequested, folderShow,
+                     [&module](const SlideShowParts& search) { startSearchShow(module, search); });
 }
 
 } // namespace kelvaro

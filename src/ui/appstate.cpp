@@ -1,5 +1,6 @@
 #include "ui/appstate.h"
 
+#include "storage/failures.h"
 #include "storage/settings.h"
 #include "ui/mainwindow.h"
 
@@ -12,14 +13,69 @@
 namespace kelvaro {
 
 AppState::AppState(QString folder, Platform& services)
-    : programFolder(std::move(folder)), toolFolder(programFolder), platform(services) {}
+    : programFolder_(std::move(folder)), toolFolder_(programFolder_), platform_(services) {}
+
+void AppState::setFullscreenOn(bool on) {
+    if (fullscreenOn_ == on)
+        return;
+    fullscreenOn_ = on;
+    emit fullscreenChanged(on);
+}
+
+bool AppState::slideshowOn(SlideShowKind kind) const {
+    return kind == SlideShowKind::folder ? folderShowOn_ : searchShowOn_;
+}
+
+void AppState::setSlideshowOn(SlideShowKind kind, bool on) {
+    auto& flag = kind == SlideShowKind::folder ? folderShowOn_ : searchShowOn_;
+    if (flag == on)
+        return;
+    flag = on;
+    emit slideshowChanged(kind, on);
+}
+
+void AppState::setPackageMode(bool on) {
+    if (package_.kvf_mode == on)
+        return;
+    package_.kvf_mode = on;
+    emit packageModeChanged(on);
+}
+
+void AppState::setPackageSource(const QString& home, const QString& extension) {
+    package_.kvf_home = home;
+    package_.kvf_ext = extension;
+}
+
+void AppState::setPackageLogin(const PackageLogin& login) {
+    package_.credentials = login;
+    package_.kvf_login = login.userName + QLatin1Char('@');
+}
+
+void AppState::forgetPackage() {
+    package_.kvf_login.clear();
+    package_.credentials = {};
+    package_.kvf_allowsave = false;
+    setPackageMode(false);
+}
+
+Status AppState::loadkvf(const QString& packagePath) const {
+    if (!loader_)
+        return Failure{failure::cannotOpen, "No package viewer is connected."};
+    return loader_(packagePath);
+}
+
+void AppState::setWindows(MainWindow* main, ImageWindow* image, FullScreenWindow* fullscreen) {
+    main_ = main;
+    image_ = image;
+    fullscreen_ = fullscreen;
+}
 
 QString AppState::programFile(const QString& name) const {
-    return programFolder + QLatin1Char('/') + name;
+    return programFolder_ + QLatin1Char('/') + name;
 }
 
 QString AppState::toolFile(const QString& name) const {
-    return toolFolder + QLatin1Char('/') + name;
+    return toolFolder_ + QLatin1Char('/') + name;
 }
 
 DescriptionStore AppState::store() const {
@@ -33,7 +89,7 @@ QStringList AppState::ownFiles() const {
 }
 
 QWidget* AppState::messageParent() const {
-    return main;
+    return main_;
 }
 
 void AppState::reportDamagedSettings(const QString& file, bool passwordLost) {
@@ -52,7 +108,7 @@ void AppState::reportDamagedSettings(const QString& file, bool passwordLost) {
     else
         text += QStringLiteral("  Settings that could not be read are left empty.");
     text += QStringLiteral("  To start afresh, remove the settings file and reinstall Kelvaro.");
-    platform.messages->show(messageParent(), text);
+    platform_.messages->show(messageParent(), text);
 }
 
 QString AppState::damagedSettingsCopy() const {
@@ -63,9 +119,9 @@ bool AppState::loadsettings() {
     // Longer than any text a stored field decodes to: if it is still there, the
     // load never reached the password.
     const std::string unread(4096, '\0');
-    Settings settings{opt_seconds.toStdString(), opt_firstimage.toStdString(),
-                      opt_loop.toStdString(),    unread,
-                      opt_browser.toStdString(), opt_editor.toStdString()};
+    Settings settings{options_.seconds.toStdString(), options_.firstimage.toStdString(),
+                      options_.loop.toStdString(),    unread,
+                      options_.browser.toStdString(), options_.editor.toStdString()};
     const auto name = programFile(QString::fromLatin1(kSettingsFileName));
     const auto result = kelvaro::loadsettings(toFsPath(name), settings);
     if (result == SettingsLoad::missing)
@@ -79,17 +135,15 @@ bool AppState::loadsettings() {
     if (result == SettingsLoad::damaged || passwordLost)
         reportDamagedSettings(name, passwordLost);
     else if (settingsOversized(toFsPath(name)))
-        platform.messages->show(
+        platform_.messages->show(
             messageParent(),
             QStringLiteral("The settings file %1 is larger than any settings file Kelvaro "
                            "writes; only its settings were read.")
                 .arg(QDir::toNativeSeparators(name)));
-    opt_seconds = QString::fromStdString(settings.seconds);
-    opt_firstimage = QString::fromStdString(settings.firstimage);
-    opt_loop = QString::fromStdString(settings.loop);
-    opt_password = QString::fromStdString(settings.password);
-    opt_browser = QString::fromStdString(settings.browser);
-    opt_editor = QString::fromStdString(settings.editor);
+    options_ = {
+        QString::fromStdString(settings.seconds), QString::fromStdString(settings.firstimage),
+        QString::fromStdString(settings.loop),    QString::fromStdString(settings.password),
+        QString::fromStdString(settings.browser), QString::fromStdString(settings.editor)};
     return true;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 // The shared state of the program: one object, owned by the application and
-// handed to every window that needs it. Names follow the program's handlers.
+// handed to every window that needs it. Features read its values, change them
+// through its setters, and react to the few changes others make (a slide show
+// starting or ending, the full-screen view, package viewing) through its signals.
+// Names follow the program's handlers.
 
 #include "core/packagesession.h"
 #include "platform/platform.h"
 #include "storage/descriptionstore.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -20,56 +24,98 @@ class ImageWindow;
 class FullScreenWindow;
 class Label;
 class ListBox;
-struct AppState;
 
-// What a slide show plays and where it reports: the folder show plays the main
-// window's file list, the search show the search window's hits.
+// The two slide shows: the folder show plays the main window's file list, the
+// search show the search window's hits.
+enum class SlideShowKind { folder, search };
+
+// What a slide show plays and where it reports.
 struct SlideShowParts {
-    ListBox& source;         // the list played, entry by entry
-    QTimer& timer;           // ticks once per picture
-    Label& info;             // receives the show's messages
-    QWidget& window;         // disabled while the show runs
-    bool AppState::*running; // the show's flag in the shared state
+    ListBox& source;    // the list played, entry by entry
+    QTimer& timer;      // ticks once per picture
+    Label& info;        // receives the show's messages
+    QWidget& window;    // disabled while the show runs
+    SlideShowKind kind; // which show's flag the shared state keeps
 };
 
-struct AppState {
-    AppState(QString programFolder, Platform& platform);
-    AppState(const AppState&) = delete;
-    AppState& operator=(const AppState&) = delete;
+// The six settings, as loadsettings read them.
+struct ProgramOptions {
+    QString seconds;
+    QString firstimage;
+    QString loop;
+    QString password;
+    QString browser;
+    QString editor;
+};
 
-    // Slide shows, the full-screen window and package viewing.
-    bool fullscreen_on = false;
-    bool slideshow_on = false;
-    bool search_slideshow_on = false;
-    bool kvf_mode = false;
-    bool mature_ok = false;
-    bool password_for_options = false;
+// The skin colours, empty until the skin file sets them.
+struct SkinColourTexts {
+    QString text;
+    QString formback;
+    QString formtext;
+    QString button;
+};
+
+// The package whose picture is listed or fetched.
+struct PackageViewing {
+    bool kvf_mode = false; // fetch mode: the package list lists the open package
     bool kvf_allowsave = false;
+    QString kvf_home;
+    QString kvf_ext;
+    QString kvf_login; // not empty once a login was given for the open package
+    // The login itself, held in memory only and used only while kvf_login is set.
+    PackageLogin credentials;
+};
+
+class AppState : public QObject {
+    Q_OBJECT
+public:
+    AppState(QString programFolder, Platform& platform);
+
+    // Lists a package (or fetches its selected picture); a failure to read the
+    // package is handed back to the file list's failure path.
+    using PackageLoader = std::function<Status(const QString& packagePath)>;
+
+    // Slide shows and the full-screen window.
+    bool fullscreen_on() const { return fullscreenOn_; }
+    void setFullscreenOn(bool on);
+    bool slideshowOn(SlideShowKind kind) const;
+    void setSlideshowOn(SlideShowKind kind, bool on);
+
+    // Package viewing.
+    const PackageViewing& package() const { return package_; }
+    bool kvf_mode() const { return package_.kvf_mode; }
+    void setPackageMode(bool on);
+    // A package picture is fetched for `home`; `extension` is its stored type.
+    void setPackageSource(const QString& home, const QString& extension);
+    void setPackageAllowSave(bool allowed) { package_.kvf_allowsave = allowed; }
+    // Only kvf_login tells that a login was given; the password stays out of it.
+    void setPackageLogin(const PackageLogin& login);
+    // Forgets the package and its login: the user picked another entry.
+    void forgetPackage();
+    void setPackageLoader(PackageLoader loader) { loader_ = std::move(loader); }
+    Status loadkvf(const QString& packagePath) const;
+
+    // The password: given once for mature pictures, or asked for before the options.
+    bool mature_ok() const { return matureOk_; }
+    void setMatureOk(bool ok) { matureOk_ = ok; }
+    bool password_for_options() const { return passwordForOptions_; }
+    void setPasswordForOptions(bool on) { passwordForOptions_ = on; }
+
     // The file list shows every picture type this machine reads, not only its own
     // few (the user's choice, kept per user).
-    bool show_all_types = false;
-    QString kvf_home;
-    QString kvf_login; // not empty once a login was given for the open package
-    QString kvf_ext;
-    // The login itself, held in memory only and used only while kvf_login is set.
-    PackageLogin kvf_credentials;
+    bool show_all_types() const { return showAllTypes_; }
+    void setShowAllTypes(bool on) { showAllTypes_ = on; }
+
     // Counts the picks in the file list, so a fetch that ends after the user moved
     // on can tell that its picture is no longer wanted.
-    unsigned file_picks = 0;
+    unsigned file_picks() const { return filePicks_; }
+    void notePick() { ++filePicks_; }
 
-    // The six settings, as loadsettings read them.
-    QString opt_seconds;
-    QString opt_firstimage;
-    QString opt_loop;
-    QString opt_password;
-    QString opt_browser;
-    QString opt_editor;
-
-    // The skin colours, empty until the skin file sets them.
-    QString skin_text;
-    QString skin_formback;
-    QString skin_formtext;
-    QString skin_button;
+    const ProgramOptions& options() const { return options_; }
+    void setOptions(ProgramOptions options) { options_ = std::move(options); }
+    const SkinColourTexts& skinColours() const { return skinColours_; }
+    void setSkinColours(SkinColourTexts colours) { skinColours_ = std::move(colours); }
 
     // Start-up.
     bool startup_done = false;
@@ -78,25 +124,27 @@ struct AppState {
     bool splash_done = false;
 
     // The folder holding the program and its own files (no trailing "/").
-    QString programFolder;
+    const QString& programFolder() const { return programFolder_; }
     QString programFile(const QString& name) const;
     // The folder holding the program itself, its companion tools and its manual.
     // The same as programFolder unless the program keeps its own files in the
     // user's data folder because it cannot write beside itself.
-    QString toolFolder;
+    const QString& toolFolder() const { return toolFolder_; }
+    void setToolFolder(QString folder) { toolFolder_ = std::move(folder); }
     QString toolFile(const QString& name) const;
     DescriptionStore store() const;
     // What the program keeps in its folder for itself (settings file, description
     // store, skin folder, download file): no save the user starts may replace them.
     QStringList ownFiles() const;
 
-    Platform& platform;
+    Platform& platform() const { return platform_; }
     QWidget* messageParent() const;
 
-    // The long-lived windows.
-    MainWindow* main = nullptr;
-    ImageWindow* image = nullptr;
-    FullScreenWindow* fullscreen = nullptr;
+    // The long-lived windows, set once by the application that builds them.
+    MainWindow* main() const { return main_; }
+    ImageWindow* image() const { return image_; }
+    FullScreenWindow* fullscreen() const { return fullscreen_; }
+    void setWindows(MainWindow* main, ImageWindow* image, FullScreenWindow* fullscreen);
 
     // Reads the settings file into the six settings; false when it is missing.
     // A damaged file is reported and a copy of it kept beside it (see
@@ -104,27 +152,45 @@ struct AppState {
     bool loadsettings();
     // Where a damaged settings file is copied before anything rewrites it.
     QString damagedSettingsCopy() const;
-    void reportDamagedSettings(const QString& file, bool passwordLost);
     // The picture's stored description, "" when it has none.
     QString finddescription(const QString& fileName, const QString& folder) const;
 
-    // Work of subsystems that the browser hands on to; each is set by the
-    // subsystem that owns it when the windows are wired up.
-    struct Hooks {
-        // Lists a package (or fetches its selected picture); a failure to read the
-        // package is handed back to the file list's failure path.
-        std::function<Status(const QString& packagePath)> loadkvf;
-        std::function<void()> openDescribeDialog;
-        std::function<void()>
-            stopSearchSlideShow; // the search window's part of closing the full screen
-        // The search window's Image menu's Slide Show, over its hits.
-        std::function<void(SlideShowParts)> startSearchSlideShow;
-        // Refills the file list after a file of `folder` changed, then selects
-        // `name` when it is listed.
-        std::function<void(const QString& folder, const QString& name)> refillFileList;
-        // Asks for the user's password before a picture for mature viewers is fetched.
-        std::function<void()> showPasswordPrompt;
-    } hooks;
+signals:
+    void slideshowChanged(SlideShowKind kind, bool on);
+    void fullscreenChanged(bool on);
+    void packageModeChanged(bool on);
+
+    // Requests one feature makes of another; the application connects them.
+    // The selected picture's describe dialog (Enter or a click on the info label).
+    void describeRequested();
+    // The search window's Image menu's Slide Show, over its hits.
+    void searchSlideshowRequested(const SlideShowParts& parts);
+    // Refill the file list after a file of `folder` changed, then select `name`
+    // when it is listed.
+    void fileListRefillRequested(const QString& folder, const QString& name);
+    // Ask for the user's password before a picture for mature viewers is fetched.
+    void passwordPromptRequested();
+
+private:
+    void reportDamagedSettings(const QString& file, bool passwordLost);
+
+    bool fullscreenOn_ = false;
+    bool folderShowOn_ = false;
+    bool searchShowOn_ = false;
+    PackageViewing package_;
+    PackageLoader loader_;
+    bool matureOk_ = false;
+    bool passwordForOptions_ = false;
+    bool showAllTypes_ = false;
+    unsigned filePicks_ = 0;
+    ProgramOptions options_;
+    SkinColourTexts skinColours_;
+    QString programFolder_;
+    QString toolFolder_;
+    Platform& platform_;
+    MainWindow* main_ = nullptr;
+    ImageWindow* image_ = nullptr;
+    FullScreenWindow* fullscreen_ = nullptr;
 };
 
 } // namespace kelvaro

@@ -7,9 +7,9 @@
 namespace kelvaro {
 
 bool startProgram(AppState& module, const QString& program, const QStringList& arguments) {
-    if (module.platform.programs->start(program, arguments))
+    if (module.platform().programs->start(program, arguments))
         return true;
-    module.platform.messages->show(
+    module.platform().messages->show(
         module.messageParent(),
         QStringLiteral("The program %1 could not be started.").arg(program));
     return false;

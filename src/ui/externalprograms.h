@@ -8,7 +8,7 @@
 
 namespace kelvaro {
 
-struct AppState;
+class AppState;
 
 // Starts `program`; gives false (after telling the user) when it cannot be started.
 bool startProgram(AppState& module, const QString& program, const QStringList& arguments);

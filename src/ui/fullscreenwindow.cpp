@@ -58,18 +58,18 @@ void FullScreenWindow::openView(QWidget& behind) {
     showFullScreen();
     raise();
     activateWindow();
-    m_.image->setEnabled(false);
+    m_.image()->setEnabled(false);
     // The image window is covered now: painting each new picture into it, grey
     // as a disabled window draws it, would cost more than decoding the picture.
-    m_.image->setUpdatesEnabled(false);
+    m_.image()->setUpdatesEnabled(false);
     behind.setEnabled(false);
     showfullscreen();
-    m_.fullscreen_on = true;
+    m_.setFullscreenOn(true);
 }
 
 void FullScreenWindow::showfullscreen() {
     imgwindow->hide();
-    const auto picture = m_.image->picture();
+    const auto picture = m_.image()->picture();
     imgwindow->setPixmap(picture);
     imgwindow->resize(picture.size());
     centrePicture();
@@ -115,21 +115,19 @@ void FullScreenWindow::closeEvent(QCloseEvent* event) {
 }
 
 void FullScreenWindow::closingRules() {
-    if (m_.slideshow_on) {
-        m_.slideshow_on = false;
-        m_.main->ss_timer->stop();
-        m_.main->txtdata->setCaption(QStringLiteral("slide show stopped."));
+    if (m_.slideshowOn(SlideShowKind::folder)) {
+        m_.setSlideshowOn(SlideShowKind::folder, false);
+        m_.main()->ss_timer->stop();
+        m_.main()->txtdata->setCaption(QStringLiteral("slide show stopped."));
     }
-    if (m_.search_slideshow_on) {
-        m_.search_slideshow_on = false;
-        if (m_.hooks.stopSearchSlideShow)
-            m_.hooks.stopSearchSlideShow();
+    if (m_.slideshowOn(SlideShowKind::search)) {
+        m_.setSlideshowOn(SlideShowKind::search, false);
     }
-    m_.main->setEnabled(true);
+    m_.main()->setEnabled(true);
     txtdata->hide();
-    m_.fullscreen_on = false;
-    m_.image->setUpdatesEnabled(true);
-    m_.image->setEnabled(true);
+    m_.setFullscreenOn(false);
+    m_.image()->setUpdatesEnabled(true);
+    m_.image()->setEnabled(true);
 }
 
 } // namespace kelvaro

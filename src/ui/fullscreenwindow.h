@@ -8,7 +8,7 @@
 namespace kelvaro {
 
 class Label;
-struct AppState;
+class AppState;
 
 class FullScreenWindow : public QWidget {
     Q_OBJECT

@@ -14,7 +14,7 @@ class QScrollArea;
 namespace kelvaro {
 
 class Label;
-struct AppState;
+class AppState;
 
 class ImageWindow : public QWidget {
     Q_OBJECT

@@ -23,16 +23,16 @@ Status ListReadAhead::show(const QString& path) {
     auto picture = load(path);
     if (!picture)
         return picture.failure();
-    m_.image->showPicture(QPixmap::fromImage(std::move(picture).value()));
-    if (m_.fullscreen_on && m_.fullscreen)
-        m_.fullscreen->showfullscreen();
+    m_.image()->showPicture(QPixmap::fromImage(std::move(picture).value()));
+    if (m_.fullscreen_on() && m_.fullscreen())
+        m_.fullscreen()->showfullscreen();
     return succeeded();
 }
 
 void ListReadAhead::selected() {
     const int row = list_.listIndex();
     const auto ahead = readAheadSlide(lastRow_, row, list_.listCount(), showRunning_(),
-                                      settingIsOne(m_.opt_loop.toStdString()));
+                                      settingIsOne(m_.options().loop.toStdString()));
     lastRow_ = row;
     if (!ahead)
         return;

@@ -13,7 +13,7 @@
 namespace kelvaro {
 
 class ListBox;
-struct AppState;
+class AppState;
 
 class ListReadAhead : public QObject {
 public:

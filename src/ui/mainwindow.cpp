@@ -169,8 +169,8 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // The image window goes and comes back with the main window, whatever the
     // window manager does with the windows that belong to another.
-    if (event->type() == QEvent::WindowStateChange && m_.image && m_.splash_done)
-        m_.image->setVisible(!isMinimized());
+    if (event->type() == QEvent::WindowStateChange && m_.image() && m_.splash_done)
+        m_.image()->setVisible(!isMinimized());
     if (event->type() != QEvent::EnabledChange || !isEnabled())
         return;
     // The first time (the splash has gone) the keyboard starts in the file list,

@@ -16,7 +16,7 @@ namespace kelvaro {
 
 class Label;
 class ListBox;
-struct AppState;
+class AppState;
 
 // The file list's only entry when a folder holds no picture or package.
 inline const QString kNoneEntry = QStringLiteral("[none]");

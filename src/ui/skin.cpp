@@ -48,13 +48,13 @@ void loadcustom(AppState& module) {
     QFile file(module.programFile(QStringLiteral("custom/custom.txt")));
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return;
-    SkinColours colours{module.skin_text.toStdString(), module.skin_formback.toStdString(),
-                        module.skin_formtext.toStdString(), module.skin_button.toStdString()};
+    const auto& known = module.skinColours();
+    SkinColours colours{known.text.toStdString(), known.formback.toStdString(),
+                        known.formtext.toStdString(), known.button.toStdString()};
     parseSkin(fromCp1252(file.readAll().toStdString()), colours);
-    module.skin_text = QString::fromStdString(colours.text);
-    module.skin_formback = QString::fromStdString(colours.formback);
-    module.skin_formtext = QString::fromStdString(colours.formtext);
-    module.skin_button = QString::fromStdString(colours.button);
+    module.setSkinColours(
+        {QString::fromStdString(colours.text), QString::fromStdString(colours.formback),
+         QString::fromStdString(colours.formtext), QString::fromStdString(colours.button)});
 }
 
 void setTag(QWidget& control, const char* tag) {
@@ -82,11 +82,11 @@ void applySkin(const AppState& module, QWidget& window, const QString& pictureFi
                 apply(*control, *colour);
         }
     };
-    tagged("text", module.skin_text, setForeColour);
-    tagged("form", module.skin_formback, setBackColour);
-    tagged("form", module.skin_formtext, setForeColour);
+    tagged("text", module.skinColours().text, setForeColour);
+    tagged("form", module.skinColours().formback, setBackColour);
+    tagged("form", module.skinColours().formtext, setForeColour);
     if (colourButtons)
-        tagged("button", module.skin_button, setBackColour);
+        tagged("button", module.skinColours().button, setBackColour);
 
     const auto path = module.programFile(QStringLiteral("custom/") + pictureFile);
     if (QFile::exists(path)) {

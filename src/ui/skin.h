@@ -9,7 +9,7 @@ class QWidget;
 
 namespace kelvaro {
 
-struct AppState;
+class AppState;
 
 // Reads custom/custom.txt into the four skin colours (once, at start-up).
 void loadcustom(AppState& module);

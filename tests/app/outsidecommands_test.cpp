@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(OutsidePrograms, EditStartsTheEditorWithThePicturePathAsOneArgument) {
-    app.m().opt_editor = QStringLiteral("/opt/paint it/editor");
+    setOption(app.m(), &ProgramOptions::editor, QStringLiteral("/opt/paint it/editor"));
     const struct {
         QString folderEntry, file, argument;
     } cases[] = {
@@ -78,14 +78,14 @@ TEST_F(OutsidePrograms, EditStartsTheEditorWithThePicturePathAsOneArgument) {
         const auto before = app.doubles.programs->started.size();
         chooseEdit();
         ASSERT_EQ(app.doubles.programs->started.size(), before + 1);
-        EXPECT_EQ(lastStart().program, app.m().opt_editor);
+        EXPECT_EQ(lastStart().program, app.m().options().editor);
         EXPECT_EQ(lastStart().arguments, QStringList{c.argument});
     }
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
 TEST_F(OutsidePrograms, EditWithoutAnEditorAsksForOne) {
-    app.m().opt_editor.clear();
+    setOption(app.m(), &ProgramOptions::editor, QString());
     select(QStringLiteral("."), QStringLiteral("a.jpg"));
     chooseEdit();
     EXPECT_TRUE(app.doubles.programs->started.empty());
@@ -110,7 +110,7 @@ TEST_F(OutsidePrograms, CompanionToolsGetTheCurrentFolder) {
         const auto before = app.doubles.programs->started.size();
         pressShortcut(app.main(), c.item->shortcut());
         ASSERT_EQ(app.doubles.programs->started.size(), before + 1);
-        EXPECT_EQ(lastStart().program, app.m().toolFolder + QLatin1Char('/') + c.tool);
+        EXPECT_EQ(lastStart().program, app.m().toolFolder() + QLatin1Char('/') + c.tool);
         EXPECT_EQ(lastStart().arguments, QStringList{c.argument});
     }
 }
@@ -130,7 +130,7 @@ TEST_F(OutsidePrograms, CompanionToolSelectsTheFirstFolderEntryWhenNoneIs) {
 
 TEST_F(OutsidePrograms, AProgramThatCannotStartIsNamed) {
     app.doubles.programs->fail = true;
-    app.m().opt_editor = QStringLiteral("/nowhere/editor");
+    setOption(app.m(), &ProgramOptions::editor, QStringLiteral("/nowhere/editor"));
     select(QStringLiteral("."), QStringLiteral("a.jpg"));
     chooseEdit();
     pressShortcut(app.main(), app.main().file_html->shortcut());
@@ -165,7 +165,7 @@ TEST_F(OutsidePrograms, ManualOpensInTheHelpWindowOrSaysItIsMissing) {
     QCoreApplication::processEvents();
 
     // F1 belongs to the main window: pressed on the image window it opens nothing.
-    pressShortcut(*app.m().image, QKeySequence(Qt::Key_F1));
+    pressShortcut(*app.m().image(), QKeySequence(Qt::Key_F1));
     EXPECT_FALSE(help->isVisible());
 
     pressShortcut(app.main(), app.main().help_manual->shortcut());
@@ -193,7 +193,7 @@ TEST(CompanionTools, ItemsShowOnlyForToolsBesideTheProgram) {
     }
     auto doubles = makeTestPlatform();
     Application app(own.path(), std::move(doubles.platform));
-    app.module().toolFolder = tools.path();
+    app.module().setToolFolder(tools.path());
     ASSERT_TRUE(app.Main(QString()));
     EXPECT_TRUE(app.mainWindow().file_html->isVisible());
     EXPECT_FALSE(app.mainWindow().file_thumbnails->isVisible());

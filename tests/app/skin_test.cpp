@@ -118,7 +118,7 @@ TEST_F(Skin, ColoursGoToControlsByTheirTagOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.skin);
-        m.skin_text = m.skin_formback = m.skin_formtext = m.skin_button = QString();
+        m.setSkinColours({});
         writeSkin(c.skin);
         loadcustom(m);
         SkinnedWindow w;
@@ -135,10 +135,10 @@ TEST_F(Skin, ColoursGoToControlsByTheirTagOnly) {
 }
 
 TEST_F(Skin, WithoutASkinFileNoColourIsSet) {
-    m.skin_text = QStringLiteral("&HFF");
+    m.setSkinColours({QStringLiteral("&HFF"), {}, {}, {}});
     loadcustom(m);
-    EXPECT_EQ(m.skin_text, QStringLiteral("&HFF"));
-    EXPECT_TRUE(m.skin_button.isEmpty());
+    EXPECT_EQ(m.skinColours().text, QStringLiteral("&HFF"));
+    EXPECT_TRUE(m.skinColours().button.isEmpty());
 }
 
 TEST_F(Skin, BackgroundPictureReplacesTheBuiltInOneOnlyWhenReadable) {
@@ -248,12 +248,12 @@ TEST(SkinAtStartup, EveryWindowOfTheSkinTakesItsColoursAndPicture) {
         {"frmsearch", [&] { pressOnMain(main.image_search); }},
         {"frmoptions",
          [&] {
-             app.module().opt_password.clear();
+             setOption(app.module(), &ProgramOptions::password, QString());
              pressOnMain(main.file_options);
          }},
         {"frmpassword",
          [&] {
-             app.module().opt_password = QStringLiteral("secret");
+             setOption(app.module(), &ProgramOptions::password, QStringLiteral("secret"));
              pressOnMain(main.file_options);
          }},
         {"frmkvfsave", [&] { pressOnMain(main.file_createkvf); }},

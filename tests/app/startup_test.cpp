@@ -82,11 +82,11 @@ TEST(Startup, MissingSettingsFileEndsTheProgram) {
 
 TEST(Startup, SettingsAreReadIntoTheSharedState) {
     RunningApp app(QString(), Settings{".5", "0", "1", "", "/usr/bin/firefox", "/usr/bin/gimp"});
-    EXPECT_EQ(app.m().opt_seconds, QStringLiteral(".5"));
-    EXPECT_EQ(app.m().opt_firstimage, QStringLiteral("0"));
-    EXPECT_EQ(app.m().opt_loop, QStringLiteral("1"));
-    EXPECT_EQ(app.m().opt_browser, QStringLiteral("/usr/bin/firefox"));
-    EXPECT_EQ(app.m().opt_editor, QStringLiteral("/usr/bin/gimp"));
+    EXPECT_EQ(app.m().options().seconds, QStringLiteral(".5"));
+    EXPECT_EQ(app.m().options().firstimage, QStringLiteral("0"));
+    EXPECT_EQ(app.m().options().loop, QStringLiteral("1"));
+    EXPECT_EQ(app.m().options().browser, QStringLiteral("/usr/bin/firefox"));
+    EXPECT_EQ(app.m().options().editor, QStringLiteral("/usr/bin/gimp"));
 }
 
 TEST(Startup, OldLeftoversOfInterruptedSavesAreRemoved) {
@@ -214,11 +214,11 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
          [&] {
              auto& full = app.app->fullScreen();
              EXPECT_TRUE(full.isVisible());
-             EXPECT_TRUE(app.m().slideshow_on);
+             EXPECT_TRUE(app.m().slideshowOn(SlideShowKind::folder));
              EXPECT_FALSE(main.isEnabled());
              clickOn(full);
              EXPECT_FALSE(full.isVisible());
-             EXPECT_FALSE(app.m().slideshow_on);
+             EXPECT_FALSE(app.m().slideshowOn(SlideShowKind::folder));
              EXPECT_TRUE(main.isEnabled());
          }},
         {main.help_manual, "&Manual", Qt::Key_F1, [&] { windowShown("helpwindow"); }},
@@ -270,7 +270,7 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
 
 TEST(Startup, ImageWindowStandsBesideTheMainWindow) {
     RunningApp app;
-    const auto& image = *app.m().image;
+    const auto& image = *app.m().image();
     EXPECT_TRUE(image.isVisible());
     EXPECT_EQ(image.imgwindow->size(), QSize(202, 102));
     EXPECT_EQ(image.geometry().top(), app.main().geometry().top());

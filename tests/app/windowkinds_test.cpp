@@ -18,7 +18,7 @@ TEST(WindowKinds, TheImageWindowBelongsToTheMainWindow) {
     RunningApp app;
     app.finishStartup();
     auto& main = app.main();
-    auto& image = *app.m().image;
+    auto& image = *app.m().image();
     ASSERT_TRUE(image.isVisible());
     EXPECT_EQ(image.frameGeometry().top(), main.frameGeometry().top());
     EXPECT_EQ(image.frameGeometry().left(), main.frameGeometry().right() + 2);

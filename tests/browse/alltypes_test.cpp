@@ -44,7 +44,7 @@ TEST(AllPictureTypes, MenuItemWidensTheFileListAndIsKeptPerUser) {
         EXPECT_EQ(main.filelist->text(), QStringLiteral("a.jpg")) << "the pick stays";
 
         clickRow(*main.filelist, QStringLiteral("c.webp"));
-        EXPECT_EQ(app.m().image->imgwindow->size(), QSize(52, 42));
+        EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(52, 42));
         EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
     }
     {

@@ -32,7 +32,7 @@ TEST(Browser, PathChangeCascadesToTheFirstPicture) {
     EXPECT_EQ(main.filelist->items(), (QStringList{"A.gif", "b.jpg"}));
     EXPECT_EQ(main.filelist->text(), QStringLiteral("A.gif"));
     EXPECT_EQ(main.folderText(), pictures.path() + QStringLiteral("./"));
-    EXPECT_EQ(app.m().image->imgwindow->size(), QSize(52, 42));
+    EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(52, 42));
 }
 
 TEST(Browser, PickedDriveIsListed) {
@@ -86,7 +86,7 @@ TEST(Browser, ListsOnlyVisiblePicturesAndPackages) {
          {"photo.JPG", "a.xgif", "photo.jpeg", "photo.tif", ".secret.jpg", "p.kvf"})
         pictures.text(QString::fromLatin1(name));
     RunningApp app;
-    app.m().hooks.loadkvf = [](const QString&) { return succeeded(); };
+    app.m().setPackageLoader([](const QString&) { return succeeded(); });
     app.walkTo(pictures.path());
     EXPECT_EQ(app.main().filelist->items(), (QStringList{"a.xgif", "p.kvf", "photo.JPG"}));
 }
@@ -98,7 +98,7 @@ TEST(Browser, ClickedPictureSizesTheImageWindowToItsControl) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    const auto& image = *app.m().image;
+    const auto& image = *app.m().image();
     const auto place = image.pos();
     ASSERT_EQ(image.imgwindow->size(), QSize(32, 22));
 
@@ -116,11 +116,11 @@ TEST(Browser, EmptyFolderShowsNoneAndKeepsThePicture) {
     const auto empty = pictures.folder(QStringLiteral("empty"));
     RunningApp app;
     app.walkTo(pictures.path());
-    const auto shown = app.m().image->imgwindow->size();
+    const auto shown = app.m().image()->imgwindow->size();
 
     app.walkTo(empty);
     EXPECT_EQ(app.main().filelist->items(), QStringList{"[none]"});
-    EXPECT_EQ(app.m().image->imgwindow->size(), shown);
+    EXPECT_EQ(app.m().image()->imgwindow->size(), shown);
     EXPECT_EQ(app.main().txtdata->caption(), QString());
 }
 
@@ -161,7 +161,7 @@ TEST(Browser, PickedFolderIsPreviewedAndTheParentClearsTheFileList) {
         EXPECT_EQ(main.filepath->caption(), pictures.path());
         EXPECT_EQ(main.filelist->items(), pick.files);
         EXPECT_EQ(main.filelist->text(), QString::fromLatin1(pick.selected));
-        EXPECT_EQ(app.m().image->imgwindow->size(), pick.picture);
+        EXPECT_EQ(app.m().image()->imgwindow->size(), pick.picture);
     }
 }
 
@@ -187,7 +187,7 @@ TEST(Browser, DoubleClicksWalkDownAndUp) {
     app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
-    const auto& image = *app.m().image->imgwindow;
+    const auto& image = *app.m().image()->imgwindow;
 
     doubleClickRow(*main.dirlist, QStringLiteral("trips"));
     EXPECT_EQ(main.filepath->caption(), trips);
@@ -225,10 +225,10 @@ TEST(Browser, FailureMessages) {
 
     auto& files = *app.main().filelist;
     clickRow(files, QStringLiteral("real.jpg"));
-    const auto shown = app.m().image->imgwindow->size();
+    const auto shown = app.m().image()->imgwindow->size();
     ASSERT_EQ(shown, QSize(22, 12));
     clickRow(files, QStringLiteral("fake.jpg"));
-    EXPECT_EQ(app.m().image->imgwindow->size(), shown);
+    EXPECT_EQ(app.m().image()->imgwindow->size(), shown);
     EXPECT_EQ(app.main().txtdata->caption(), QString());
 
     QFile::remove(pictures.file(QStringLiteral("real.jpg")));
@@ -258,36 +258,39 @@ TEST(Browser, NewSelectionResetsThePackageState) {
     pictures.text(QStringLiteral("b.KVF"));
     RunningApp app;
     QStringList opened;
-    app.m().hooks.loadkvf = [&](const QString& path) {
+    app.m().setPackageLoader([&](const QString& path) {
         opened.append(path);
         app.main().kvflist->show();
         app.main().image_slideshow->setEnabled(false);
         app.main().image_edit->setEnabled(false);
-        app.m().kvf_mode = true;
+        app.m().setPackageMode(true);
         return succeeded();
-    };
+    });
     app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
     clickRow(*main.filelist, QStringLiteral("b.KVF"));
     EXPECT_EQ(opened, QStringList{pictures.path() + QStringLiteral("./b.KVF")});
-    app.m().mature_ok = true;
-    app.m().kvf_login = QStringLiteral("given");
+    app.m().setMatureOk(true);
+    app.m().setPackageLogin({QStringLiteral("given"), QStringLiteral("secret")});
 
     clickRow(*main.filelist, QStringLiteral("a.jpg"));
     EXPECT_TRUE(main.kvflist->isHidden());
     EXPECT_TRUE(main.image_slideshow->isEnabled());
     EXPECT_TRUE(main.image_edit->isEnabled());
-    EXPECT_FALSE(app.m().kvf_mode);
-    EXPECT_FALSE(app.m().mature_ok);
-    EXPECT_TRUE(app.m().kvf_login.isEmpty());
+    EXPECT_FALSE(app.m().kvf_mode());
+    EXPECT_FALSE(app.m().mature_ok());
+    EXPECT_TRUE(app.m().package().kvf_login.isEmpty());
+    EXPECT_TRUE(app.m().package().credentials.password.isEmpty());
 }
 
 TEST(Browser, UnreadablePackageGoesToTheFailurePath) {
     PictureFolder pictures;
     pictures.text(QStringLiteral("p.kvf"));
     RunningApp app;
-    app.m().hooks.loadkvf = [](const QString&) -> Status { return Failure{10001, "cannot open"}; };
+    app.m().setPackageLoader([](const QString&) -> Status {
+        return Failure{10001, "cannot open"};
+    });
     app.walkTo(pictures.path());
     EXPECT_EQ(app.doubles.messages->texts, QStringList{"Error: 10001 at filelist_click"});
 }
@@ -300,7 +303,7 @@ TEST(Browser, CommandLineOpensThePictureKeepingItsCase) {
     EXPECT_EQ(app.main().filepath->caption(), pictures.path());
     EXPECT_EQ(app.main().dirlist->text(), QStringLiteral("."));
     EXPECT_EQ(app.main().filelist->text(), QStringLiteral("Sea.JPG"));
-    EXPECT_EQ(app.m().image->imgwindow->size(), QSize(35, 24));
+    EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(35, 24));
 }
 
 TEST(Browser, CommandLineNamingNoPictureIsIgnored) {

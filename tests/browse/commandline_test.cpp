@@ -35,7 +35,7 @@ TEST(CommandLine, OpensTheNamedFileWithoutLoadingTheFirstEntry) {
         EXPECT_EQ(app.main().filelist->text(), QString::fromLatin1(c.selected));
         EXPECT_EQ(app.doubles.messages->texts, c.messages);
         if (c.window.isValid()) {
-            EXPECT_EQ(app.m().image->size(), c.window);
+            EXPECT_EQ(app.m().image()->size(), c.window);
         }
     }
 }

@@ -31,9 +31,9 @@ TEST(BrowserKeys, EnterAndBackspaceWalkFoldersEnterShowsFullScreen) {
 
     clickRow(*main.filelist, QStringLiteral("a.jpg"));
     pressKey(*main.filelist, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_TRUE(app.m().fullscreen_on);
-    pressKey(*app.m().fullscreen, Qt::Key_Escape);
-    EXPECT_FALSE(app.m().fullscreen_on);
+    EXPECT_TRUE(app.m().fullscreen_on());
+    pressKey(*app.m().fullscreen(), Qt::Key_Escape);
+    EXPECT_FALSE(app.m().fullscreen_on());
     EXPECT_EQ(main.filelist->text(), QStringLiteral("a.jpg"));
 }
 

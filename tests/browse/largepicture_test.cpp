@@ -25,7 +25,7 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& image = *app.m().image;
+    auto& image = *app.m().image();
     const auto available = image.screen()->availableGeometry();
 
     ASSERT_EQ(app.main().filelist->text(), QStringLiteral("a_huge.jpg"));
@@ -45,7 +45,7 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
     dragOn(*image.imgwindow, {200, 200}, {120, 150});
     EXPECT_EQ(across.value(), 80);
     EXPECT_EQ(down.value(), 50);
-    EXPECT_FALSE(app.m().fullscreen_on);
+    EXPECT_FALSE(app.m().fullscreen_on());
 
     clickRow(*app.main().filelist, QStringLiteral("b_small.jpg"));
     EXPECT_EQ(image.size(), QSize(32, 22));

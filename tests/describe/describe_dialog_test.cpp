@@ -36,7 +36,7 @@ protected:
         return shownWindow<DescribeDialog>();
     }
 
-    bool behindEnabled() { return app.main().isEnabled() && app.m().image->isEnabled(); }
+    bool behindEnabled() { return app.main().isEnabled() && app.m().image()->isEnabled(); }
 
     QString storeFile(const QString& name) {
         return app.folder.file(QStringLiteral("data/") + name);

@@ -202,7 +202,7 @@ TEST_F(Searching, PickingAHitShowsItsPictureAndDescription) {
     search(window, QStringLiteral("cat"));
     ASSERT_EQ(window.listname->listCount(), 2);
     // As during a show: the full-screen window takes each picture too.
-    app.m().fullscreen_on = true;
+    app.m().setFullscreenOn(true);
 
     // Each pick shows the other hit, so that every one must change the picture.
     const struct {
@@ -222,11 +222,11 @@ TEST_F(Searching, PickingAHitShowsItsPictureAndDescription) {
         ASSERT_EQ(window.listname->listIndex(), p.row);
         const bool second = window.listpath->list(p.row) == two;
         const QSize picture = second ? QSize(50, 40) : QSize(30, 20);
-        EXPECT_EQ(app.m().image->size(), picture + QSize(2, 2));
-        EXPECT_EQ(app.m().fullscreen->imgwindow->size(), picture);
+        EXPECT_EQ(app.m().image()->size(), picture + QSize(2, 2));
+        EXPECT_EQ(app.m().fullscreen()->imgwindow->size(), picture);
         EXPECT_EQ(window.txtdata->caption(), second ? "the second" : "the first");
     }
-    app.m().fullscreen_on = false;
+    app.m().setFullscreenOn(false);
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
     window.close();
 }
@@ -262,10 +262,11 @@ TEST_F(Searching, AHitThatCannotBeShownIsReported) {
 TEST_F(Searching, SlideShowItemGoesToTheSlideShow) {
     const QWidget* started = nullptr;
     const ListBox* played = nullptr;
-    app.m().hooks.startSearchSlideShow = [&](const SlideShowParts& parts) {
-        started = &parts.window;
-        played = &parts.source;
-    };
+    QObject::connect(&app.m(), &AppState::searchSlideshowRequested, &app.m(),
+                     [&](const SlideShowParts& parts) {
+                         started = &parts.window;
+                         played = &parts.source;
+                     });
     auto& window = open();
     typeInto(*window.txtsearch1, QStringLiteral("cat"));
     pressShortcut(window, window.image_slideshow->shortcut());

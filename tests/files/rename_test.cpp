@@ -42,7 +42,7 @@ protected:
             typeAndConfirm(*dialog, name, Confirm::button);
         return dialog;
     }
-    bool windowsEnabled() { return main().isEnabled() && app.m().image->isEnabled(); }
+    bool windowsEnabled() { return main().isEnabled() && app.m().image()->isEnabled(); }
     QByteArray content(const QString& file) {
         QFile in(file);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
@@ -78,7 +78,7 @@ TEST_F(RenameTest, RenamesTheSelectedFileAndShowsItUnderItsNewName) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ZE4: Rename Image"));
         EXPECT_EQ(dialog->txtrename->text(), QStringLiteral("a.jpg"));
         EXPECT_FALSE(main().isEnabled());
-        EXPECT_FALSE(app.m().image->isEnabled());
+        EXPECT_FALSE(app.m().image()->isEnabled());
         EXPECT_TRUE(dialog->isEnabled());
 
         typeAndConfirm(*dialog, QStringLiteral("b.jpg"), by);
@@ -87,7 +87,7 @@ TEST_F(RenameTest, RenamesTheSelectedFileAndShowsItUnderItsNewName) {
         EXPECT_TRUE(windowsEnabled());
         EXPECT_EQ(listed(), (QStringList{"b.jpg", "c.gif"}));
         EXPECT_EQ(selected(), QStringLiteral("b.jpg"));
-        EXPECT_EQ(app.m().image->picture().size(), QSize(40, 30));
+        EXPECT_EQ(app.m().image()->picture().size(), QSize(40, 30));
         EXPECT_EQ(main().txtdata->caption(), QString()); // the description stays with a.jpg
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("b.jpg")));
         EXPECT_FALSE(QFile::exists(folder + QStringLiteral("a.jpg")));

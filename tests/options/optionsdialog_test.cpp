@@ -169,11 +169,11 @@ TEST_F(Options, SaveWritesTheSixSettingsAndPutsThemInForce) {
     EXPECT_EQ(disk.browser, "/usr/bin/other-browser");
     EXPECT_EQ(disk.editor, "/usr/bin/other-editor");
     auto& m = app.m();
-    EXPECT_EQ(m.opt_seconds, QStringLiteral("3"));
-    EXPECT_EQ(m.opt_firstimage, QStringLiteral("0"));
-    EXPECT_EQ(m.opt_loop, QStringLiteral("1"));
-    EXPECT_EQ(m.opt_browser, QStringLiteral("/usr/bin/other-browser"));
-    EXPECT_EQ(m.opt_editor, QStringLiteral("/usr/bin/other-editor"));
+    EXPECT_EQ(m.options().seconds, QStringLiteral("3"));
+    EXPECT_EQ(m.options().firstimage, QStringLiteral("0"));
+    EXPECT_EQ(m.options().loop, QStringLiteral("1"));
+    EXPECT_EQ(m.options().browser, QStringLiteral("/usr/bin/other-browser"));
+    EXPECT_EQ(m.options().editor, QStringLiteral("/usr/bin/other-editor"));
 }
 
 // The next slide show uses the new seconds, the next edit the new editor.
@@ -197,7 +197,7 @@ TEST_F(Options, SavedValuesAreInForceAtOnce) {
     EXPECT_EQ(app.doubles.programs->started[0].program, QStringLiteral("/usr/bin/new-editor"));
 
     pressShortcut(main, main.image_slideshow->shortcut());
-    auto& full = *app.m().fullscreen;
+    auto& full = *app.m().fullscreen();
     ASSERT_TRUE(full.isVisible());
     EXPECT_EQ(main.ss_timer->interval(), 2000);
     clickOn(full);
@@ -221,7 +221,7 @@ TEST_F(Options, EmptyOrZeroSecondsSavedFromTheMenuBecomeOne) {
         EXPECT_EQ(dialog->saverseconds->text(), QStringLiteral("1"));
         EXPECT_EQ(dialog->windowTitle(), kCaption);
         EXPECT_EQ(settingsOnDisk(app).seconds, "1");
-        EXPECT_EQ(app.m().opt_seconds, QStringLiteral("1"));
+        EXPECT_EQ(app.m().options().seconds, QStringLiteral("1"));
         pressItem(*dialog, *dialog->file_close);
         EXPECT_TRUE(isClosed(dialog));
         afterClosing();
@@ -251,7 +251,7 @@ TEST_F(Options, CloseQuestionAnswers) {
         EXPECT_EQ(!isClosed(dialog), c.staysOpen);
         EXPECT_EQ(app.main().isEnabled(), !c.staysOpen);
         EXPECT_EQ(settingsOnDisk(app).loop, c.loopSaved);
-        EXPECT_EQ(app.m().opt_loop, QString::fromLatin1(c.loopSaved));
+        EXPECT_EQ(app.m().options().loop, QString::fromLatin1(c.loopSaved));
         if (c.staysOpen) {
             EXPECT_EQ(dialog->windowTitle(), kChanged);
             EXPECT_TRUE(dialog->chkloop->isChecked());
@@ -314,7 +314,7 @@ TEST_F(Options, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges) {
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->windowTitle(), kChanged);
         EXPECT_EQ(dialog->saverseconds->text(), QStringLiteral("42"));
-        EXPECT_EQ(app.m().opt_seconds, QStringLiteral("7"));
+        EXPECT_EQ(app.m().options().seconds, QStringLiteral("7"));
         EXPECT_FALSE(app.main().isEnabled());
     }
     app.doubles.messages->answers = {Answer::no};
@@ -329,7 +329,7 @@ TEST_F(Options, WindowsTakeTheirSkinPictures) {
         {"formoptions.bmp", [this] { return openOptions(app); }},
         {"passwordform.bmp",
          [this] {
-             app.m().opt_password = QStringLiteral("secret");
+             setOption(app.m(), &ProgramOptions::password, QStringLiteral("secret"));
              EXPECT_EQ(openOptions(app), nullptr);
              return shownWindow<PasswordPrompt>();
          }},

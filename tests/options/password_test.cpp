@@ -93,7 +93,7 @@ TEST_F(Password, EntryIsCheckedBeforeAnythingIsWritten) {
             EXPECT_TRUE(isHashedPassword(stored)) << stored.toStdString();
             EXPECT_FALSE(stored.contains(QString::fromLatin1(c.first)));
             EXPECT_TRUE(verifyPassword(QString::fromLatin1(c.first), stored));
-            EXPECT_EQ(app.m().opt_password, stored);
+            EXPECT_EQ(app.m().options().password, stored);
         }
         EXPECT_TRUE(dialog->isVisible());
         closeAll();
@@ -133,7 +133,7 @@ TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
     EXPECT_EQ(openOptions(app), nullptr);
     QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
-    EXPECT_TRUE(app.m().password_for_options);
+    EXPECT_TRUE(app.m().password_for_options());
     EXPECT_TRUE(app.main().isEnabled()) << "the prompt blocks nothing";
     answer(*prompt, QStringLiteral("Sesame 1"), Confirm::enter);
     settle();
@@ -197,7 +197,7 @@ TEST_F(Password, OldClearTextFileStillOpensAndIsRewrittenHashed) {
     EXPECT_TRUE(isHashedPassword(stored)) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QLatin1String("secret")));
     EXPECT_TRUE(verifyPassword(QStringLiteral("secret"), stored));
-    EXPECT_EQ(app.m().opt_password, stored);
+    EXPECT_EQ(app.m().options().password, stored);
 }
 
 TEST_F(Password, BlankOnlyPasswordCountsAsNone) {
@@ -240,12 +240,12 @@ TEST_F(Password, PromptComparesTrimmedTextWithLetterCase) {
         EXPECT_TRUE(prompt->isVisible());
         EXPECT_EQ(prompt->txtpassword->text(), QString::fromLatin1(w.typed));
         EXPECT_EQ(shownWindow<OptionsDialog>(), nullptr);
-        EXPECT_TRUE(app.m().password_for_options);
+        EXPECT_TRUE(app.m().password_for_options());
     }
     answer(*prompt, QStringLiteral("   Open Sesame  "), Confirm::enter);
     EXPECT_TRUE(isClosed(prompt));
     EXPECT_NE(shownWindow<OptionsDialog>(), nullptr);
-    EXPECT_FALSE(app.m().password_for_options);
+    EXPECT_FALSE(app.m().password_for_options());
 }
 
 TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
@@ -255,10 +255,10 @@ TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
     app.finishStartup();
     std::vector<QString> fetched;
     Status result = succeeded();
-    app.m().hooks.loadkvf = [&](const QString& path) {
+    app.m().setPackageLoader([&](const QString& path) {
         fetched.push_back(path);
         return result;
-    };
+    });
     app.walkTo(pictures.path());
     clickRow(*app.main().filelist, QStringLiteral("pack.kvf"));
     ASSERT_EQ(app.main().filelist->text(), QStringLiteral("pack.kvf"));
@@ -269,31 +269,31 @@ TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
     ASSERT_EQ(openOptions(app), nullptr);
     shownWindow<PasswordPrompt>()->close();
     afterClosing();
-    EXPECT_TRUE(app.m().password_for_options);
+    EXPECT_TRUE(app.m().password_for_options());
 
     // The package's mature gate asks, as its fetch of a mature entry does.
-    app.m().hooks.showPasswordPrompt();
+    emit app.m().passwordPromptRequested();
     QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->passdescription->text(), kForMature);
     EXPECT_EQ(prompt->txtpassword->text(), QString()) << "each showing starts empty";
     answer(*prompt, QStringLiteral("grown"));
     EXPECT_EQ(app.doubles.messages->texts, QStringList{kIncorrect});
-    EXPECT_FALSE(app.m().mature_ok);
+    EXPECT_FALSE(app.m().mature_ok());
     EXPECT_TRUE(fetched.empty());
 
     answer(*prompt, QStringLiteral("grown up "), Confirm::enter);
-    EXPECT_TRUE(app.m().mature_ok);
+    EXPECT_TRUE(app.m().mature_ok());
     EXPECT_EQ(fetched, std::vector<QString>{pictures.path() + QStringLiteral("./pack.kvf")});
     EXPECT_TRUE(isClosed(prompt));
     EXPECT_EQ(shownWindow<OptionsDialog>(), nullptr);
-    EXPECT_TRUE(app.m().password_for_options) << "left as it was found";
+    EXPECT_TRUE(app.m().password_for_options()) << "left as it was found";
 
     // A failed fetch is reported by its number.
     result = Failure{failure::transferFailed, "down"};
-    app.m().mature_ok = false;
+    app.m().setMatureOk(false);
     afterClosing();
-    app.m().hooks.showPasswordPrompt();
+    emit app.m().passwordPromptRequested();
     answer(*shownWindow<PasswordPrompt>(), QStringLiteral("grown up"));
     EXPECT_EQ(app.doubles.messages->texts.back(),
               QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed));
@@ -305,17 +305,17 @@ TEST_F(Password, AnotherFileListPickClosesTheMaturePromptOnly) {
     pictures.text(QStringLiteral("second.kvf"));
     RunningApp app(QString(), withPassword(hashPassword(QStringLiteral("grown up"))));
     app.finishStartup();
-    app.m().hooks.loadkvf = [](const QString&) { return succeeded(); };
+    app.m().setPackageLoader([](const QString&) { return succeeded(); });
     app.walkTo(pictures.path());
     clickRow(*app.main().filelist, QStringLiteral("first.kvf"));
 
-    app.m().hooks.showPasswordPrompt();
+    emit app.m().passwordPromptRequested();
     ASSERT_NE(shownWindow<PasswordPrompt>(), nullptr);
     clickRow(*app.main().filelist, QStringLiteral("second.kvf"));
     ASSERT_EQ(app.main().filelist->text(), QStringLiteral("second.kvf"));
     afterClosing();
     EXPECT_EQ(shownWindow<PasswordPrompt>(), nullptr);
-    EXPECT_FALSE(app.m().mature_ok);
+    EXPECT_FALSE(app.m().mature_ok());
 
     // The options prompt does not belong to a package and stays.
     ASSERT_EQ(openOptions(app), nullptr);
@@ -331,11 +331,11 @@ TEST_F(Password, ClosingThePromptOpensNothing) {
     RunningApp app(QString(), withPassword(hashPassword(QStringLiteral("abcd"))));
     app.finishStartup();
     bool fetched = false;
-    app.m().hooks.loadkvf = [&](const QString&) {
+    app.m().setPackageLoader([&](const QString&) {
         fetched = true;
         return succeeded();
-    };
-    app.m().hooks.showPasswordPrompt();
+    });
+    emit app.m().passwordPromptRequested();
     QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
     typeInto(*prompt->txtpassword, QStringLiteral("abcd"));
@@ -343,11 +343,11 @@ TEST_F(Password, ClosingThePromptOpensNothing) {
     prompt->close();
     afterClosing();
     EXPECT_EQ(shownWindow<PasswordPrompt>(), nullptr);
-    EXPECT_FALSE(app.m().mature_ok);
+    EXPECT_FALSE(app.m().mature_ok());
     EXPECT_FALSE(fetched);
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 
-    app.m().hooks.showPasswordPrompt();
+    emit app.m().passwordPromptRequested();
     EXPECT_EQ(shownWindow<PasswordPrompt>()->txtpassword->text(), QString());
 }
 

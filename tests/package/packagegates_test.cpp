@@ -55,7 +55,7 @@ TEST_F(PackageGates, MatureGateAsksForASetPasswordOncePerOpening) {
                  {"secret", true, Confirm::enter}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password.toStdString());
-        m().opt_password = c.password;
+        setOption(m(), &ProgramOptions::password, c.password);
         open({record("a", a, {.mature = true}), record("b", b, {.mature = true}),
               record("plain", plain)});
         web.requests.clear();
@@ -124,9 +124,9 @@ TEST_F(PackageGates, LoginIsAskedOnceAndCarriedToLaterPictures) {
 
     // A new opening forgets it.
     open({record("secret", web.url("/secret.png"), {.login = true}), record("free", elsewhere)});
-    EXPECT_TRUE(m().kvf_login.isEmpty());
-    EXPECT_TRUE(m().kvf_credentials.userName.isEmpty());
-    EXPECT_TRUE(m().kvf_credentials.password.isEmpty());
+    EXPECT_TRUE(m().package().kvf_login.isEmpty());
+    EXPECT_TRUE(m().package().credentials.userName.isEmpty());
+    EXPECT_TRUE(m().package().credentials.password.isEmpty());
     const auto before = web.requests.size();
     pick(1);
     EXPECT_EQ(web.requests.size(), before + 1);
@@ -171,7 +171,7 @@ TEST_F(PackageGates, LoginDialogChecksItsBoxes) {
             EXPECT_TRUE(web.requests.empty());
             clickOn(*dialog->findChild<QPushButton*>("cmdCancel"));
             EXPECT_EQ(shownWindow("frmLogin"), nullptr);
-            EXPECT_TRUE(m().kvf_login.isEmpty());
+            EXPECT_TRUE(m().package().kvf_login.isEmpty());
         }
     }
 }
@@ -219,7 +219,7 @@ TEST_F(PackageGates, APickInTheFileListEndsWhatTheGatesAsked) {
     pics.picture(QStringLiteral("a.jpg"), 10, 10);
     web.serve("/secret.png", CannedResponse::content(png(6, 6)).needingLogin("ann", "pw"));
     const auto mature = served("/mature.png", 8, 8);
-    m().opt_password = QStringLiteral("secret");
+    setOption(m(), &ProgramOptions::password, QStringLiteral("secret"));
     open({record("secret", web.url("/secret.png"), {.login = true}),
           record("mature", mature, {.mature = true})});
 
@@ -234,9 +234,9 @@ TEST_F(PackageGates, APickInTheFileListEndsWhatTheGatesAsked) {
     clickRow(*main().filelist, QStringLiteral("a.jpg"));
     settle();
     EXPECT_EQ(shownWindow("frmpassword"), nullptr);
-    EXPECT_FALSE(m().mature_ok);
+    EXPECT_FALSE(m().mature_ok());
     EXPECT_FALSE(main().kvflist->isVisible());
-    EXPECT_FALSE(m().kvf_mode);
+    EXPECT_FALSE(m().kvf_mode());
     EXPECT_TRUE(web.requests.empty());
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }

@@ -37,13 +37,13 @@ TEST_F(PackageViewing, ListingShowsNamesInFileOrder) {
         EXPECT_EQ(main().kvflist->listIndex(), -1);
         EXPECT_EQ(main().image_slideshow->isEnabled(), !c.shown);
         EXPECT_EQ(main().image_edit->isEnabled(), !c.shown);
-        EXPECT_TRUE(m().kvf_mode);
+        EXPECT_TRUE(m().kvf_mode());
         EXPECT_FALSE(QFileInfo::exists(download()));
         EXPECT_TRUE(web.requests.empty());
     }
 
     clickRow(*main().filelist, QStringLiteral("a.jpg"));
-    EXPECT_FALSE(m().kvf_mode);
+    EXPECT_FALSE(m().kvf_mode());
     EXPECT_FALSE(main().kvflist->isVisible());
     EXPECT_TRUE(main().image_slideshow->isEnabled());
 }
@@ -51,7 +51,7 @@ TEST_F(PackageViewing, ListingShowsNamesInFileOrder) {
 TEST_F(PackageViewing, DamagedPackageIsReportedAndNothingIsFetched) {
     const auto address = served("/a.png", 10, 10);
     open({record("a", address)});
-    ASSERT_TRUE(m().kvf_mode);
+    ASSERT_TRUE(m().kvf_mode());
     pick(0);
     ASSERT_EQ(web.requests.size(), 1u);
 
@@ -97,7 +97,7 @@ TEST_F(PackageViewing, DamagedRecordsAreSkippedAndCountedInTheLabel) {
 
         app.walkTo(pics.path());
         clickRow(*main().filelist, QStringLiteral("d.kvf"));
-        EXPECT_TRUE(m().kvf_mode);
+        EXPECT_TRUE(m().kvf_mode());
         EXPECT_EQ(main().kvflist->items(), c.listed);
         EXPECT_EQ(caption(), c.note);
         clickRow(*main().kvflist, QStringLiteral("b"));
@@ -113,7 +113,7 @@ TEST_F(PackageViewing, PackageWhoseNameIsNotUtf8IsNamedAsTheProblem) {
     const auto entry = main().filelist->items().filter(QStringLiteral(".kvf")).value(0);
     ASSERT_FALSE(entry.isEmpty());
     clickRow(*main().filelist, entry);
-    if (m().kvf_mode) {
+    if (m().kvf_mode()) {
         // The system gave the name back as it is on disk: the package opens.
         EXPECT_EQ(main().kvflist->items(), QStringList{"a"});
     } else {
@@ -134,9 +134,9 @@ TEST_F(PackageViewing, FetchShowsThePictureAndKeepsTheDownloadOnlyWhenSavingIsAl
                                              "loading file...", "sunset described"}));
             EXPECT_EQ(shownSize(), QSize(42, 32));
             EXPECT_EQ(main().txtdata->toolTip(), "Click here to visit " + home + ".");
-            EXPECT_EQ(m().kvf_home, home);
-            EXPECT_EQ(m().kvf_ext, QStringLiteral(".png"));
-            EXPECT_EQ(m().kvf_allowsave, allowSave);
+            EXPECT_EQ(m().package().kvf_home, home);
+            EXPECT_EQ(m().package().kvf_ext, QStringLiteral(".png"));
+            EXPECT_EQ(m().package().kvf_allowsave, allowSave);
             EXPECT_EQ(QFileInfo::exists(download()), allowSave);
         }
     }
@@ -215,8 +215,8 @@ TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
         {web.url("/trickle.png"), "downloading of image timed out.  Please try again.", {}, false},
         {refused, {}, QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed), false},
     };
-    m().platform.intervals.transferTimeoutMs = 300;
-    m().platform.intervals.transferDeadlineMs = 800;
+    m().platform().intervals.transferTimeoutMs = 300;
+    m().platform().intervals.transferDeadlineMs = 800;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
         open({record("shown", shown), record("bad", c.address, {.allowSave = true})});
@@ -264,8 +264,8 @@ TEST_F(PackageViewing, AFileListPickWhileFetchingWinsOverTheFetch) {
     EXPECT_EQ(main().filelist->text(), QStringLiteral("a.jpg"));
     EXPECT_EQ(shownSize(), QSize(18, 14)); // the 16 x 12 picture and its frame
     EXPECT_NE(caption(), QStringLiteral("slow described"));
-    EXPECT_FALSE(m().kvf_mode);
-    EXPECT_FALSE(m().kvf_allowsave);
+    EXPECT_FALSE(m().kvf_mode());
+    EXPECT_FALSE(m().package().kvf_allowsave);
     EXPECT_FALSE(QFileInfo::exists(download()));
 }
 

@@ -10,7 +10,7 @@ namespace kelvaro::testing {
 
 void PackageViewing::SetUp() {
     app.finishStartup();
-    m().platform.intervals.transferTimeoutMs = 3000;
+    m().platform().intervals.transferTimeoutMs = 3000;
     QObject::connect(main().txtdata, &Label::change,
                      [this] { captions.append(main().txtdata->caption()); });
 }
@@ -55,7 +55,7 @@ QString PackageViewing::download() {
 }
 
 QSize PackageViewing::shownSize() {
-    return m().image->imgwindow->size();
+    return m().image()->imgwindow->size();
 }
 
 } // namespace kelvaro::testing

@@ -106,7 +106,7 @@ TEST_F(SaveFromPackage, HomeSiteGoesToTheBrowserOnlyAsAWebAddress) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.home.toStdString());
-        m().opt_browser = c.browser;
+        setOption(m(), &ProgramOptions::browser, c.browser);
         app.doubles.programs->started.clear();
         app.doubles.messages->texts.clear();
         open({record("a", address, {}, c.home)});
@@ -114,7 +114,7 @@ TEST_F(SaveFromPackage, HomeSiteGoesToTheBrowserOnlyAsAWebAddress) {
         clickOn(*main().txtdata);
         if (c.started) {
             ASSERT_EQ(app.doubles.programs->started.size(), 1u);
-            EXPECT_EQ(app.doubles.programs->started[0].program, m().opt_browser);
+            EXPECT_EQ(app.doubles.programs->started[0].program, m().options().browser);
             EXPECT_EQ(app.doubles.programs->started[0].arguments, QStringList{c.home});
         } else {
             EXPECT_TRUE(app.doubles.programs->started.empty());

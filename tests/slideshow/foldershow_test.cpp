@@ -27,7 +27,7 @@ struct FileSpec {
 enum class Stop { click, escape };
 
 void stop(RunningApp& app, Stop how) {
-    auto& screen = *app.m().fullscreen;
+    auto& screen = *app.m().fullscreen();
     if (how == Stop::click)
         clickOn(screen);
     else
@@ -41,13 +41,13 @@ void startShow(RunningApp& app) {
 
 void expectIdle(RunningApp& app) {
     const auto& m = app.m();
-    EXPECT_FALSE(m.slideshow_on);
-    EXPECT_FALSE(m.fullscreen_on);
+    EXPECT_FALSE(m.slideshowOn(SlideShowKind::folder));
+    EXPECT_FALSE(m.fullscreen_on());
     EXPECT_FALSE(app.main().ss_timer->isActive());
-    EXPECT_FALSE(m.fullscreen->isVisible());
+    EXPECT_FALSE(m.fullscreen()->isVisible());
     EXPECT_TRUE(app.main().isEnabled());
-    EXPECT_TRUE(m.image->isEnabled());
-    EXPECT_TRUE(m.image->updatesEnabled());
+    EXPECT_TRUE(m.image()->isEnabled());
+    EXPECT_TRUE(m.image()->updatesEnabled());
 }
 
 TEST(FolderShow, PlaysTheFileListByItsSettings) {
@@ -116,10 +116,10 @@ TEST(FolderShow, PlaysTheFileListByItsSettings) {
         RunningApp app(QString(), showSettings(c.firstimage, c.loop));
         app.finishStartup();
         QStringList packagesOpened;
-        app.m().hooks.loadkvf = [&](const QString& path) {
+        app.m().setPackageLoader([&](const QString& path) {
             packagesOpened.append(path);
             return succeeded();
-        };
+        });
         app.walkTo(pictures.path());
         clickRow(*app.main().filelist, QString::fromLatin1(c.selected));
         ASSERT_EQ(app.main().filelist->text(), QString::fromLatin1(c.selected));
@@ -127,10 +127,10 @@ TEST(FolderShow, PlaysTheFileListByItsSettings) {
 
         startShow(app);
         ShowTrace trace(app.m(), *app.main().ss_timer, *app.main().txtdata);
-        EXPECT_TRUE(app.m().slideshow_on);
+        EXPECT_TRUE(app.m().slideshowOn(SlideShowKind::folder));
         EXPECT_EQ(app.main().ss_timer->interval(), 100);
         EXPECT_FALSE(app.main().isEnabled());
-        EXPECT_FALSE(app.m().image->isEnabled());
+        EXPECT_FALSE(app.m().image()->isEnabled());
 
         if (c.stopAfter > 0) {
             ASSERT_TRUE(trace.waitForLines(c.stopAfter));
@@ -191,19 +191,19 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
         RunningApp app;
         app.finishStartup();
         app.walkTo(pictures.path());
-        auto& screen = *app.m().fullscreen;
+        auto& screen = *app.m().fullscreen();
         const auto info = app.main().txtdata->caption();
 
         // A person clicks the part of the picture that the image window shows.
-        auto& picture = *app.m().image->imgwindow;
+        auto& picture = *app.m().image()->imgwindow;
         clickAt(picture, picture.visibleRegion().boundingRect().center());
         ASSERT_TRUE(screen.isVisible());
-        EXPECT_TRUE(app.m().fullscreen_on);
+        EXPECT_TRUE(app.m().fullscreen_on());
         EXPECT_FALSE(app.main().isEnabled());
-        EXPECT_FALSE(app.m().image->isEnabled());
+        EXPECT_FALSE(app.m().image()->isEnabled());
         EXPECT_FALSE(app.main().ss_timer->isActive());
         // The same picture, not a copy, at its natural size, centred.
-        EXPECT_EQ(screen.imgwindow->pixmap().cacheKey(), app.m().image->picture().cacheKey());
+        EXPECT_EQ(screen.imgwindow->pixmap().cacheKey(), app.m().image()->picture().cacheKey());
         EXPECT_EQ(screen.imgwindow->size(), c.picture);
         const auto offset = screen.imgwindow->geometry().center() - screen.rect().center();
         EXPECT_LE(offset.manhattanLength(), 2);
@@ -220,7 +220,7 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
 
 TEST(FullScreenView, LabelMirrorsTheInfoLabelReadably) {
     RunningApp app;
-    auto& label = *app.m().fullscreen->txtdata;
+    auto& label = *app.m().fullscreen()->txtdata;
     app.main().txtdata->setCaption(QStringLiteral("a longer text than Comments"));
     EXPECT_EQ(label.caption(), QStringLiteral("a longer text than Comments"));
     EXPECT_EQ(label.size(), label.sizeHint());

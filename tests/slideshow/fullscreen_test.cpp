@@ -21,7 +21,7 @@ TEST(FullScreenView, CoversTheScreenAndClosesByClickOrEsc) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& view = *app.m().fullscreen;
+    auto& view = *app.m().fullscreen();
     const auto screen = app.main().screen()->geometry();
 
     const std::function<void()> leave[] = {
@@ -29,9 +29,9 @@ TEST(FullScreenView, CoversTheScreenAndClosesByClickOrEsc) {
         [&] { pressKey(view, Qt::Key_Escape); },
     };
     for (const auto& way : leave) {
-        clickOn(*app.m().image->imgwindow);
+        clickOn(*app.m().image()->imgwindow);
         ASSERT_TRUE(view.isVisible());
-        EXPECT_TRUE(app.m().fullscreen_on);
+        EXPECT_TRUE(app.m().fullscreen_on());
         EXPECT_EQ(view.geometry(), screen);
         const auto shown = view.grab().toImage();
         EXPECT_EQ(shown.pixelColor(screen.width() / 2, screen.height() / 2), QColor(0, 200, 0));
@@ -41,9 +41,9 @@ TEST(FullScreenView, CoversTheScreenAndClosesByClickOrEsc) {
 
         way();
         EXPECT_FALSE(view.isVisible());
-        EXPECT_FALSE(app.m().fullscreen_on);
+        EXPECT_FALSE(app.m().fullscreen_on());
         EXPECT_TRUE(app.main().isEnabled());
-        EXPECT_TRUE(app.m().image->isEnabled());
+        EXPECT_TRUE(app.m().image()->isEnabled());
     }
 }
 

@@ -67,13 +67,13 @@ void startShow(SearchWindow& window) {
 }
 
 void expectIdle(RunningApp& app, SearchWindow& window) {
-    EXPECT_FALSE(app.m().search_slideshow_on);
-    EXPECT_FALSE(app.m().fullscreen_on);
+    EXPECT_FALSE(app.m().slideshowOn(SlideShowKind::search));
+    EXPECT_FALSE(app.m().fullscreen_on());
     EXPECT_FALSE(window.ss_timer->isActive());
-    EXPECT_FALSE(app.m().fullscreen->isVisible());
+    EXPECT_FALSE(app.m().fullscreen()->isVisible());
     EXPECT_TRUE(window.isEnabled());
-    EXPECT_TRUE(app.m().image->isEnabled());
-    EXPECT_TRUE(app.m().image->updatesEnabled());
+    EXPECT_TRUE(app.m().image()->isEnabled());
+    EXPECT_TRUE(app.m().image()->updatesEnabled());
     EXPECT_FALSE(app.main().isVisible());
 }
 
@@ -109,14 +109,14 @@ TEST(SearchShow, PlaysTheHitsByPosition) {
 
         startShow(window);
         ShowTrace trace(app.m(), *window.ss_timer, *window.txtdata);
-        EXPECT_TRUE(app.m().search_slideshow_on);
+        EXPECT_TRUE(app.m().slideshowOn(SlideShowKind::search));
         EXPECT_EQ(window.ss_timer->interval(), 100);
         EXPECT_FALSE(window.isEnabled());
-        EXPECT_FALSE(app.m().image->isEnabled());
+        EXPECT_FALSE(app.m().image()->isEnabled());
 
         if (c.clickAfter > 0) {
             ASSERT_TRUE(trace.waitForLines(c.clickAfter));
-            clickOn(*app.m().fullscreen);
+            clickOn(*app.m().fullscreen());
             EXPECT_EQ(window.txtdata->caption(), QStringLiteral("slide show stopped."));
             EXPECT_EQ(trace.lines.mid(0, c.clickAfter), c.lines);
         } else {
@@ -147,7 +147,7 @@ TEST(SearchShow, NextHitIsDecodedAheadAndANewSearchDropsIt) {
     const auto second = hitPath(1);
     ASSERT_TRUE(ahead.isReady(second)) << "the same name in another folder comes next";
     clickRow(*window.listname, 1);
-    EXPECT_EQ(app.m().image->imgwindow->size(), QSize(42, 32));
+    EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(42, 32));
     EXPECT_EQ(window.txtdata->caption(), QStringLiteral("second"));
     EXPECT_FALSE(ahead.isReady(second)) << "taken when shown";
     ahead.waitForDecodes();
@@ -179,9 +179,9 @@ TEST(SearchShow, RefusedUntilASearchHasHits) {
 
     search(window, QStringLiteral("cat"));
     startShow(window);
-    EXPECT_TRUE(app.m().search_slideshow_on);
-    EXPECT_TRUE(app.m().fullscreen->isVisible());
-    pressKey(*app.m().fullscreen, Qt::Key_Escape);
+    EXPECT_TRUE(app.m().slideshowOn(SlideShowKind::search));
+    EXPECT_TRUE(app.m().fullscreen()->isVisible());
+    pressKey(*app.m().fullscreen(), Qt::Key_Escape);
     expectIdle(app, window);
 }
 

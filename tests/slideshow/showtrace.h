@@ -34,7 +34,7 @@ public:
     }
 
     void record() {
-        const auto& screen = *m_.fullscreen;
+        const auto& screen = *m_.fullscreen();
         QString line = QStringLiteral("closed");
         if (screen.isVisible()) {
             const auto size = screen.imgwindow->size();

@@ -27,6 +27,13 @@ private:
     QTemporaryDir dir_;
 };
 
+// Sets one of the six settings as if the settings file had held it.
+inline void setOption(AppState& state, QString ProgramOptions::*option, const QString& value) {
+    auto options = state.options();
+    options.*option = value;
+    state.setOptions(std::move(options));
+}
+
 // Writes a picture of one colour at `path`; the format follows the name's ending.
 void writePicture(const QString& path, int width, int height, QColor colour = Qt::red);
 
