@@ -17,14 +17,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <limits>
 
@@ -33,40 +30,30 @@ namespace kelvaro {
 namespace {
 
 constexpr int kTextBoxLimit = 254; // what one package field holds
-constexpr int kContentWidth = 460;
+constexpr int kWidth = 478;
+constexpr int kHeight = 453;
 // Repainting after every file would cost more than the run itself in a large
 // folder; the bar and the status line are repainted at most this often, and
 // always at the start and the end.
 constexpr qint64 kRepaintIntervalMs = 50;
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, const char* tag) {
-    auto* control = new QLabel(text, parent);
-    control->setObjectName(QLatin1String(name));
+QLabel* label(QWidget* parent, const char* name, const QString& text, const char* tag,
+              QRect geometry) {
+    auto* control = placed(new QLabel(text, parent), name, tag, geometry);
     control->setWordWrap(true);
-    if (tag != nullptr)
-        setTag(*control, tag);
+    control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return control;
 }
 
-QLineEdit* textBox(QWidget* parent, const char* name, int maxLength) {
-    auto* control = new QLineEdit(parent);
-    control->setObjectName(QLatin1String(name));
+QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, QRect geometry) {
+    auto* control = placed(new QLineEdit(parent), name, "form", geometry);
     control->setMaxLength(maxLength);
-    setTag(*control, "form");
     return control;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* control = new QPushButton(caption, parent);
-    control->setObjectName(QLatin1String(name));
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+    auto* control = placed(new QPushButton(caption, parent), name, "button", geometry);
     control->setAutoDefault(false);
-    setTag(*control, "button");
-    return control;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name) {
-    auto* control = new QCheckBox(parent);
-    control->setObjectName(QLatin1String(name));
     return control;
 }
 
@@ -111,6 +98,7 @@ PackageCreationDialog::PackageCreationDialog(AppState& module)
 }
 
 void PackageCreationDialog::createControls() {
+    setFixedSize(kWidth, kHeight);
     Label2 = label(
         this, "Label2",
         QStringLiteral("A .KVF file lists pictures that are on your web site. Anyone who opens "
@@ -120,88 +108,60 @@ void PackageCreationDialog::createControls() {
                        "holds the pictures (its GIF and JPEG files go into the .KVF), give the "
                        "web address where you have put them, and press Create .KVF. Putting "
                        "the pictures on your web site is up to you."),
-        "text");
-    Label2->setFixedWidth(kContentWidth);
+        "text", {9, 9, 460, 84});
     Label5 = label(this, "Label5",
                    QStringLiteral("Path to images on hard drive that will be added to this .KVF:"),
-                   "text");
-    txtsourcepath = textBox(this, "txtsourcepath", std::numeric_limits<int>::max());
+                   "text", {9, 99, 460, 16});
+    txtsourcepath =
+        textBox(this, "txtsourcepath", std::numeric_limits<int>::max(), {9, 117, 388, 22});
     txtsourcepath->setAccessibleName(QStringLiteral("Folder of the pictures"));
-    browse_button = button(this, "browse_button", QStringLiteral("browse"));
-    Label3 = label(
-        this, "Label3",
-        QStringLiteral("Web Address images will be stored at (don't include image name):"), "text");
-    txtweburl = textBox(this, "txtweburl", kTextBoxLimit);
+    browse_button = button(this, "browse_button", QStringLiteral("browse"), {403, 116, 66, 24});
+    Label3 =
+        label(this, "Label3",
+              QStringLiteral("Web Address images will be stored at (don't include image name):"),
+              "text", {9, 147, 460, 16});
+    txtweburl = textBox(this, "txtweburl", kTextBoxLimit, {9, 165, 460, 22});
     txtweburl->setAccessibleName(QStringLiteral("Web address of the pictures"));
-    Label4 = label(this, "Label4", QStringLiteral("Web Address to main/home web site:"), "text");
-    txthome = textBox(this, "txthome", kTextBoxLimit);
+    Label4 = label(this, "Label4", QStringLiteral("Web Address to main/home web site:"), "text",
+                   {9, 195, 460, 16});
+    txthome = textBox(this, "txthome", kTextBoxLimit, {9, 213, 460, 22});
     txthome->setAccessibleName(QStringLiteral("Web address of the home site"));
     Label1 = label(this, "Label1", QStringLiteral("Generic Description for images missing them:"),
-                   "text");
-    txtkvfdesc = textBox(this, "txtkvfdesc", std::numeric_limits<int>::max());
+                   "text", {9, 243, 460, 16});
+    txtkvfdesc = textBox(this, "txtkvfdesc", std::numeric_limits<int>::max(), {9, 261, 460, 22});
     txtkvfdesc->setAccessibleName(QStringLiteral("Description for pictures without one"));
-    chksave = checkBox(this, "chksave");
+    chksave = placed(new QCheckBox(this), "chksave", nullptr, {9, 293, 18, 18});
     chksave->setAccessibleName(QStringLiteral("Allow saving the pictures"));
     Label6 = label(this, "Label6",
-                   QStringLiteral("Allow them to save these images to their hard drive."), nullptr);
-    chklogon = checkBox(this, "chklogon");
+                   QStringLiteral("Allow them to save these images to their hard drive."), nullptr,
+                   {31, 294, 438, 16});
+    chklogon = placed(new QCheckBox(this), "chklogon", nullptr, {9, 315, 18, 18});
     chklogon->setAccessibleName(QStringLiteral("Viewers must log in"));
     Label7 = label(this, "Label7",
                    QStringLiteral("These images will be stored in a secure area on my web site "
                                   "and the viewer will be required to log in."),
-                   nullptr);
-    chkmature = checkBox(this, "chkmature");
+                   nullptr, {31, 316, 438, 32});
+    chkmature = placed(new QCheckBox(this), "chkmature", nullptr, {9, 353, 18, 18});
     chkmature->setAccessibleName(QStringLiteral("For mature viewers"));
-    Label8 = label(this, "Label8", QStringLiteral("These images are for mature viewers."), nullptr);
+    Label8 = label(this, "Label8", QStringLiteral("These images are for mature viewers."), nullptr,
+                   {31, 354, 438, 16});
     QFont warning = Label8->font();
     warning.setBold(true);
     warning.setUnderline(true);
     Label8->setFont(warning);
-    PB1 = new QProgressBar(this);
-    PB1->setObjectName(QStringLiteral("PB1"));
-    PB1->setTextVisible(false);
-    PB1->setFixedHeight(6);
-    PB1->setValue(0);
-    txtdata = label(this, "txtdata", QString(), "text");
-    txtdata->setWordWrap(false);
-    txtdata->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Command3 = button(this, "Command3", QStringLiteral("Close"));
-    Command1 = button(this, "Command1", QStringLiteral("Create .KVF"));
-    Command1->setDefault(true);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(Label2);
-    layout->addSpacing(6);
-    layout->addWidget(Label5);
-    auto* source = new QHBoxLayout;
-    source->addWidget(txtsourcepath, 1);
-    source->addWidget(browse_button);
-    layout->addLayout(source);
-    for (auto [caption, box] : {std::pair{Label3, txtweburl}, std::pair{Label4, txthome},
-                                std::pair{Label1, txtkvfdesc}}) {
-        layout->addWidget(caption);
-        layout->addWidget(box);
-    }
-    auto* flags = new QGridLayout;
-    int row = 0;
     for (auto [box, caption] :
-         {std::pair{chksave, Label6}, std::pair{chklogon, Label7}, std::pair{chkmature, Label8}}) {
-        flags->addWidget(box, row, 0, Qt::AlignTop);
-        flags->addWidget(caption, row, 1);
+         {std::pair{chksave, Label6}, std::pair{chklogon, Label7}, std::pair{chkmature, Label8}})
         tickByCaption(*box, *caption);
-        ++row;
-    }
-    flags->setColumnStretch(1, 1);
-    layout->addLayout(flags);
-    layout->addSpacing(6);
-    layout->addWidget(PB1);
-    layout->addWidget(txtdata);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Command3);
-    buttons->addWidget(Command1);
-    layout->addLayout(buttons);
+    PB1 = placed(new QProgressBar(this), "PB1", nullptr, {9, 380, 460, 6});
+    PB1->setTextVisible(false);
+    PB1->setValue(0);
+    txtdata = label(this, "txtdata", QString(), "text", {9, 392, 460, 20});
+    txtdata->setWordWrap(false);
+    txtdata->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    txtdata->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Command3 = button(this, "Command3", QStringLiteral("Close"), {301, 420, 80, 24});
+    Command1 = button(this, "Command1", QStringLiteral("Create .KVF"), {389, 420, 80, 24});
+    Command1->setDefault(true);
 }
 
 void PackageCreationDialog::load() {
@@ -213,7 +173,6 @@ void PackageCreationDialog::load() {
         trimmed.isEmpty() || trimmed == QLatin1String(".") || trimmed == QLatin1String("..");
     txtsourcepath->setText(noFolderEntry ? main.filepath->caption()
                                          : main.filepath->caption() + entry + QLatin1Char('/'));
-    adjustSize();
     centreOnScreen(*this);
 }
 

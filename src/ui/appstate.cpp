@@ -15,13 +15,6 @@ namespace kelvaro {
 AppState::AppState(QString folder, Platform& services)
     : programFolder_(std::move(folder)), toolFolder_(programFolder_), platform_(services) {}
 
-void AppState::setFullscreenOn(bool on) {
-    if (fullscreenOn_ == on)
-        return;
-    fullscreenOn_ = on;
-    emit fullscreenChanged(on);
-}
-
 bool AppState::slideshowOn(SlideShowKind kind) const {
     return kind == SlideShowKind::folder ? folderShowOn_ : searchShowOn_;
 }
@@ -32,13 +25,6 @@ void AppState::setSlideshowOn(SlideShowKind kind, bool on) {
         return;
     flag = on;
     emit slideshowChanged(kind, on);
-}
-
-void AppState::setPackageMode(bool on) {
-    if (package_.kvf_mode == on)
-        return;
-    package_.kvf_mode = on;
-    emit packageModeChanged(on);
 }
 
 void AppState::setPackageSource(const QString& home, const QString& extension) {

@@ -1,8 +1,8 @@
 #pragma once
 // The shared state of the program: one object, owned by the application and
 // handed to every window that needs it. Features read its values, change them
-// through its setters, and react to the few changes others make (a slide show
-// starting or ending, the full-screen view, package viewing) through its signals.
+// through its setters, and react to a slide show starting or ending through its
+// signal; requests one feature makes of another travel as signals, too.
 // Names follow the program's handlers.
 
 #include "core/packagesession.h"
@@ -78,14 +78,14 @@ public:
 
     // Slide shows and the full-screen window.
     bool fullscreen_on() const { return fullscreenOn_; }
-    void setFullscreenOn(bool on);
+    void setFullscreenOn(bool on) { fullscreenOn_ = on; }
     bool slideshowOn(SlideShowKind kind) const;
     void setSlideshowOn(SlideShowKind kind, bool on);
 
     // Package viewing.
     const PackageViewing& package() const { return package_; }
     bool kvf_mode() const { return package_.kvf_mode; }
-    void setPackageMode(bool on);
+    void setPackageMode(bool on) { package_.kvf_mode = on; }
     // A package picture is fetched for `home`; `extension` is its stored type.
     void setPackageSource(const QString& home, const QString& extension);
     void setPackageAllowSave(bool allowed) { package_.kvf_allowsave = allowed; }
@@ -156,9 +156,8 @@ public:
     QString finddescription(const QString& fileName, const QString& folder) const;
 
 signals:
+    // A show started or ended (closing the full-screen view ends it).
     void slideshowChanged(SlideShowKind kind, bool on);
-    void fullscreenChanged(bool on);
-    void packageModeChanged(bool on);
 
     // Requests one feature makes of another; the application connects them.
     // The selected picture's describe dialog (Enter or a click on the info label).
