@@ -184,6 +184,7 @@ QFuture<DecodedPicture> PictureReadAhead::claim(const QString& path) {
 
 void PictureReadAhead::keep(const QString& path, DecodedPicture picture) {
     harvest();
+    std::erase_if(done_, [&](const Held& held) { return held.first != wanted_; });
     hold(path, std::move(picture));
 }
 

@@ -19,9 +19,11 @@
 
 namespace kelvaro {
 
-// The pictures held: the one likely to be picked next, the one shown (sharing the
-// window's pixels) and the one shown before it, so that a step back is at hand too.
-inline constexpr int kReadAheadPictures = 3;
+// The pictures held: the shown one (sharing the window's pixels, so costing nothing)
+// and the one likely to be picked next, the next or the previous as the user steps.
+// Holding more would keep another large picture resident for a step back that a
+// decode serves nearly as fast.
+inline constexpr int kReadAheadPictures = 2;
 // A picture larger than this decoded (40 megapixels) is not read ahead: taking it
 // decodes it then, so that a panorama or a bomb beside the shown picture costs
 // nothing until the user asks for it.
@@ -76,7 +78,8 @@ public:
     // no result.
     QFuture<DecodedPicture> claim(const QString& path);
 
-    // Holds a picture just shown, as the one to go back to.
+    // Holds a picture just shown, for a pick of it again, and lets go of every
+    // other picture but the neighbour last prefetched.
     void keep(const QString& path, DecodedPicture picture);
 
     // Drops every picture and every decode not yet begun, and stops the others.

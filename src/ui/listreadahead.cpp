@@ -90,8 +90,8 @@ void ListReadAhead::display(const QString& path, DecodedPicture decoded, const S
         shown(decoded.picture.failure());
         return;
     }
-    // The pixmap takes the image's pixels over, and the picture held as the one to
-    // go back to shares them: the picture is in memory once.
+    // The pixmap takes the image's pixels over, and the picture held for a pick of
+    // it again shares them: the picture is in memory once.
     m_.image()->showPicture(QPixmap::fromImage(std::move(decoded.picture).value()));
     if (m_.fullscreen_on() && m_.fullscreen())
         m_.fullscreen()->showfullscreen();

@@ -159,8 +159,8 @@ TEST(LargePicture, HoldingDownEndsOnTheSelectedPictureWithinAFewPictures) {
     for (const auto& size : afterRelease->sizes)
         EXPECT_EQ(size, last) << "an older pick showed after the last one";
     ASSERT_TRUE(growth.has_value());
-    // The shown picture, the one before it, the next one, two decodes at most.
-    EXPECT_LT(*growth, 6 * onePicture) << *growth / onePicture << " pictures";
+    // The shown picture, the one read ahead, two decodes at most.
+    EXPECT_LT(*growth, 5 * onePicture) << *growth / onePicture << " pictures";
 }
 
 // A picture whose header declares more than it holds (20000 x 20000 from a few
