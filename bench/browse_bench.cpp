@@ -8,6 +8,7 @@
 #include "gui_bench.h"
 
 #include "app/application.h"
+#include "browse/fileselection.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
@@ -18,12 +19,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -130,9 +133,22 @@ void FolderListing_BareReadAndSort(benchmark::State& state) {
 void ShowPicture_Kelvaro(benchmark::State& state) {
     auto& main = bench().app->mainWindow();
     main.filepath->setCaption(bench().bigFolder.path() + QLatin1Char('/'));
+    auto& app = *bench().app;
     for (auto _ : state) {
+        // Each round decodes: the picture shown last round is held to go back to.
+        state.PauseTiming();
+        app.selection().readAhead().pictures().clear();
+        const auto before = app.imageWindow().picture().cacheKey();
+        QElapsedTimer timer;
+        timer.start();
+        state.ResumeTiming();
         main.filelist->setText(QStringLiteral("big.jpg"));
-        QCoreApplication::processEvents();
+        // A large picture is decoded on a worker and shown when done; the ticking
+        // timer keeps the wait from outliving its bound.
+        QTimer tick;
+        tick.start(100);
+        while (app.imageWindow().picture().cacheKey() == before && timer.elapsed() < 10'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     if (bench().app->imageWindow().picture().size() != QSize(6000, 4000))
         state.SkipWithError("the picture was not shown");

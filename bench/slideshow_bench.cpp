@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -191,6 +192,12 @@ void runSteps(benchmark::State& state, bool readAhead) {
         QElapsedTimer timer;
         timer.start();
         show.step();
+        // A picture not read ahead is decoded on a worker and shown when done; the
+        // ticking timer keeps the wait from outliving its bound.
+        QTimer tick;
+        tick.start(100);
+        while (screen.imgwindow->pixmap().cacheKey() == before && timer.elapsed() < 10'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
         stepMs += msSince(timer);
 

@@ -51,6 +51,9 @@ bool FileSelection::eventFilter(QObject* watched, QEvent* event) {
 
 void FileSelection::filelist_click() {
     const BusyCursor busy;
+    // Whatever this pick shows, a picture still being decoded for an earlier one
+    // is not wanted any more.
+    readAhead_.dropPending();
     m_.notePick();
     if (m_.fullscreen() && m_.fullscreen()->txtdata->isVisible())
         m_.fullscreen()->txtdata->hide();
@@ -92,12 +95,20 @@ void FileSelection::filelist_click() {
                 m_.platform().messages->show(&w_, text);
             return;
         }
-        const auto shown = readAhead_.show(folder + entry);
-        if (!shown) {
-            showFailure(shown.failure().number);
-            return;
-        }
+        // A large picture is shown, and described, once it is decoded.
+        readAhead_.show(folder + entry, [this, entry, folder](const Status& shown) {
+            if (!shown) {
+                showFailure(shown.failure().number);
+                return;
+            }
+            showDescription(entry, folder);
+        });
+        return;
     }
+    showDescription(entry, folder);
+}
+
+void FileSelection::showDescription(const QString& entry, const QString& folder) {
     const auto description = m_.finddescription(entry, folder);
     if (!description.trimmed().isEmpty())
         w_.txtdata->setCaption(description);

@@ -31,6 +31,7 @@ protected:
 
 private:
     void showFailure(int number);
+    void showDescription(const QString& entry, const QString& folder);
 
     AppState& m_;
     MainWindow& w_;

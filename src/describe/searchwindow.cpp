@@ -182,15 +182,15 @@ void SearchWindow::listname_click() {
     const auto folder = listpath->list(index);
     const auto name = listname->list(index);
     readAhead_->selected();
-    const auto shown = [&] {
-        const BusyCursor busy;
-        return readAhead_->show(folder + name);
-    }();
-    if (!shown) {
-        showFailure(shown.failure().number);
-        return;
-    }
-    txtdata->setCaption(m_.finddescription(name, folder));
+    const BusyCursor busy;
+    // A large picture is shown, and described, once it is decoded.
+    readAhead_->show(folder + name, [this, name, folder](const Status& shown) {
+        if (!shown) {
+            showFailure(shown.failure().number);
+            return;
+        }
+        txtdata->setCaption(m_.finddescription(name, folder));
+    });
 }
 
 void SearchWindow::showFailure(int number) {

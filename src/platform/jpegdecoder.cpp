@@ -305,7 +305,7 @@ bool startsJpeg(QByteArrayView head) {
     return head.startsWith("\xff\xd8");
 }
 
-JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes) {
+JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& stopAsked) {
     DeviceSource source(file);
     Decompressor jpeg;
     auto& info = jpeg.info();
@@ -338,9 +338,14 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes) {
         return JpegRefusal::damaged; // no memory for it: unreadable, as QImageReader says
     UprightRows rows(picture, stored, orientation, *space == JCS_CMYK);
 
+    bool stopped = false;
     const bool decoded = jpeg.run([&] {
         jpeg_start_decompress(&info);
         while (info.output_scanline < info.output_height) {
+            if (stopAsked && stopAsked()) {
+                stopped = true;
+                return;
+            }
             const auto space = rows.next();
             rows.wrote(jpeg_read_scanlines(&info, space.rows, space.count));
         }
@@ -352,6 +357,8 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes) {
     });
     if (!decoded)
         return jpeg.refusal();
+    if (stopped)
+        return JpegRefusal::stopped;
     return picture;
 }
 

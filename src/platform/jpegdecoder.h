@@ -7,6 +7,7 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <functional>
 #include <variant>
 
 class QIODevice;
@@ -22,9 +23,14 @@ enum class JpegRefusal {
     damaged,
     // The header declares more decoded bytes than the budget; nothing was allocated.
     tooLarge,
+    // Whoever asked for the picture no longer wants it: stopped between rows.
+    stopped,
 };
 
 using JpegDecoded = std::variant<QImage, JpegRefusal>;
+
+// Asked now and then while rows are decoded; true stops the decode.
+using StopAsked = std::function<bool()>;
 
 // Whether a file beginning with these bytes is one for decodeJpeg: the start of
 // image marker, the same test QImageReader's JPEG handler makes.
@@ -33,6 +39,8 @@ bool startsJpeg(QByteArrayView head);
 // Decodes the JPEG file the device holds from where it stands, upright, reading it
 // in large pieces as it goes. A picture whose declared size takes more than
 // `budgetBytes` decoded (decodedBytes) is refused before anything is decoded.
-JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes);
+// A decode on a worker thread passes `stopAsked`, so that a picture the user has
+// moved on from does not keep a core and its memory busy to the end.
+JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& stopAsked = {});
 
 } // namespace kelvaro

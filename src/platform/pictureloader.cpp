@@ -38,8 +38,9 @@ Outcome<QImage> decode(QImageReader& reader, const QString& name, qint64 budgetB
 
 // JPEGs go to libjpeg-turbo directly; nothing when QImageReader is to read the file
 // (from its start again). A damaged JPEG says what QImageReader says of unreadable data.
-std::optional<Outcome<QImage>> decodeJpegFile(QIODevice& file, qint64 budgetBytes) {
-    auto decoded = decodeJpeg(file, budgetBytes);
+std::optional<Outcome<QImage>> decodeJpegFile(QIODevice& file, qint64 budgetBytes,
+                                              const StopAsked& stopAsked = {}) {
+    auto decoded = decodeJpeg(file, budgetBytes, stopAsked);
     if (auto* picture = std::get_if<QImage>(&decoded))
         return Outcome<QImage>(std::move(*picture));
     switch (std::get<JpegRefusal>(decoded)) {
@@ -49,6 +50,8 @@ std::optional<Outcome<QImage>> decodeJpegFile(QIODevice& file, qint64 budgetByte
         return Failure{
             failure::loaderFailed,
             QCoreApplication::translate("QImageReader", "Unable to read image data").toStdString()};
+    case JpegRefusal::stopped:
+        return Failure{failure::loaderFailed, "Stopped: the picture is no longer wanted."};
     case JpegRefusal::notHandled:
         break;
     }
@@ -89,6 +92,10 @@ Outcome<QImage> loadPicture(const QString& path) {
 }
 
 Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes) {
+    return loadPicture(path, budgetBytes, {});
+}
+
+Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes, const StopAsked& stopAsked) {
     const QFileInfo info(path);
     if (!info.exists())
         return Failure{failure::fileNotFound, path.toStdString()};
@@ -98,7 +105,7 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes) {
     if (!file.open(QIODevice::ReadOnly))
         return Failure{failure::cannotRead, path.toStdString()};
     if (startsJpeg(file.peek(2))) {
-        if (auto loaded = decodeJpegFile(file, budgetBytes))
+        if (auto loaded = decodeJpegFile(file, budgetBytes, stopAsked))
             return std::move(*loaded);
         file.seek(0);
     }

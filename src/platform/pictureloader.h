@@ -9,6 +9,7 @@
 // Failures: fileNotFound (53), cannotRead (52), notAPicture (481),
 // loaderFailed (50003, also for a picture over the budget).
 
+#include "platform/jpegdecoder.h"
 #include "storage/outcome.h"
 
 #include <QImage>
@@ -38,6 +39,10 @@ std::optional<QSize> declaredPictureSize(const QString& path);
 
 Outcome<QImage> loadPicture(const QString& path);
 Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes);
+// As above, for a decode whoever asked may give up on: a JPEG stops between rows
+// once `stopAsked` says so and gives loaderFailed, which that asker then drops.
+// Other formats run to their end.
+Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes, const StopAsked& stopAsked);
 Outcome<QImage> loadPicture(QIODevice& device);
 
 } // namespace kelvaro

@@ -5,46 +5,57 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QRunnable>
-#include <memory>
-#include <optional>
+#include <algorithm>
 
 namespace kelvaro {
 namespace {
 
 constexpr int kDecoders = 2;
-
-// Nothing for a picture larger than the whole budget: it would not be kept, and
-// a decompression bomb is decoded only when the user asks for it.
-std::optional<DecodedPicture> decodePicture(const QString& path, qint64 budgetBytes) {
-    auto stamp = FileStamp::of(path);
-    if (const auto size = declaredPictureSize(path); size && decodedBytes(*size) > budgetBytes)
-        return std::nullopt;
-    return DecodedPicture{std::move(stamp), loadPicture(path)};
-}
-
-qint64 bytesOf(const DecodedPicture& decoded) {
-    return decoded.picture ? decoded.picture->sizeInBytes() : 0;
-}
+// The user's pick goes before any read-ahead still queued.
+constexpr int kPickPriority = 1;
 
 // One decode on a worker thread. It captures nothing but its own values; a job
-// dropped before it begins cancels its future.
+// dropped before it begins cancels its future, and a job whose future is
+// cancelled stops (a JPEG between rows) and gives no result.
 class DecodeJob final : public QRunnable {
 public:
-    DecodeJob(QString path, qint64 budgetBytes, QPromise<DecodedPicture> promise)
-        : path_(std::move(path)), budgetBytes_(budgetBytes), promise_(std::move(promise)) {}
+    // `skipAboveBytes`: a picture declaring more decoded bytes gives no result
+    // (0: none is skipped).
+    DecodeJob(QString path, qint64 skipAboveBytes, QPromise<DecodedPicture> promise)
+        : path_(std::move(path)), skipAboveBytes_(skipAboveBytes), promise_(std::move(promise)) {}
 
     void run() override {
         promise_.start();
-        if (auto decoded = decodePicture(path_, budgetBytes_))
-            promise_.addResult(std::move(*decoded));
+        if (!promise_.isCanceled() && !skipped()) {
+            auto stamp = FileStamp::of(path_);
+            auto picture =
+                loadPicture(path_, pictureBudgetBytes(), [this] { return promise_.isCanceled(); });
+            if (!promise_.isCanceled())
+                promise_.addResult(DecodedPicture{std::move(stamp), std::move(picture)});
+        }
         promise_.finish();
     }
 
 private:
+    bool skipped() const {
+        if (skipAboveBytes_ <= 0)
+            return false;
+        const auto size = declaredPictureSize(path_);
+        return size && decodedBytes(*size) > skipAboveBytes_;
+    }
+
     QString path_;
-    qint64 budgetBytes_;
+    qint64 skipAboveBytes_;
     QPromise<DecodedPicture> promise_;
 };
+
+QFuture<DecodedPicture> startDecode(QThreadPool& pool, const QString& path, qint64 skipAboveBytes,
+                                    int priority) {
+    QPromise<DecodedPicture> promise;
+    auto future = promise.future();
+    pool.start(new DecodeJob(path, skipAboveBytes, std::move(promise)), priority);
+    return future;
+}
 
 } // namespace
 
@@ -55,18 +66,32 @@ FileStamp FileStamp::of(const QString& path) {
     return {true, info.size(), info.lastModified()};
 }
 
-PictureReadAhead::PictureReadAhead(qint64 budgetBytes) : done_(budgetBytes) {
+PictureReadAhead::PictureReadAhead(qint64 pictureBytes, int pictures)
+    : pictureBytes_(pictureBytes), mostHeld_(pictures) {
     pool_.setMaxThreadCount(kDecoders);
 }
 
 PictureReadAhead::~PictureReadAhead() {
-    pool_.clear();
+    clear();
     pool_.waitForDone();
 }
 
 void PictureReadAhead::dropQueued() {
     pool_.clear();
     std::erase_if(running_, [](const auto& entry) { return entry.second.isCanceled(); });
+}
+
+void PictureReadAhead::stopAllBut(const QString& path) {
+    for (auto it = running_.begin(); it != running_.end();) {
+        if (it->first == path || it->first == wanted_) {
+            ++it;
+            continue;
+        }
+        it->second.cancel();
+        it = running_.erase(it);
+    }
+    if (claimedPath_ != path && claimed_.isValid())
+        claimed_.cancel();
 }
 
 void PictureReadAhead::harvest() {
@@ -76,28 +101,29 @@ void PictureReadAhead::harvest() {
             ++it;
             continue;
         }
-        if (!future.isCanceled() && future.resultCount() > 0) {
-            auto decoded = std::make_unique<DecodedPicture>(future.takeResult());
-            const auto cost = std::max<qint64>(bytesOf(*decoded), 1);
-            // A picture larger than the whole budget is not kept.
-            done_.insert(it->first, decoded.release(), cost);
-        }
+        if (!future.isCanceled() && future.resultCount() > 0)
+            hold(it->first, future.takeResult());
         it = running_.erase(it);
     }
+}
+
+void PictureReadAhead::hold(const QString& path, DecodedPicture picture) {
+    std::erase_if(done_, [&](const Held& held) { return held.first == path; });
+    done_.emplace_back(path, std::move(picture));
+    if (done_.size() > size_t(std::max(mostHeld_, 0)))
+        done_.erase(done_.begin(), done_.end() - std::max(mostHeld_, 0));
 }
 
 void PictureReadAhead::prefetch(const QString& path) {
     dropQueued();
     harvest();
-    if (running_.contains(path) || done_.contains(path))
+    wanted_ = path;
+    if (running_.contains(path) || isReady(path))
         return;
-    QPromise<DecodedPicture> promise;
-    running_.emplace(path, promise.future());
-    pool_.start(new DecodeJob(path, done_.maxCost(), std::move(promise)));
+    running_.emplace(path, startDecode(pool_, path, pictureBytes_, 0));
 }
 
-Outcome<QImage> PictureReadAhead::take(const QString& path) {
-    std::optional<DecodedPicture> decoded;
+DecodedPicture PictureReadAhead::takeDecoded(const QString& path) {
     if (const auto found = running_.find(path); found != running_.end()) {
         auto future = std::move(found->second);
         running_.erase(found);
@@ -106,26 +132,79 @@ Outcome<QImage> PictureReadAhead::take(const QString& path) {
             dropQueued();
         } else {
             future.waitForFinished();
-            if (!future.isCanceled() && future.resultCount() > 0)
-                decoded.emplace(future.takeResult());
+            if (!future.isCanceled() && future.resultCount() > 0) {
+                auto decoded = future.takeResult();
+                if (decoded.stamp == FileStamp::of(path))
+                    return decoded;
+            }
         }
-    } else if (const std::unique_ptr<DecodedPicture> held{done_.take(path)}) {
-        decoded.emplace(std::move(*held));
+    } else if (auto held = takeReady(path)) {
+        return std::move(*held);
     }
-    if (decoded && decoded->stamp == FileStamp::of(path))
-        return std::move(decoded->picture);
-    return loadPicture(path);
+    auto stamp = FileStamp::of(path);
+    return {std::move(stamp), loadPicture(path)};
+}
+
+Outcome<QImage> PictureReadAhead::take(const QString& path) {
+    return takeDecoded(path).picture;
+}
+
+std::optional<DecodedPicture> PictureReadAhead::takeReady(const QString& path) {
+    harvest();
+    const auto found = std::find_if(done_.begin(), done_.end(),
+                                    [&](const Held& held) { return held.first == path; });
+    if (found == done_.end())
+        return std::nullopt;
+    auto held = std::move(found->second);
+    done_.erase(found);
+    if (held.stamp != FileStamp::of(path))
+        return std::nullopt;
+    return held;
+}
+
+QFuture<DecodedPicture> PictureReadAhead::claim(const QString& path) {
+    harvest();
+    stopAllBut(path);
+    if (claimedPath_ == path && claimed_.isValid() && !claimed_.isFinished() &&
+        !claimed_.isCanceled())
+        return claimed_;
+    claimedPath_ = path;
+    if (const auto found = running_.find(path); found != running_.end()) {
+        auto future = std::move(found->second);
+        running_.erase(found);
+        if (future.isStarted()) {
+            claimed_ = future;
+            return future;
+        }
+        future.cancel(); // queued behind others: a job of the pick's own goes first
+    }
+    claimed_ = startDecode(pool_, path, 0, kPickPriority);
+    return claimed_;
+}
+
+void PictureReadAhead::keep(const QString& path, DecodedPicture picture) {
+    harvest();
+    std::erase_if(done_, [&](const Held& held) { return held.first != wanted_; });
+    hold(path, std::move(picture));
 }
 
 void PictureReadAhead::clear() {
     dropQueued();
+    for (auto& [path, future] : running_)
+        future.cancel();
     running_.clear();
+    if (claimed_.isValid())
+        claimed_.cancel();
+    claimed_ = {};
+    claimedPath_.clear();
+    wanted_.clear();
     done_.clear();
 }
 
 bool PictureReadAhead::isReady(const QString& path) {
     harvest();
-    return done_.contains(path);
+    return std::any_of(done_.begin(), done_.end(),
+                       [&](const Held& held) { return held.first == path; });
 }
 
 void PictureReadAhead::waitForDecodes() {
@@ -133,9 +212,19 @@ void PictureReadAhead::waitForDecodes() {
     harvest();
 }
 
+int PictureReadAhead::heldPictures() {
+    harvest();
+    return int(done_.size());
+}
+
 qint64 PictureReadAhead::heldBytes() {
     harvest();
-    return done_.totalCost();
+    qint64 bytes = 0;
+    for (const auto& [path, held] : done_) {
+        if (held.picture)
+            bytes += held.picture->sizeInBytes();
+    }
+    return bytes;
 }
 
 } // namespace kelvaro

@@ -2,6 +2,7 @@
 
 #include "core/slideshowrules.h"
 #include "platform/listbox.h"
+#include "platform/pictureloader.h"
 #include "ui/appstate.h"
 #include "ui/fullscreenwindow.h"
 #include "ui/imagewindow.h"
@@ -9,24 +10,93 @@
 #include <QPixmap>
 
 namespace kelvaro {
+namespace {
+
+// Counts the picks of every list, so that a decode finishing after a newer pick
+// (in this list or another) knows it is stale.
+quint64 latestPick = 0;
+
+// Decoded where picked: small, or refused by its header before anything is
+// decoded (and not a picture at all, which the loader says at once).
+bool decodedAtOnce(const QString& path) {
+    const auto size = declaredPictureSize(path);
+    if (!size)
+        return true;
+    const auto bytes = decodedBytes(*size);
+    return bytes <= kDecodeAtOnceBytes || bytes > pictureBudgetBytes();
+}
+
+} // namespace
 
 ListReadAhead::ListReadAhead(AppState& module, const ListBox& list, PathOf pathOf,
                              ShowRunning showRunning)
     : m_(module), list_(list), pathOf_(std::move(pathOf)), showRunning_(std::move(showRunning)) {
     connect(list.model(), &QAbstractItemModel::modelReset, this, [this] {
+        dropPending();
         pictures_.clear();
         lastRow_ = -1;
     });
+    connect(&watcher_, &QFutureWatcher<DecodedPicture>::finished, this, &ListReadAhead::decoded);
 }
 
-Status ListReadAhead::show(const QString& path) {
-    auto picture = load(path);
-    if (!picture)
-        return picture.failure();
-    m_.image()->showPicture(QPixmap::fromImage(std::move(picture).value()));
+void ListReadAhead::dropPending() {
+    ++latestPick;
+    if (pending_)
+        watcher_.future().cancel();
+    pending_.reset();
+    busy_.reset();
+}
+
+void ListReadAhead::show(const QString& path, Shown shown) {
+    dropPending();
+    if (auto ready = pictures_.takeReady(path)) {
+        display(path, std::move(*ready), shown);
+        return;
+    }
+    if (decodedAtOnce(path)) {
+        display(path, pictures_.takeDecoded(path), shown);
+        return;
+    }
+    pending_ = Pending{path, std::move(shown), latestPick};
+    busy_.emplace();
+    watcher_.setFuture(pictures_.claim(path));
+}
+
+void ListReadAhead::decoded() {
+    auto future = watcher_.future();
+    // The signal of a future watched before the current one.
+    if (!pending_ || !future.isFinished())
+        return;
+    if (pending_->pick != latestPick) {
+        // Overtaken by a pick in another list.
+        pending_.reset();
+        busy_.reset();
+        return;
+    }
+    if (future.isCanceled() || future.resultCount() == 0) {
+        // A read-ahead decode that skipped the picture, or a decode dropped from
+        // the queue: the pick gets one of its own.
+        watcher_.setFuture(pictures_.claim(pending_->path));
+        return;
+    }
+    auto pending = std::move(*pending_);
+    pending_.reset();
+    busy_.reset();
+    display(pending.path, future.takeResult(), pending.shown);
+}
+
+void ListReadAhead::display(const QString& path, DecodedPicture decoded, const Shown& shown) {
+    if (!decoded.picture) {
+        shown(decoded.picture.failure());
+        return;
+    }
+    // The pixmap takes the image's pixels over, and the picture held for a pick of
+    // it again shares them: the picture is in memory once.
+    m_.image()->showPicture(QPixmap::fromImage(std::move(decoded.picture).value()));
     if (m_.fullscreen_on() && m_.fullscreen())
         m_.fullscreen()->showfullscreen();
-    return succeeded();
+    pictures_.keep(path, {std::move(decoded.stamp), m_.image()->picture().toImage()});
+    shown(succeeded());
 }
 
 void ListReadAhead::selected() {

@@ -2,18 +2,26 @@
 // The read-ahead of a list of pictures (the file list, or the search hits): after
 // each selection it starts decoding the entry most likely to be selected next
 // (the show's next picture, or the next one in the direction the user steps), and
-// the selection handler takes the selected picture from it. Everything is dropped
-// whenever the list is filled anew.
+// the selection handler has the selected picture shown through it. Everything is
+// dropped whenever the list is filled anew.
 
+#include "platform/busycursor.h"
 #include "platform/picturereadahead.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <functional>
+#include <optional>
 
 namespace kelvaro {
 
 class ListBox;
 class AppState;
+
+// A picture no larger than this decoded (2 megapixels) is decoded where it is
+// picked: that takes less than a frame, and the failures of such files (most
+// often no picture at all) are reported before the pick's handler returns.
+inline constexpr qint64 kDecodeAtOnceBytes = qint64(8) << 20;
 
 class ListReadAhead : public QObject {
 public:
@@ -21,27 +29,47 @@ public:
     using PathOf = std::function<QString(int row)>;
     // Whether a slide show is playing the list.
     using ShowRunning = std::function<bool()>;
+    // Told how showing a picked picture went.
+    using Shown = std::function<void(const Status&)>;
 
     ListReadAhead(AppState& module, const ListBox& list, PathOf pathOf, ShowRunning showRunning);
 
     // After a selection in the list: starts the neighbour's decode.
     void selected();
-    // The selected picture, as a direct load would give it.
-    Outcome<QImage> load(const QString& path) { return pictures_.take(path); }
-    // Shows the selected picture in the image window, and in the full-screen view
-    // while that is open. A picture that cannot be shown is given back as the
-    // failure, for the list to report in its own words.
-    Status show(const QString& path);
+    // Shows the picked picture in the image window, and in the full-screen view
+    // while that is open, then tells `shown` (a failure for the list to report in
+    // its own words). A picture decoded ahead, a small one and one refused by its
+    // header alone are dealt with before this returns; a larger one is decoded on
+    // a worker under the busy pointer while input goes on, and shown when done.
+    // A newer pick, in any list, overtakes it: it is then stopped and `shown`
+    // never hears of it.
+    void show(const QString& path, Shown shown);
+    // Forgets a pick still being decoded: the user has done something else.
+    void dropPending();
+    // Whether a pick is still being decoded.
+    bool isPending() const { return pending_.has_value(); }
 
     PictureReadAhead& pictures() { return pictures_; }
 
 private:
+    struct Pending {
+        QString path;
+        Shown shown;
+        quint64 pick = 0;
+    };
+
+    void decoded();
+    void display(const QString& path, DecodedPicture decoded, const Shown& shown);
+
     AppState& m_;
     const ListBox& list_;
     PathOf pathOf_;
     ShowRunning showRunning_;
     PictureReadAhead pictures_;
     int lastRow_ = -1;
+    std::optional<Pending> pending_;
+    std::optional<BusyCursor> busy_;
+    QFutureWatcher<DecodedPicture> watcher_;
 };
 
 } // namespace kelvaro

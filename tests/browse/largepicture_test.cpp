@@ -1,19 +1,49 @@
+#include "browse/fileselection.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/fixtures.h"
 #include "support/input.h"
+#include "support/peakmemory.h"
+#include "support/picturebombs.h"
 #include "ui/appstate.h"
 #include "ui/fullscreenwindow.h"
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
 
+#include <QFile>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelvaro::testing {
 namespace {
+
+// Every size the image window's picture control takes from now on: each picture
+// put into it sizes it.
+class ShownSizes : public QObject {
+public:
+    explicit ShownSizes(QWidget& control) { control.installEventFilter(this); }
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            sizes.append(static_cast<QResizeEvent*>(event)->size());
+        return false;
+    }
+};
+
+// Lets every decode end and its result reach the windows, as the program's loop
+// would in its own time.
+void finishDecodes(RunningApp& app) {
+    for (int round = 0; round < 3; ++round) {
+        app.app->selection().readAhead().pictures().waitForDecodes();
+        QTest::qWait(1);
+    }
+}
 
 // A picture larger than the screen gives a window inside the screen, beside the
 // main window, whose unscaled picture scrolls and can be dragged; a small picture
@@ -25,6 +55,7 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
+    ASSERT_TRUE(waitWhileBusy());
     auto& image = *app.m().image();
     const auto available = image.screen()->availableGeometry();
 
@@ -50,6 +81,114 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
     clickRow(*app.main().filelist, QStringLiteral("b_small.jpg"));
     EXPECT_EQ(image.size(), QSize(32, 22));
     EXPECT_EQ(across.value(), 0);
+}
+
+// A large picture is decoded while the list goes on taking input: the busy pointer
+// shows meanwhile, a second pick is handled at once, and the first pick's picture,
+// overtaken, never shows.
+TEST(LargePicture, APickDuringADecodeIsHandledAndTheLastPickIsShown) {
+    const struct {
+        const char* second;
+        QSize size;
+    } cases[] = {
+        {"b_small.jpg", {30, 20}},
+        {"c_large.bmp", {3000, 2400}}, // QImageReader's decode cannot be stopped midway
+        {"d_large.jpg", {5000, 3000}},
+    };
+    PictureFolder pictures;
+    const QSize first(6000, 4000);
+    pictures.picture(QStringLiteral("a_large.jpg"), first.width(), first.height(), Qt::blue);
+    for (const auto& c : cases)
+        pictures.picture(QString::fromLatin1(c.second), c.size.width(), c.size.height());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        RunningApp app;
+        app.finishStartup();
+        auto& list = *app.main().filelist;
+        auto& image = *app.m().image();
+        app.walkTo(pictures.path());
+        ASSERT_EQ(list.text(), QStringLiteral("a_large.jpg"));
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "no busy pointer while decoding";
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_NE(image.imgwindow->size(), first + QSize(2, 2));
+
+        clickRow(list, QString::fromLatin1(c.second));
+        const ShownSizes after(*image.imgwindow);
+        ASSERT_TRUE(waitWhileBusy());
+        finishDecodes(app);
+        EXPECT_EQ(list.text(), QString::fromLatin1(c.second));
+        EXPECT_EQ(image.imgwindow->size(), c.size + QSize(2, 2));
+        EXPECT_FALSE(after.sizes.contains(first + QSize(2, 2))) << "the overtaken pick showed";
+        EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+    }
+}
+
+// Down held through a folder of large pictures (auto-repeat, about 30 steps a
+// second): the selected entry's picture is shown at the end and nothing older
+// after it, and memory holds a few pictures, not one per step.
+TEST(LargePicture, HoldingDownEndsOnTheSelectedPictureWithinAFewPictures) {
+    PictureFolder pictures;
+    constexpr int kCount = 12;
+    const auto sizeOf = [](int k) { return QSize(3000 + 10 * k, 2000); };
+    const auto nameOf = [](int k) {
+        return QStringLiteral("p%1.jpg").arg(k, 2, 10, QLatin1Char('0'));
+    };
+    for (int k = 0; k < kCount; ++k)
+        pictures.picture(nameOf(k), sizeOf(k).width(), sizeOf(k).height(),
+                         QColor::fromHsv(k * 30, 200, 200));
+    const qint64 onePicture = qint64(sizeOf(kCount).width()) * sizeOf(kCount).height() * 4;
+    RunningApp app;
+    app.finishStartup();
+    auto& list = *app.main().filelist;
+    auto& image = *app.m().image();
+
+    std::optional<ShownSizes> afterRelease;
+    const auto growth = peakGrowth([&] {
+        app.walkTo(pictures.path());
+        for (int k = 1; k < kCount; ++k) {
+            pressKey(list, Qt::Key_Down);
+            QTest::qWait(33);
+        }
+        afterRelease.emplace(*image.imgwindow);
+        ASSERT_TRUE(waitWhileBusy());
+        finishDecodes(app);
+    });
+    const auto last = sizeOf(kCount - 1) + QSize(2, 2);
+    ASSERT_EQ(list.text(), nameOf(kCount - 1));
+    EXPECT_EQ(image.imgwindow->size(), last);
+    for (const auto& size : afterRelease->sizes)
+        EXPECT_EQ(size, last) << "an older pick showed after the last one";
+    ASSERT_TRUE(growth.has_value());
+    // The shown picture, the one read ahead, two decodes at most.
+    EXPECT_LT(*growth, 5 * onePicture) << *growth / onePicture << " pictures";
+}
+
+// A picture whose header declares more than it holds (20000 x 20000 from a few
+// bytes) is picked: the same message as any unreadable picture, the shown picture
+// stays, and memory is not spent on it.
+TEST(LargePicture, ABombPickedCannotBeViewedAndCostsNoMemory) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"), 30, 20);
+    {
+        QFile bomb(pictures.file(QStringLiteral("b_bomb.jpg")));
+        ASSERT_TRUE(bomb.open(QIODevice::WriteOnly));
+        bomb.write(jpegDeclaring({20000, 20000}));
+    }
+    RunningApp app;
+    app.finishStartup();
+    app.walkTo(pictures.path());
+    auto& image = *app.m().image();
+    ASSERT_EQ(image.imgwindow->size(), QSize(32, 22));
+    const auto growth = peakGrowth([&] {
+        clickRow(*app.main().filelist, QStringLiteral("b_bomb.jpg"));
+        ASSERT_TRUE(waitWhileBusy());
+        finishDecodes(app);
+    });
+    EXPECT_EQ(app.doubles.messages->texts,
+              QStringList{QStringLiteral("This image cannot be viewed.")});
+    EXPECT_EQ(image.imgwindow->size(), QSize(32, 22));
+    ASSERT_TRUE(growth.has_value());
+    EXPECT_LT(*growth, 64 << 20);
 }
 
 } // namespace

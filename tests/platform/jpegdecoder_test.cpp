@@ -177,5 +177,32 @@ TEST(JpegDecoder, DamagedFileGivesTheLoadersFailureAndNoPicture) {
     }
 }
 
+// A decode asked to stop stops between rows, however far it has come, and
+// gives no picture; asked never, it gives the whole one.
+TEST(JpegDecoder, StopsBetweenRowsWhenAsked) {
+    const auto jpeg = testing::encodeJpeg({.size = {160, 120}});
+    const struct {
+        int stopAfterAsks; // -1: never
+        bool whole;
+    } cases[] = {{0, false}, {5, false}, {-1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopAfterAsks);
+        int asked = 0;
+        QBuffer buffer;
+        buffer.setData(jpeg);
+        buffer.open(QIODevice::ReadOnly);
+        const auto decoded = decodeJpeg(
+            buffer, kBudget, [&] { return c.stopAfterAsks >= 0 && asked++ >= c.stopAfterAsks; });
+        if (c.whole) {
+            ASSERT_TRUE(std::holds_alternative<QImage>(decoded));
+            EXPECT_EQ(std::get<QImage>(decoded).size(), QSize(160, 120));
+        } else {
+            ASSERT_TRUE(std::holds_alternative<JpegRefusal>(decoded));
+            EXPECT_EQ(std::get<JpegRefusal>(decoded), JpegRefusal::stopped);
+            EXPECT_EQ(asked, c.stopAfterAsks + 1);
+        }
+    }
+}
+
 } // namespace
 } // namespace kelvaro

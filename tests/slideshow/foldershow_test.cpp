@@ -191,6 +191,7 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
         RunningApp app;
         app.finishStartup();
         app.walkTo(pictures.path());
+        ASSERT_TRUE(waitWhileBusy());
         auto& screen = *app.m().fullscreen();
         const auto info = app.main().txtdata->caption();
 

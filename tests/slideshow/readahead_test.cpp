@@ -61,24 +61,35 @@ TEST(PictureReadAhead, FileChangedSinceIsLoadedAgain) {
     EXPECT_EQ(taken->size(), QSize(50, 40));
 }
 
-TEST(PictureReadAhead, HoldsNoMoreThanItsBudgetAndDropsOnClear) {
+TEST(PictureReadAhead, HoldsItsCountOfPicturesLatestFirstAndDropsOnClear) {
     PictureFolder files;
-    const qint64 onePicture = QImage(100, 100, QImage::Format_RGB32).sizeInBytes();
-    PictureReadAhead ahead(2 * onePicture);
+    PictureReadAhead ahead(kReadAheadPictureBytes, 2);
     QStringList paths;
     for (int i = 0; i < 5; ++i) {
         const auto name = QStringLiteral("p%1.jpg").arg(i);
-        files.picture(name, 100, 100);
+        files.picture(name, 100 + i, 100);
         paths.append(files.file(name));
         ahead.prefetch(paths.last());
         ahead.waitForDecodes();
-        EXPECT_LE(ahead.heldBytes(), 2 * onePicture);
+        EXPECT_LE(ahead.heldPictures(), 2);
     }
-    EXPECT_TRUE(ahead.isReady(paths.last()));
-    EXPECT_FALSE(ahead.isReady(paths.first()));
+    EXPECT_TRUE(ahead.isReady(paths[4]));
+    EXPECT_TRUE(ahead.isReady(paths[3]));
+    EXPECT_FALSE(ahead.isReady(paths[2]));
+    // A picture kept once shown lets go of all but the neighbour last asked for.
+    ahead.keep(paths[0], {FileStamp::of(paths[0]), *loadPicture(paths[0])});
+    EXPECT_TRUE(ahead.isReady(paths[0]));
+    EXPECT_TRUE(ahead.isReady(paths[4]));
+    EXPECT_FALSE(ahead.isReady(paths[3]));
+    ahead.prefetch(paths[2]);
+    ahead.waitForDecodes();
+    ahead.keep(paths[1], {FileStamp::of(paths[1]), *loadPicture(paths[1])});
+    EXPECT_EQ(ahead.heldPictures(), 2);
+    EXPECT_TRUE(ahead.isReady(paths[1]));
+    EXPECT_TRUE(ahead.isReady(paths[2]));
     ahead.clear();
-    EXPECT_EQ(ahead.heldBytes(), 0);
-    EXPECT_FALSE(ahead.isReady(paths.last()));
+    EXPECT_EQ(ahead.heldPictures(), 0);
+    EXPECT_FALSE(ahead.isReady(paths[4]));
 }
 
 TEST(PictureReadAhead, SkipsPicturesLargerThanItsBudgetAndTakingLoadsThem) {
@@ -95,7 +106,7 @@ TEST(PictureReadAhead, SkipsPicturesLargerThanItsBudgetAndTakingLoadsThem) {
         qint64 budget;
         bool decoded;
     } cases[] = {
-        {"bomb.jpg", kReadAheadBudgetBytes, false},
+        {"bomb.jpg", kReadAheadPictureBytes, false},
         {"p.png", onePicture - 1, false},
         {"p.png", onePicture, true},
     };
@@ -110,7 +121,7 @@ TEST(PictureReadAhead, SkipsPicturesLargerThanItsBudgetAndTakingLoadsThem) {
         EXPECT_EQ(ahead.isReady(path), c.decoded);
         ASSERT_TRUE(growth.has_value());
         EXPECT_LT(*growth, 64 << 20);
-        if (c.budget < kReadAheadBudgetBytes)
+        if (c.budget < kReadAheadPictureBytes)
             expectSameOutcome(ahead.take(path), loadPicture(path));
     }
 }
@@ -153,10 +164,11 @@ TEST_F(FileListReadAhead, KeyboardSteppingIsServedAhead) {
         EXPECT_TRUE(shown == direct->convertToFormat(shown.format()));
         EXPECT_EQ(app.m().image()->imgwindow->size(), direct->size() + QSize(2, 2));
         ahead().waitForDecodes();
-        if (step.ahead)
+        if (step.ahead) {
             EXPECT_TRUE(ahead().isReady(path(step.ahead)));
-        else
-            EXPECT_EQ(ahead().heldBytes(), 0);
+        }
+        EXPECT_TRUE(ahead().isReady(path(step.shown))) << "kept, sharing the shown pixels";
+        EXPECT_LE(ahead().heldPictures(), kReadAheadPictures);
     }
 }
 
@@ -184,7 +196,7 @@ TEST_F(FileListReadAhead, ABombBesideTheShownPictureIsNotDecoded) {
     });
     ASSERT_EQ(app.main().filelist->text(), QStringLiteral("a.jpg"));
     EXPECT_FALSE(ahead().isReady(path("b.jpg")));
-    EXPECT_EQ(ahead().heldBytes(), 0);
+    EXPECT_EQ(ahead().heldPictures(), 1) << "the shown picture alone";
     ASSERT_TRUE(growth.has_value());
     EXPECT_LT(*growth, 200 << 20);
 }

@@ -149,7 +149,7 @@ TEST(SearchShow, NextHitIsDecodedAheadAndANewSearchDropsIt) {
     clickRow(*window.listname, 1);
     EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(42, 32));
     EXPECT_EQ(window.txtdata->caption(), QStringLiteral("second"));
-    EXPECT_FALSE(ahead.isReady(second)) << "taken when shown";
+    EXPECT_TRUE(ahead.isReady(second)) << "kept, sharing the shown pixels";
     ahead.waitForDecodes();
     EXPECT_TRUE(ahead.isReady(hitPath(2)));
 

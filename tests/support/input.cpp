@@ -188,6 +188,10 @@ QWidget* shownWindow(const char* objectName) {
     return nullptr;
 }
 
+bool waitWhileBusy(int ms) {
+    return QTest::qWaitFor([] { return QGuiApplication::overrideCursor() == nullptr; }, ms);
+}
+
 void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -73,6 +73,10 @@ template <class W> W* shownWindow() {
 // The visible top-level window of that object name, or nothing.
 QWidget* shownWindow(const char* objectName);
 
+// Waits, handling events as the program's loop does, while the busy pointer is up
+// (a large picture is being decoded for a pick); false when it still is after `ms`.
+bool waitWhileBusy(int ms = 10000);
+
 // Lets windows closed by deleteLater go, so that a later look finds only open ones.
 void settle();
 
