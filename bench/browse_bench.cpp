@@ -5,15 +5,15 @@
 //    decode of the same file by the picture loader (libjpeg-turbo directly), by
 //    QImageReader, and by djpeg (libjpeg-turbo alone, in its own process).
 
-#include "gui_bench.h"
+#include "support/benchapp.h"
+#include "support/guimain.h"
+#include "support/pictures.h"
 
-#include "app/application.h"
 #include "browse/fileselection.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/pictureloader.h"
-#include "storage/settings.h"
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
 
@@ -22,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -35,23 +34,13 @@ namespace {
 
 using namespace kelvaro;
 
-class SilentMessages final : public MessageBoxes {
-public:
-    Answer show(QWidget*, const QString&, Buttons) override { return Answer::ok; }
-};
-
 struct Bench {
-    QTemporaryDir programFolder;
     QTemporaryDir manyFolder;
     QTemporaryDir bigFolder;
-    std::unique_ptr<Application> app;
+    bench::BenchApplication running{Settings{"5", "1", "0", "", "", ""}, true};
+    Application* app = running.app.get();
 
     Bench() {
-        QDir(programFolder.path()).mkdir(QStringLiteral("data"));
-        QDir(programFolder.path()).mkdir(QStringLiteral("custom"));
-        (void)savesettings(toFsPath(programFolder.filePath(QStringLiteral("10000000.dat"))),
-                           Settings{"5", "1", "0", "", "", ""});
-
         QImage small(64, 48, QImage::Format_RGB32);
         small.fill(Qt::darkCyan);
         small.save(manyFolder.filePath(QStringLiteral("00000.jpg")), "JPG");
@@ -60,30 +49,11 @@ struct Bench {
                 manyFolder.filePath(QStringLiteral("%1.jpg").arg(i, 5, 10, QLatin1Char('0'))));
             empty.open(QIODevice::WriteOnly);
         }
+        bench::gradientPicture(QSize(6000, 4000), Qt::darkBlue, Qt::darkRed)
+            .save(bigPicture(), "JPG", 90);
 
-        QImage big(6000, 4000, QImage::Format_RGB32);
-        QPainter painter(&big);
-        QLinearGradient gradient(0, 0, 6000, 4000);
-        gradient.setColorAt(0, Qt::darkBlue);
-        gradient.setColorAt(0.5, Qt::yellow);
-        gradient.setColorAt(1, Qt::darkRed);
-        painter.fillRect(big.rect(), gradient);
-        for (int i = 0; i < 4000; ++i)
-            painter.drawEllipse(QPoint((i * 7919) % 6000, (i * 104729) % 4000), 40, 25);
-        painter.end();
-        big.save(bigPicture(), "JPG", 90);
-
-        Platform platform;
-        platform.messages = std::make_unique<SilentMessages>();
-        platform.fileDialogs = std::make_unique<QtFileDialogs>();
-        platform.programs = std::make_unique<DetachedProgramStarter>();
-        platform.endProgram = [] {};
-        platform.intervals.splashTickMs = 1;
-        app = std::make_unique<Application>(programFolder.path(), std::move(platform));
-        app->Main(QString());
         // Measure the windows as the user has them: enabled once the splash has gone.
-        while (!app->module().splash_done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        running.waitForSplash();
     }
 
     QString bigPicture() const { return bigFolder.filePath(QStringLiteral("big.jpg")); }

@@ -14,11 +14,11 @@
 // The benchmark's own time is the loader's.
 
 #include "platform/pictureloader.h"
+#include "support/pictures.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,25 +31,6 @@
 #include <vector>
 
 namespace {
-
-// A photograph-like picture: smooth colour with fine grain and some sharp edges.
-QImage photograph(QSize size) {
-    QImage picture(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int grain = ((x * 7919) ^ (y * 104729)) & 0x1f;
-            line[x] = qRgb((x * 255 / size.width() + grain) & 0xff,
-                           (y * 255 / size.height() + grain) & 0xff, ((x + y) / 28 + grain) & 0xff);
-        }
-    }
-    QPainter painter(&picture);
-    const int ellipses = size.width() * size.height() / 6000;
-    for (int i = 0; i < ellipses; ++i)
-        painter.drawEllipse(QPoint((i * 7919) % size.width(), (i * 104729) % size.height()), 40,
-                            25);
-    return picture;
-}
 
 // An APP1 EXIF block holding only orientation 6, put right after the start marker.
 QByteArray withOrientation6(const QByteArray& jpeg) {
@@ -67,7 +48,7 @@ QString pictureFile(QSize size, bool turned) {
                                        .arg(size.height())
                                        .arg(turned ? QStringLiteral("-turned") : QString()));
     if (!QFile::exists(path)) {
-        photograph(size).save(path, "JPG", 90);
+        kelvaro::bench::photograph(size).save(path, "JPG", 90);
         if (turned) {
             QFile file(path);
             file.open(QIODevice::ReadOnly);

@@ -13,26 +13,24 @@
 // and its share of the bare decode; the most decoded pictures the read-ahead held
 // and the most resident memory of the process (the pictures are 92 MB decoded).
 
-#include "gui_bench.h"
+#include "support/benchapp.h"
+#include "support/guimain.h"
+#include "support/pictures.h"
 
-#include "app/application.h"
 #include "browse/fileselection.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/pictureloader.h"
 #include "slideshow/slideshow.h"
-#include "storage/settings.h"
 #include "ui/fullscreenwindow.h"
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -49,11 +47,6 @@ constexpr int kPictures = 4;
 constexpr QSize kPictureSize(6000, 4000);
 constexpr double kMb = 1024.0 * 1024.0;
 
-class SilentMessages final : public MessageBoxes {
-public:
-    Answer show(QWidget*, const QString&, Buttons) override { return Answer::ok; }
-};
-
 double residentMb() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -66,45 +59,24 @@ double msSince(const QElapsedTimer& timer) {
 }
 
 struct Bench {
-    QTemporaryDir programFolder;
     QTemporaryDir pictureFolder;
-    std::unique_ptr<Application> app;
+    // One-second interval, first picture first, looping: the show never ends.
+    bench::BenchApplication running{Settings{"1", "1", "1", "", "", ""}};
+    Application* app = running.app.get();
     qint64 pictureBytes = 0;
 
     Bench() {
-        QDir(programFolder.path()).mkdir(QStringLiteral("data"));
-        QDir(programFolder.path()).mkdir(QStringLiteral("custom"));
-        // One-second interval, first picture first, looping: the show never ends.
-        (void)savesettings(toFsPath(programFolder.filePath(QStringLiteral("10000000.dat"))),
-                           Settings{"1", "1", "1", "", "", ""});
         for (int k = 0; k < kPictures; ++k)
             makePicture(k);
-
-        Platform platform;
-        platform.messages = std::make_unique<SilentMessages>();
-        platform.fileDialogs = std::make_unique<QtFileDialogs>();
-        platform.programs = std::make_unique<DetachedProgramStarter>();
-        platform.endProgram = [] {};
-        app = std::make_unique<Application>(programFolder.path(), std::move(platform));
-        app->Main(QString());
 
         pictureBytes = loadPicture(path(0))->sizeInBytes();
     }
 
     // Pictures of different content, so that no decode is cheaper than another.
     void makePicture(int k) const {
-        QImage picture(kPictureSize, QImage::Format_RGB32);
-        QPainter painter(&picture);
-        QLinearGradient gradient(0, 0, kPictureSize.width(), kPictureSize.height());
-        gradient.setColorAt(0, QColor::fromHsv(k * 80, 200, 120));
-        gradient.setColorAt(0.5, Qt::yellow);
-        gradient.setColorAt(1, QColor::fromHsv(k * 80 + 40, 220, 200));
-        painter.fillRect(picture.rect(), gradient);
-        for (int i = 0; i < 4000; ++i)
-            painter.drawEllipse(QPoint((i * 7919 + k * 331) % 6000, (i * 104729 + k * 97) % 4000),
-                                40, 25);
-        painter.end();
-        picture.save(path(k), "JPG", 90);
+        bench::gradientPicture(kPictureSize, QColor::fromHsv(k * 80, 200, 120),
+                               QColor::fromHsv(k * 80 + 40, 220, 200), k)
+            .save(path(k), "JPG", 90);
     }
 
     QString path(int k) const {

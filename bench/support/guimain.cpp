@@ -1,7 +1,7 @@
 // The main of the benchmarks that drive windows: a QApplication drawing off
 // screen unless the environment asks otherwise.
 
-#include "gui_bench.h"
+#include "support/guimain.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
