@@ -1,0 +1,373 @@
+// Kelvaro beside the fastest picture viewers, as a person sees them: each program
+// is started on a private X server with a JPEG on its command line, and the screen
+// is polled (XShm) for a marker colour drawn into the picture. Printed per program
+// and picture size, medians of interleaved rounds:
+//  - start → pixels: process start until the picture's marker is on the screen;
+//  - next: a key (Down in Kelvaro's file list, space in feh, Right in qimgv) until
+//    the next picture's marker is on the screen, at rest and with the read-ahead
+//    warm; the key is sent by xdotool, whose own start (a few ms) is included;
+//  - resident / peak memory (VmRSS / VmHWM) with the first picture shown at rest,
+//    and after the next picture;
+// with the ratios to feh and to djpeg decoding the same file (process included).
+// Usage: kelvaro_bench_screen [--rounds N] [--openbox] [--kelvaro PROGRAM]
+//                             [--only NAME,NAME...]
+
+#include "xscreen.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using kelvaro::bench::XScreen;
+
+constexpr QSize kScreen(1920, 1200);
+constexpr QRgb kFirstMarker = 0xffff00ff;  // magenta
+constexpr QRgb kSecondMarker = 0xff00ff00; // green
+constexpr int kSeenPixels = 4000;          // more than any stray anti-aliased edge
+constexpr int kPollMs = 3;
+constexpr qint64 kGiveUpMs = 20000;
+// Kelvaro's start-up splash counts three one-second ticks before its windows take
+// keys; every program gets the same rest before the key.
+constexpr qint64 kRestAfterStartMs = 4000;
+constexpr qint64 kRestAfterPictureMs = 1000;
+
+struct PictureSize {
+    const char* label;
+    QSize size;
+};
+constexpr PictureSize kSizes[] = {{"2 MP", QSize(1732, 1155)}, {"24 MP", QSize(6000, 4000)}};
+
+struct Viewer {
+    QString name;
+    QString program;
+    QStringList arguments; // before the file
+    QString nextKey;
+};
+
+// A photograph-like picture whose colours all keep every channel between 60 and
+// 231, so that neither marker occurs in it, with marker squares over the whole
+// picture: one shows whether the viewer shows the picture whole, scaled, or a
+// part of it at full size.
+QImage markedPicture(QSize size, QRgb marker, int variant) {
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int grain = ((x * 7919) ^ (y * 104729 + variant * 31)) & 0x1f;
+            line[x] =
+                qRgb(60 + x * 140 / size.width() + grain, 60 + y * 140 / size.height() + grain,
+                     60 + ((x + y) / 28 + variant * 40) % 140 + grain);
+        }
+    }
+    QPainter painter(&picture);
+    for (int y = 128; y < size.height(); y += 768)
+        for (int x = 128; x < size.width(); x += 768)
+            painter.fillRect(x, y, 256, 256, QColor(marker));
+    return picture;
+}
+
+double median(std::vector<double> values) {
+    values.erase(
+        std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
+        values.end());
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double msOf(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Memory {
+    double residentMb = NAN;
+    double peakMb = NAN;
+};
+
+Memory memoryOf(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    Memory memory;
+    if (!status.open(QIODevice::ReadOnly))
+        return memory;
+    for (const auto& line : status.readAll().split('\n')) {
+        const auto fields = line.simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        if (fields[0] == "VmRSS:")
+            memory.residentMb = fields[1].toDouble() / 1024;
+        else if (fields[0] == "VmHWM:")
+            memory.peakMb = fields[1].toDouble() / 1024;
+    }
+    return memory;
+}
+
+struct Run {
+    double startMs = NAN;
+    double nextMs = NAN;
+    Memory atRest;
+    Memory afterNext;
+};
+
+class Bench {
+public:
+    Bench(XScreen& screen, QProcessEnvironment environment)
+        : screen_(screen), environment_(std::move(environment)) {}
+
+    // Polls until the marker is on the screen; its time since `timer` started, or
+    // nothing when the program ended or nothing came.
+    std::optional<double> waitFor(QRgb marker, const QElapsedTimer& timer, const QProcess& program,
+                                  QPoint* at = nullptr) {
+        while (timer.elapsed() < kGiveUpMs && program.state() != QProcess::NotRunning) {
+            const auto seen = screen_.look(marker);
+            if (seen.pixels >= kSeenPixels) {
+                if (at)
+                    *at = seen.at;
+                return msOf(timer);
+            }
+            QThread::msleep(kPollMs);
+        }
+        return std::nullopt;
+    }
+
+    bool xdotool(const QStringList& arguments) {
+        QProcess tool;
+        tool.setProcessEnvironment(environment_);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        return tool.waitForFinished(10000) && tool.exitCode() == 0;
+    }
+
+    Run run(const Viewer& viewer, const QString& file) {
+        Run run;
+        QProcess program;
+        program.setProcessEnvironment(environment_);
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        program.start(viewer.program, viewer.arguments + QStringList{file});
+        QPoint at;
+        if (const auto shown = waitFor(kFirstMarker, sinceStart, program, &at)) {
+            run.startMs = *shown;
+            QThread::msleep(ulong(
+                std::max<qint64>(kRestAfterStartMs - sinceStart.elapsed(), kRestAfterPictureMs)));
+            run.atRest = memoryOf(program.processId());
+            // The pointer on the picture: without a window manager the keys go to
+            // the window under it unless the program took the keyboard itself.
+            xdotool(
+                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            QElapsedTimer sinceKey;
+            sinceKey.start();
+            xdotool({QStringLiteral("key"), viewer.nextKey});
+            if (const auto next = waitFor(kSecondMarker, sinceKey, program)) {
+                run.nextMs = *next;
+                QThread::msleep(kRestAfterPictureMs);
+                run.afterNext = memoryOf(program.processId());
+            }
+        }
+        program.terminate();
+        if (!program.waitForFinished(5000)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        // The next program starts on an empty screen.
+        QElapsedTimer gone;
+        gone.start();
+        while (gone.elapsed() < 5000 && (screen_.look(kFirstMarker).pixels >= kSeenPixels ||
+                                         screen_.look(kSecondMarker).pixels >= kSeenPixels))
+            QThread::msleep(20);
+        return run;
+    }
+
+    double djpeg(const QString& file) {
+        QProcess decoder;
+        decoder.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        decoder.start(QStringLiteral("djpeg"), {file});
+        decoder.waitForFinished(-1);
+        return decoder.exitCode() == 0 ? msOf(timer) : NAN;
+    }
+
+private:
+    XScreen& screen_;
+    QProcessEnvironment environment_;
+};
+
+struct Figures {
+    std::vector<double> start, next, rest, restPeak, after, afterPeak;
+    void add(const Run& run) {
+        start.push_back(run.startMs);
+        next.push_back(run.nextMs);
+        rest.push_back(run.atRest.residentMb);
+        restPeak.push_back(run.atRest.peakMb);
+        after.push_back(run.afterNext.residentMb);
+        afterPeak.push_back(run.afterNext.peakMb);
+    }
+};
+
+QString ratio(double value, double base) {
+    if (std::isnan(value) || std::isnan(base) || base <= 0)
+        return QStringLiteral("-");
+    return QString::number(value / base, 'f', 2);
+}
+
+QString figure(double value, int decimals = 0) {
+    return std::isnan(value) ? QStringLiteral("-") : QString::number(value, 'f', decimals);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    int rounds = 5;
+    bool openbox = false;
+    QString kelvaro = QStringLiteral(KELVARO_PROGRAM);
+    QStringList only;
+    const auto arguments = QCoreApplication::arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size()) {
+            rounds = std::max(1, arguments[++i].toInt());
+        } else if (arguments[i] == QLatin1String("--openbox")) {
+            openbox = true;
+        } else if (arguments[i] == QLatin1String("--kelvaro") && i + 1 < arguments.size()) {
+            kelvaro = arguments[++i];
+        } else if (arguments[i] == QLatin1String("--only") && i + 1 < arguments.size()) {
+            only = arguments[++i].split(QLatin1Char(','));
+        } else {
+            std::fprintf(
+                stderr,
+                "usage: %s [--rounds N] [--openbox] [--kelvaro PROGRAM] [--only NAME,...]\n",
+                argv[0]);
+            return 2;
+        }
+    }
+    for (const auto* needed : {"Xvfb", "xdotool", "djpeg"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(needed)).isEmpty()) {
+            std::fprintf(stderr, "%s is not installed: run bench/screen/setup\n", needed);
+            return 1;
+        }
+    }
+
+    std::vector<Viewer> viewers{{QStringLiteral("kelvaro"), kelvaro, {}, QStringLiteral("Down")}};
+    // feh opens the file's folder only with --start-at, as Kelvaro and qimgv do.
+    const Viewer peers[] = {
+        {QStringLiteral("feh"),
+         QStringLiteral("feh"),
+         {QStringLiteral("--start-at")},
+         QStringLiteral("space")},
+        {QStringLiteral("qimgv"), QStringLiteral("qimgv"), {}, QStringLiteral("Right")}};
+    for (const auto& peer : peers) {
+        if (!only.isEmpty() && !only.contains(peer.name))
+            continue;
+        if (QStandardPaths::findExecutable(peer.program).isEmpty())
+            std::fprintf(stderr, "%s is not installed (bench/screen/setup installs it)\n",
+                         qPrintable(peer.program));
+        else
+            viewers.push_back(peer);
+    }
+
+    XScreen screen(kScreen);
+    if (!screen.problem().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(screen.problem()));
+        return 1;
+    }
+    if (openbox) {
+        if (const auto problem = screen.startWindowManager(QStringLiteral("openbox"));
+            !problem.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(problem));
+            return 1;
+        }
+    }
+
+    // The programs keep their settings in a home of the bench's own.
+    QTemporaryDir home;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), screen.name());
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    for (const auto* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+        environment.remove(QString::fromLatin1(name));
+
+    // Per size a folder of two pictures: the first with the first marker, the
+    // next (in name order) with the second.
+    QTemporaryDir pictures;
+    std::vector<QString> firstFiles;
+    for (const auto& size : kSizes) {
+        const auto folder = pictures.filePath(QString::fromLatin1(size.label).remove(' '));
+        QDir().mkpath(folder);
+        firstFiles.push_back(folder + QStringLiteral("/a.jpg"));
+        markedPicture(size.size, kFirstMarker, 0).save(firstFiles.back(), "JPG", 90);
+        markedPicture(size.size, kSecondMarker, 1)
+            .save(folder + QStringLiteral("/b.jpg"), "JPG", 90);
+    }
+
+    Bench bench(screen, environment);
+    std::map<std::pair<int, QString>, Figures> figures;
+    std::map<int, std::vector<double>> djpeg;
+    // Round 0 warms the page cache and the programs' settings and is not counted.
+    for (int round = 0; round <= rounds; ++round) {
+        std::fprintf(stderr, round ? "round %d of %d\n" : "warming up\n", round, rounds);
+        for (int s = 0; s < int(std::size(kSizes)); ++s) {
+            const double decoded = bench.djpeg(firstFiles[s]);
+            if (round)
+                djpeg[s].push_back(decoded);
+            for (const auto& viewer : viewers) {
+                const auto run = bench.run(viewer, firstFiles[s]);
+                if (std::isnan(run.startMs) || std::isnan(run.nextMs))
+                    std::fprintf(stderr, "  %s, %s: the picture did not come on screen\n",
+                                 qPrintable(viewer.name), kSizes[s].label);
+                if (round)
+                    figures[{s, viewer.name}].add(run);
+            }
+        }
+    }
+
+    std::printf("Screen benchmark: Xvfb %dx%d, %s, %d rounds (medians), %d cores\n",
+                kScreen.width(), kScreen.height(), openbox ? "Openbox" : "no window manager",
+                rounds, QThread::idealThreadCount());
+    std::printf("%-6s %-8s %9s %6s %7s %8s %6s %15s %15s\n", "size", "program", "start ms", "/feh",
+                "/djpeg", "next ms", "/feh", "rest RSS/peak", "next RSS/peak");
+    for (int s = 0; s < int(std::size(kSizes)); ++s) {
+        const double decode = median(djpeg[s]);
+        std::printf("%-6s %-8s %9s\n", kSizes[s].label, "djpeg", qPrintable(figure(decode, 1)));
+        const auto feh = figures.find({s, QStringLiteral("feh")});
+        const double fehStart = feh == figures.end() ? NAN : median(feh->second.start);
+        const double fehNext = feh == figures.end() ? NAN : median(feh->second.next);
+        for (const auto& viewer : viewers) {
+            const auto& f = figures[{s, viewer.name}];
+            const double start = median(f.start);
+            const double next = median(f.next);
+            const auto memory = [](const std::vector<double>& resident,
+                                   const std::vector<double>& peak) {
+                return figure(median(resident)) + QLatin1Char('/') + figure(median(peak)) +
+                       QStringLiteral(" MB");
+            };
+            std::printf("%-6s %-8s %9s %6s %7s %8s %6s %15s %15s\n", kSizes[s].label,
+                        qPrintable(viewer.name), qPrintable(figure(start, 1)),
+                        qPrintable(ratio(start, fehStart)), qPrintable(ratio(start, decode)),
+                        qPrintable(figure(next, 1)), qPrintable(ratio(next, fehNext)),
+                        qPrintable(memory(f.rest, f.restPeak)),
+                        qPrintable(memory(f.after, f.afterPeak)));
+        }
+    }
+    return 0;
+}
