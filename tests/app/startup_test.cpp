@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -48,6 +49,40 @@ TEST(Startup, SplashWaitsForItsThirdTickWithTheWindowsDisabled) {
     EXPECT_EQ(app.module().splash_ticks, 3);
     EXPECT_TRUE(app.mainWindow().isEnabled());
     EXPECT_TRUE(app.imageWindow().isEnabled());
+}
+
+// Started with a picture, the program puts it on the screen at once: the main and
+// image windows are shown, disabled, with the picture painted in the image window
+// while the splash still counts its ticks. What the screen shows is read back
+// (the windows' own pixels, on a real X server the screen's).
+TEST(Startup, CommandLinePictureIsOnScreenWhileTheSplashCounts) {
+    const QColor colour(40, 160, 90);
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("first.bmp"), 120, 90, colour);
+    pictures.picture(QStringLiteral("second.bmp"), 120, 90, Qt::red);
+    const auto named = pictures.file(QStringLiteral("first.bmp"));
+    ProgramFolder folder;
+    auto doubles = makeTestPlatform();
+    // Ticks slow enough that everything below happens before the third.
+    doubles.platform.intervals.splashTickMs = 3000;
+    Application app(folder.path(), std::move(doubles.platform));
+    ASSERT_TRUE(app.Main(named));
+
+    auto& image = app.imageWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.mainWindow()));
+    const auto onScreen = [&] {
+        const auto* picture = image.imgwindow;
+        const auto centre = picture->mapToGlobal(picture->rect().center());
+        const auto shot = image.screen()->grabWindow(0, centre.x() - 2, centre.y() - 2, 4, 4);
+        return !shot.isNull() && shot.toImage().pixelColor(1, 1) == colour;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(onScreen, 4000)) << "the picture was not painted";
+    EXPECT_EQ(app.mainWindow().filelist->text(), QStringLiteral("first.bmp"));
+    EXPECT_TRUE(app.splash().isVisible());
+    EXPECT_FALSE(app.mainWindow().isEnabled());
+    EXPECT_FALSE(image.isEnabled());
+    EXPECT_FALSE(app.module().splash_done) << "the checks above ran after the splash";
 }
 
 TEST(Startup, SplashClosesAsSoonAsAHeldUpStartFinishes) {
