@@ -41,9 +41,10 @@ constexpr QRgb kSecondMarker = 0xff00ff00; // green
 constexpr int kSeenPixels = 4000;          // more than any stray anti-aliased edge
 constexpr int kPollMs = 3;
 constexpr qint64 kGiveUpMs = 20000;
-// Kelvaro's start-up splash counts three one-second ticks before its windows take
-// keys; every program gets the same rest before the key.
-constexpr qint64 kRestAfterStartMs = 4000;
+// Kelvaro's start-up splash, shown before the picture, counts three one-second
+// ticks before its windows take keys; every program gets the same rest after its
+// picture before the key.
+constexpr qint64 kRestBeforeKeyMs = 3500;
 constexpr qint64 kRestAfterPictureMs = 1000;
 
 struct PictureSize {
@@ -153,20 +154,23 @@ public:
         return tool.waitForFinished(10000) && tool.exitCode() == 0;
     }
 
-    Run run(const Viewer& viewer, const QString& file) {
+    Run run(const Viewer& viewer, const QString& file, const QString& label) {
         Run run;
         QProcess program;
         program.setProcessEnvironment(environment_);
         program.setStandardOutputFile(QProcess::nullDevice());
         program.setStandardErrorFile(QProcess::nullDevice());
+        // The pointer away in a corner no window covers: a window that finds it
+        // inside on mapping takes the keyboard without a window manager.
+        xdotool({QStringLiteral("mousemove"), QString::number(kScreen.width() - 1),
+                 QString::number(kScreen.height() - 1)});
         QElapsedTimer sinceStart;
         sinceStart.start();
         program.start(viewer.program, viewer.arguments + QStringList{file});
         QPoint at;
         if (const auto shown = waitFor(kFirstMarker, sinceStart, program, &at)) {
             run.startMs = *shown;
-            QThread::msleep(ulong(
-                std::max<qint64>(kRestAfterStartMs - sinceStart.elapsed(), kRestAfterPictureMs)));
+            QThread::msleep(ulong(kRestBeforeKeyMs));
             run.atRest = memoryOf(program.processId());
             // The pointer on the picture: without a window manager the keys go to
             // the window under it unless the program took the keyboard itself.
@@ -180,6 +184,12 @@ public:
                 QThread::msleep(kRestAfterPictureMs);
                 run.afterNext = memoryOf(program.processId());
             }
+        }
+        if (std::isnan(run.nextMs)) {
+            // What the screen showed instead, for the one who runs the bench.
+            const auto shot = QStringLiteral("screen-%1-%2.png").arg(viewer.name).arg(label);
+            screen_.grab().save(shot);
+            std::fprintf(stderr, "  the screen is in %s\n", qPrintable(shot));
         }
         program.terminate();
         if (!program.waitForFinished(5000)) {
@@ -331,10 +341,12 @@ int main(int argc, char** argv) {
             if (round)
                 djpeg[s].push_back(decoded);
             for (const auto& viewer : viewers) {
-                const auto run = bench.run(viewer, firstFiles[s]);
+                const auto run = bench.run(viewer, firstFiles[s],
+                                           QString::fromLatin1(kSizes[s].label).remove(' '));
                 if (std::isnan(run.startMs) || std::isnan(run.nextMs))
-                    std::fprintf(stderr, "  %s, %s: the picture did not come on screen\n",
-                                 qPrintable(viewer.name), kSizes[s].label);
+                    std::fprintf(stderr, "  %s, %s: the %s picture did not come on screen\n",
+                                 qPrintable(viewer.name), kSizes[s].label,
+                                 std::isnan(run.startMs) ? "first" : "next");
                 if (round)
                     figures[{s, viewer.name}].add(run);
             }

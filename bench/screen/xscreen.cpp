@@ -163,4 +163,14 @@ XScreen::Seen XScreen::look(QRgb marker) {
     return seen;
 }
 
+QImage XScreen::grab() {
+    if (!shared_ ||
+        !XShmGetImage(display_, DefaultRootWindow(display_), shared_->image, 0, 0, AllPlanes))
+        return {};
+    const auto* image = shared_->image;
+    return QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
+                  image->bytes_per_line, QImage::Format_RGB32)
+        .copy();
+}
+
 } // namespace kelvaro::bench

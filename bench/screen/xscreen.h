@@ -3,6 +3,7 @@
 // screen's pixels read through shared memory (XShm), fast enough to poll for a
 // colour every few milliseconds.
 
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QRgb>
@@ -36,6 +37,8 @@ public:
         QPoint at;
     };
     Seen look(QRgb marker);
+    // The whole screen as it stands.
+    QImage grab();
 
 private:
     struct Shared;
