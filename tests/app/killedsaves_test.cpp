@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <random>
 #include <signal.h>
 #include <sys/wait.h>
@@ -39,6 +40,9 @@ struct SaveKind {
     const char* name;
     fs::path file;                 // the file the save replaces
     std::function<void(int)> save; // saves version 0 or 1 of it
+    // What the file holds, as the program reads it (the same content is written
+    // differently each time).
+    std::function<std::string()> read;
 };
 
 // The temporary files beside `file`'s folder entries: hidden names ending in a
@@ -122,34 +126,61 @@ TEST(KilledSaves, EveryFileIsOldOrNewAndNothingIsLeftAfterTheNextStart) {
          [&](int version) {
              (void)store.write(
                  {"sunset.jpg", "/photos/mine/", version == 0 ? "old" : "new and longer", "k"});
+         },
+         // The picture's description, and every other picture's record still there.
+         [&] {
+             std::size_t records = 0;
+             store.forEachRecord([&](const DescriptionRecord&) { return ++records > 0; });
+             const auto mine = store.load("sunset.jpg", "/photos/mine/");
+             return (mine ? mine->description : "none") + ", records: " + std::to_string(records);
          }},
         {"options", programFolder / kSettingsFileName,
          [&](int version) {
              (void)savesettings(programFolder / kSettingsFileName,
                                 Settings{version == 0 ? "5" : "12", "1", "0", "", "", ""});
+         },
+         // Each save scrambles the settings anew: they are compared as read.
+         [&] {
+             Settings read;
+             const auto loaded = loadsettings(programFolder / kSettingsFileName, read);
+             return loaded == SettingsLoad::loaded ? read.seconds : std::string("damaged");
          }},
         {"package creation", user / "shop.kvf",
-         [&](int version) { (void)writePackage(user / "shop.kvf", packageVersion(version)); }},
+         [&](int version) { (void)writePackage(user / "shop.kvf", packageVersion(version)); },
+         [&] {
+             const auto records = readPackageRecords(user / "shop.kvf");
+             if (!records)
+                 return std::string("unreadable");
+             std::string read;
+             for (const auto& raw : *records) {
+                 const auto record = decodePackageRecord(raw);
+                 read +=
+                     record ? record->imageName + ": " + record->description + "\n" : "damaged\n";
+             }
+             return read;
+         }},
         {"save picture", saved / "sunset.jpg",
          [&](int version) {
              put(download, pictureBytes(version, 300'000));
              (void)moveReplacing(download, saved / "sunset.jpg");
-         }},
+         },
+         [&] { return contents(saved / "sunset.jpg"); }},
     };
 
     std::mt19937 random(20240501);
     std::uniform_int_distribution<int> delay(0, kLongestDelayUs);
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
+        const auto& read = kind.read;
         kind.save(1);
-        const auto newer = contents(kind.file);
+        const auto newer = read();
         kind.save(0);
-        const auto older = contents(kind.file);
+        const auto older = read();
         ASSERT_NE(older, newer);
         int torn = 0;
         for (int kill = 0; kill < kKillsPerKind; ++kill) {
             killDuringSaves(kind, delay(random));
-            const auto now = contents(kind.file);
+            const auto now = read();
             torn += now == older || now == newer ? 0 : 1;
         }
         EXPECT_EQ(torn, 0) << "files neither old nor new";
@@ -158,6 +189,10 @@ TEST(KilledSaves, EveryFileIsOldOrNewAndNothingIsLeftAfterTheNextStart) {
     // Files in the user's folders: their next save clears what the killed ones
     // left.
     const std::vector<fs::path> folders = {programFolder, data, user, saved};
+    std::size_t left = 0;
+    for (const auto& folder : folders)
+        left += leftoversIn(folder).size();
+    std::cout << "the kills left " << left << " temporary files" << std::endl;
     ageLeftovers(folders);
     kinds[2].save(0);
     kinds[3].save(0);
