@@ -1142,6 +1142,14 @@ std::function<QString(Session&)> nextPickFetches(int row, const Picture& picture
     };
 }
 
+// Enter closes the message box of the row before.
+void closeMessage(Session& s) {
+    expectKeyboard(s, s.messageBox());
+    s.screen().key(QStringLiteral("Return"));
+    s.expect("the message box gone",
+             [&]() -> QString { return s.messageBox() ? s.shownWindows() : QString(); });
+}
+
 void clickFileRow(Session& s, int row) {
     s.screen().click(s.row(mainControl(s, kFilelist), row));
 }
@@ -1202,8 +1210,7 @@ TEST(FaultTable, HostileInputsGiveAClearAnswerInBoundedMemoryAndTimeAndChangeNot
         {"a PNG declaring 22000 x 22000, picked in the file list",
          "\"This image cannot be viewed.\" (browse/browser_test, platform/pictureloader_test)",
          [](Session& s) {
-             expectKeyboard(s, s.messageBox());
-             s.screen().key(QStringLiteral("Return"));
+             closeMessage(s);
              clickFileRow(s, kRowPngBomb);
          },
          refusedWithAMessage, 5000},
@@ -1211,8 +1218,7 @@ TEST(FaultTable, HostileInputsGiveAClearAnswerInBoundedMemoryAndTimeAndChangeNot
          "\"downloading of image timed out\" within the minimum rate's window, then the next "
          "pick fetches (package/packageviewing_test)",
          [](Session& s) {
-             expectKeyboard(s, s.messageBox());
-             s.screen().key(QStringLiteral("Return"));
+             closeMessage(s);
              clickFileRow(s, kRowServers);
              s.expect("the package's four entries",
                       [&] { return s.listShows(mainControl(s, kKvflist), 4, -1); });
@@ -1233,11 +1239,15 @@ TEST(FaultTable, HostileInputsGiveAClearAnswerInBoundedMemoryAndTimeAndChangeNot
     for (const auto& row : rows) {
         SCOPED_TRACE(row.input);
         std::cout << "[ fault    ] " << row.input << std::endl;
+        QElapsedTimer took;
+        took.start();
         row.act(s);
         s.expect(
             row.expected, [&] { return row.shown(s); }, row.withinMs);
         const auto peak = s.programPeakBytes();
         ASSERT_TRUE(peak);
+        std::cout << "             answered in " << took.elapsed() << " ms, peak memory "
+                  << *peak / (1024 * 1024) << " MB" << std::endl;
         EXPECT_LT(*peak, kFaultPeakBytes) << "peak memory";
         EXPECT_TRUE(filesBelow(s.pictureFile(QStringLiteral("hostile"))) == hostileBefore)
             << "a hostile file changed";
