@@ -1092,14 +1092,14 @@ INSTANTIATE_TEST_SUITE_P(Kelvaro, Journeys,
 // files have changed. The screen shows no text to read here: the words of each
 // message are checked in the window tests named beside each row.
 //
-// The other hostile inputs are met where they are checked already:
+// The other hostile inputs are met where they are checked already:
 //   saving a package picture named like the settings file   package/savepicture_test
 //   folder names outside Windows-1252, 251+ character paths  storage/descriptionstore_test
 //   a 20 GB (sparse) settings, description or package file   app/oversizedsettings_test,
-//     storage/recordfile_test, package/packageview_test, tools/kvtool tests
-//   a password hash asking for 2147483647 iterations,
-//   a settings file cut short or with garbage in a field      options/password_test,
-//                                                            storage/settings_test
+//     storage/settings_test, storage/descriptionstore_test, package/packageview_test,
+//     tools/kvtool_test
+//   a password hash asking for 2147483647 iterations,        core/passwordhash_test,
+//   a settings file cut short or with garbage in a field      options/password_test
 //   a damaged package record, a file name not in UTF-8       package/packageviewing_test,
 //                                                            browse/oddname_test
 //   saves killed halfway                                     app/killedsaves_test
