@@ -60,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QUrl next = address.resolved(QUrl(location));
         const bool followed = redirectFollowed(address, next, address, withLogin);
         // Never from https to http, never with the login to another origin.
-        if (followed && (!isWebAddress(next) ||
-                         (https && next.scheme().compare(QLatin1String("https"),
-                                                         Qt::CaseInsensitive) != 0) ||
-                         (withLogin && !sameOrigin(next, address))))
+        if (followed &&
+            (!isWebAddress(next) ||
+             (https && next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) ||
+             (withLogin && !sameOrigin(next, address))))
             std::abort();
         end.redirectRefused = !followed;
     }
