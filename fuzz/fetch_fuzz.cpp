@@ -12,6 +12,7 @@
 #include "scratchfolder.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr qint64 kMaxBytes = 64 * 1024;
-constexpr qint64 kBudgetBytes = 16 * 1024 * 1024;
+constexpr qint64 kBudgetBytes = 1024 * 1024;
 
 std::string_view line(std::string_view& input) {
     const auto end = input.find('\n');
@@ -34,6 +35,21 @@ QString text(std::string_view bytes) {
 }
 
 } // namespace
+
+// Every run allocates and frees buffers of tens of KB (the decoder's read
+// buffer, Qt's): with AddressSanitizer's default quarantine (256 MB) each run
+// then takes fresh pages. A small quarantine keeps runs fast and still catches a
+// use after free within the run.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=8";
+}
+
+// Qt's image readers warn about every damaged picture, thousands of times a
+// second; the fuzzer only needs to know whether a run failed.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kelvaro;
