@@ -2,6 +2,7 @@
 
 #include "package/packagerecord.h"
 #include "storage/failures.h"
+#include "storage/leftovers.h"
 #include "storage/recordfile.h"
 
 #include <QMimeDatabase>
@@ -87,6 +88,7 @@ Status moveReplacing(const fs::path& from, const fs::path& to) {
 
     // Another file system: the content replaces the target in one step, so a
     // failure leaves the file that was there.
+    removeLeftoversOf(to);
     const auto bytes = readFileBytes(from);
     if (!bytes)
         return bytes.failure();

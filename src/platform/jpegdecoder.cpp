@@ -68,7 +68,8 @@ void silent(j_common_ptr) {}
 
 // Feeds libjpeg from a device in large reads. Past the end of the file it warns
 // that the file ended early and gives an end-of-image marker, as libjpeg's own
-// sources do.
+// sources do, without asking the device again: a damaged marker near the end may
+// ask to skip 64 KB, two bytes at a time.
 class DeviceSource : public jpeg_source_mgr {
 public:
     explicit DeviceSource(QIODevice& device) : jpeg_source_mgr{}, device_(device) {
@@ -87,9 +88,12 @@ private:
     static boolean fill(j_decompress_ptr info) {
         static const JOCTET endOfImage[] = {0xff, JPEG_EOI};
         auto& source = of(info);
-        const auto got = source.device_.read(reinterpret_cast<char*>(source.buffer_.data()),
-                                             qint64(source.buffer_.size()));
+        const auto got = source.ended_
+                             ? 0
+                             : source.device_.read(reinterpret_cast<char*>(source.buffer_.data()),
+                                                   qint64(source.buffer_.size()));
         if (got <= 0) {
+            source.ended_ = true;
             WARNMS(info, JWRN_JPEG_EOF);
             source.next_input_byte = endOfImage;
             source.bytes_in_buffer = sizeof endOfImage;
@@ -107,12 +111,15 @@ private:
         while (size_t(count) > source.bytes_in_buffer) {
             count -= long(source.bytes_in_buffer);
             fill(info);
+            if (source.ended_)
+                return; // nothing but the end-of-image marker is left to skip to
         }
         source.next_input_byte += count;
         source.bytes_in_buffer -= size_t(count);
     }
 
     QIODevice& device_;
+    bool ended_ = false;
     std::vector<JOCTET> buffer_ = std::vector<JOCTET>(64 * 1024);
 };
 

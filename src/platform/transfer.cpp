@@ -1,5 +1,6 @@
 #include "platform/transfer.h"
 
+#include "platform/fetchanswer.h"
 #include "storage/failures.h"
 
 #include <QAuthenticator>
@@ -18,21 +19,6 @@ constexpr int kMaxRedirects = 10;
 // The block the content is read and written in.
 constexpr qint64 kBlockBytes = 64 * 1024;
 
-bool isHttps(const QUrl& url) {
-    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-}
-
-bool isWeb(const QUrl& url) {
-    return url.isValid() && !url.host().isEmpty() &&
-           (isHttps(url) || url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0);
-}
-
-bool sameOrigin(const QUrl& a, const QUrl& b) {
-    const auto port = [](const QUrl& url) { return url.port(isHttps(url) ? 443 : 80); };
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
-}
-
 Failure failed(int number, const char* text) {
     return Failure{number, text};
 }
@@ -50,7 +36,7 @@ Status NetworkTransfer::fetch(const QUrl& address, const QString& file,
                               const TransferLimits& limits) {
     if (busy_)
         return failed(failure::transferBusy, "An earlier transfer is still running.");
-    if (!isWeb(address))
+    if (!isWebAddress(address))
         return failed(failure::unsafeAddress, "Only http and https addresses are fetched.");
     busy_ = true;
     cancelled_ = false;
@@ -69,13 +55,13 @@ Status NetworkTransfer::fetch(const QUrl& address, const QString& file,
     // Declared before the manager, which deletes the reply: its last signals
     // still find them alive.
     QUrl current = address;
-    qint64 written = 0;
+    ContentSink content(out, limits.maxBytes);
     qint64 received = 0;     // all bytes so far, for the rate
     qint64 receivedMark = 0; // `received` when the rate window began
-    bool timedOut = false;
-    bool tooLarge = false;
-    bool writeFailed = false;
-    bool redirectRefused = false;
+    FetchEnd end;
+    bool& timedOut = end.timedOut;
+    bool& tooLarge = end.tooLarge;
+    bool& writeFailed = end.writeFailed;
     bool loginAnswered = false;
     QEventLoop loop;
     QTimer idle;
@@ -109,11 +95,16 @@ Status NetworkTransfer::fetch(const QUrl& address, const QString& file,
         while (!tooLarge && !writeFailed && reply->bytesAvailable() > 0) {
             block = reply->read(kBlockBytes);
             received += block.size();
-            written += block.size();
-            if (written > limits.maxBytes)
+            switch (content.take(block)) {
+            case ContentSink::Took::tooLarge:
                 stop(tooLarge);
-            else if (out.write(block) != block.size())
+                break;
+            case ContentSink::Took::writeFailed:
                 stop(writeFailed);
+                break;
+            case ContentSink::Took::kept:
+                break;
+            }
         }
     };
     // The login is answered only to the address's own origin, and only once: a
@@ -128,15 +119,12 @@ Status NetworkTransfer::fetch(const QUrl& address, const QString& file,
                      });
     QObject::connect(reply, &QNetworkReply::redirected, [&](const QUrl& target) {
         const QUrl next = current.resolved(target);
-        const bool allowed = isWeb(next) && !(isHttps(current) && !isHttps(next)) &&
-                             (!withLogin || sameOrigin(next, address));
-        if (!allowed) {
-            stop(redirectRefused);
+        if (!redirectFollowed(current, next, address, withLogin)) {
+            stop(end.redirectRefused);
             return;
         }
         current = next;
-        written = 0;
-        if (!out.seek(0) || !out.resize(0))
+        if (!content.restart())
             stop(writeFailed);
         emit reply->redirectAllowed();
     });
@@ -148,8 +136,7 @@ Status NetworkTransfer::fetch(const QUrl& address, const QString& file,
             receivedMark = received;
             rate.start();
         }
-        const auto length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limits.maxBytes)
+        if (announcesTooMuch(reply->header(QNetworkRequest::ContentLengthHeader), limits.maxBytes))
             stop(tooLarge);
     });
     QObject::connect(reply, &QNetworkReply::readyRead, [&] {
@@ -180,24 +167,11 @@ Status NetworkTransfer::fetch(const QUrl& address, const QString& file,
         return failed(failure::transferFailed, "The transfer was cancelled.");
     }
 
-    if (cancelled_)
-        return failed(failure::transferCancelled, "The transfer was cancelled.");
-    if (timedOut)
-        return failed(failure::loaderFailed, "The transfer timed out.");
-    if (tooLarge)
-        return failed(failure::tooLarge, "The content is larger than the program accepts.");
-    if (writeFailed)
-        return failed(failure::cannotWrite, "The download file cannot be written.");
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // A redirect left standing was not followed (Qt itself follows none to
-    // another scheme): its target is not fetched.
-    if (redirectRefused || reply->error() == QNetworkReply::InsecureRedirectError ||
-        (status >= 300 && status < 400))
-        return failed(failure::unsafeAddress, "The server redirected to an address not fetched.");
-    if (status != 0 && (status < 200 || status >= 300))
-        return failed(failure::notAPicture, "The server answered with an error page.");
-    if (reply->error() != QNetworkReply::NoError)
-        return failed(failure::transferFailed, "The server could not be reached.");
+    end.cancelled = cancelled_;
+    end.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    end.error = reply->error();
+    if (auto verdict = fetchVerdict(end); !verdict)
+        return verdict;
     drain();
     if (tooLarge)
         return failed(failure::tooLarge, "The content is larger than the program accepts.");

@@ -21,28 +21,47 @@ bool isOurTemporary(std::string_view name) {
            target.size() > 4 && target.ends_with(".dat");
 }
 
+// Removes the entries of `folder` older than `age` that `isLeftover` names.
+template <class Test>
+std::size_t removeOld(const std::filesystem::path& folder, std::chrono::seconds age,
+                      const Test& isLeftover) {
+    namespace fs = std::filesystem;
+    const auto before = fs::file_time_type::clock::now() - age;
+    std::size_t removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code each;
+        if (!isLeftover(entry->path().filename().native()) || !entry->is_regular_file(each) ||
+            entry->last_write_time(each) >= before || each) {
+            continue;
+        }
+        if (fs::remove(entry->path(), each)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 } // namespace
 
 std::size_t removeLeftoverTemporaries(const std::vector<std::filesystem::path>& folders,
                                       std::chrono::seconds age) {
-    namespace fs = std::filesystem;
-    const auto before = fs::file_time_type::clock::now() - age;
     std::size_t removed = 0;
     for (const auto& folder : folders) {
-        std::error_code error;
-        for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-             entry.increment(error)) {
-            std::error_code each;
-            if (!isOurTemporary(entry->path().filename().native()) ||
-                !entry->is_regular_file(each) || entry->last_write_time(each) >= before || each) {
-                continue;
-            }
-            if (fs::remove(entry->path(), each)) {
-                ++removed;
-            }
-        }
+        removed += removeOld(folder, age, isOurTemporary);
     }
     return removed;
+}
+
+std::size_t removeLeftoversOf(const std::filesystem::path& file, std::chrono::seconds age) {
+    const std::string stem = "." + file.filename().string() + ".";
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    return removeOld(folder, age, [&](std::string_view name) {
+        return name.size() > stem.size() && name.starts_with(stem) &&
+               std::all_of(name.begin() + std::ptrdiff_t(stem.size()), name.end(),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    });
 }
 
 } // namespace kelvaro

@@ -14,4 +14,11 @@ namespace kelvaro {
 std::size_t removeLeftoverTemporaries(const std::vector<std::filesystem::path>& folders,
                                       std::chrono::seconds age = std::chrono::minutes(1));
 
+// Removes the temporary files an interrupted save of `file` left beside it that
+// are older than `age`. For files the user places in folders of their own (a
+// package, a saved picture), which no start-up looks into: their next save
+// clears what the last interrupted one left. Gives the number removed.
+std::size_t removeLeftoversOf(const std::filesystem::path& file,
+                              std::chrono::seconds age = std::chrono::minutes(1));
+
 } // namespace kelvaro

@@ -6,16 +6,21 @@
 #include "package/localwebserver.h"
 #include "package/packagerecord.h"
 #include "platform/paths.h"
+#include "platform/picturetypes.h"
 #include "support/fixtures.h"
+#include "support/picturebombs.h"
 #include "xscreen.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -186,6 +191,7 @@ public:
 
     const XScreen& screen() const { return screen_; }
     QString pictureFile(const QString& name) const { return pics_.file(name); }
+    QString programFolderPath() const { return programFolder_.path(); }
     LocalWebServer& web() { return web_; }
 
     // Starts the program with a file of the fixture folder on its command line and
@@ -252,6 +258,19 @@ public:
                 return {};
             return QStringLiteral("no row selected");
         });
+    }
+
+    // The program's peak resident memory so far, from /proc; nothing where it
+    // cannot be read.
+    std::optional<qint64> programPeakBytes() const {
+        QFile status(QStringLiteral("/proc/%1/status").arg(program_.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        static const QRegularExpression line(QStringLiteral("VmHWM:\\s*(\\d+) kB"));
+        const auto match = line.match(QString::fromLatin1(status.readAll()));
+        if (!match.hasMatch())
+            return std::nullopt;
+        return match.captured(1).toLongLong() * 1024;
     }
 
     // Waits until the program has ended by itself.
@@ -1065,6 +1084,181 @@ INSTANTIATE_TEST_SUITE_P(Kelvaro, Journeys,
                              return std::string(std::get<0>(info.param).name) + '_' +
                                     std::get<1>(info.param).name;
                          });
+
+// The fault table: hostile inputs where a person meets them in the real program,
+// one row each, run in one session. Each row gives what the person does, what
+// they are then shown, and how soon; after every row the program's peak memory
+// stays under kFaultPeakBytes and neither the hostile files nor the program's own
+// files have changed. The screen shows no text to read here: the words of each
+// message are checked in the window tests named beside each row.
+//
+// The other hostile inputs are met where they are checked already:
+//   saving a package picture named like the settings file   package/savepicture_test
+//   folder names outside Windows-1252, 251+ character paths  storage/descriptionstore_test
+//   a 20 GB (sparse) settings, description or package file   app/oversizedsettings_test,
+//     storage/settings_test, storage/descriptionstore_test, package/packageview_test,
+//     tools/kvtool_test
+//   a password hash asking for 2147483647 iterations,        core/passwordhash_test,
+//   a settings file cut short or with garbage in a field      options/password_test
+//   a damaged package record, a file name not in UTF-8       package/packageviewing_test,
+//                                                            browse/oddname_test
+//   saves killed halfway                                     app/killedsaves_test
+constexpr qint64 kFaultPeakBytes = qint64(400) * 1024 * 1024;
+
+const Picture kGood{"/good.png", {120, 80}, qRgb(20, 150, 220)};
+const Picture kOther{"/other.png", {90, 110}, qRgb(220, 120, 40)};
+// The hostile folder, sorted as the file list shows it.
+enum HostileRow { kRowShown, kRowJpegBomb, kRowPngBomb, kRowServers };
+// The servers' package, in file order.
+enum ServerRow { kRowTrickle, kRowEndless, kRowGood, kRowOther };
+
+struct FaultRow {
+    const char* input;    // the hostile input
+    const char* expected; // what the person is told, and where the words are checked
+    std::function<void(Session&)> act;
+    std::function<QString(Session&)> shown; // "" once the expected is on the screen
+    int withinMs;
+};
+
+// A message box stands over the program and the image window kept its size.
+QString refusedWithAMessage(Session& s) {
+    const auto image = s.imageWindow();
+    if (!s.messageBox() || !image || image->rect.size() != QSize(32, 22))
+        return s.shownWindows();
+    return {};
+}
+
+// The package's picture in `row` is picked again and again until it shows: a pick
+// while a fetch still runs is only told to wait, so it shows only once the
+// hostile fetch has ended.
+std::function<QString(Session&)> nextPickFetches(int row, const Picture& picture) {
+    return [row, &picture](Session& s) {
+        static QElapsedTimer lastPick;
+        if (!lastPick.isValid() || lastPick.elapsed() > 2000) {
+            s.screen().click(s.row(mainControl(s, kKvflist), row));
+            lastPick.start();
+        }
+        return s.imageShows(picture);
+    };
+}
+
+// Enter closes the message box of the row before.
+void closeMessage(Session& s) {
+    expectKeyboard(s, s.messageBox());
+    s.screen().key(QStringLiteral("Return"));
+    s.expect("the message box gone",
+             [&]() -> QString { return s.messageBox() ? s.shownWindows() : QString(); });
+}
+
+void clickFileRow(Session& s, int row) {
+    s.screen().click(s.row(mainControl(s, kFilelist), row));
+}
+
+// The bytes of every file below `folder`, to see that nothing was changed.
+QMap<QString, QByteArray> filesBelow(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator each(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (each.hasNext()) {
+        QFile file(each.next());
+        // Not the program itself, nor what it prints.
+        const auto name = QFileInfo(file).fileName();
+        if (name == QLatin1String("kelvaro") || name == QLatin1String("output.txt"))
+            continue;
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(file.fileName(), file.readAll());
+    }
+    return files;
+}
+
+TEST(FaultTable, HostileInputsGiveAClearAnswerInBoundedMemoryAndTimeAndChangeNothing) {
+    XScreen screen(kScreenSize);
+    ASSERT_TRUE(screen.ok()) << screen.problem().toStdString();
+    // The person has every picture type listed, so that the PNG shows in the file list.
+    saveShowAllPictureTypes(true);
+    const auto listedAgain = qScopeGuard([] { saveShowAllPictureTypes(false); });
+    Session s(screen, kSettings);
+    QDir().mkpath(s.pictureFile(QStringLiteral("hostile")));
+    const auto put = [&](const char* name, const QByteArray& bytes) {
+        QFile file(s.pictureFile(QStringLiteral("hostile/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    QImage shown(30, 20, QImage::Format_RGB32);
+    shown.fill(Qt::darkGreen);
+    ASSERT_TRUE(shown.save(s.pictureFile(QStringLiteral("hostile/a_shown.bmp"))));
+    put("b_bomb.jpg", testing::jpegDeclaring({20000, 20000}));
+    put("c_bomb.png", testing::pngDeclaring({22000, 22000}));
+    // A byte a second for a minute; 300 MB without end, past the program's cap.
+    s.web().serve("/trickle.png",
+                  testing::CannedResponse::content(QByteArray(60, 'x')).trickled(1000));
+    s.web().serve("/endless.png", testing::CannedResponse::endless(QByteArray(64 * 1024, 'x'),
+                                                                   qint64(300) * 1024 * 1024));
+    for (const auto* picture : {&kGood, &kOther})
+        s.web().serve(picture->name, testing::CannedResponse::content(pngOf(*picture)));
+    std::vector<PackageRecord> records;
+    for (const char* name : {"trickle", "endless", "good", "other"})
+        records.push_back({0, s.web().url(QStringLiteral("/%1.png").arg(name)).toStdString(), name,
+                           "", "", false, "", "", false, false});
+    ASSERT_TRUE(
+        writePackage(toFsPath(s.pictureFile(QStringLiteral("hostile/d_servers.kvf"))), records)
+            .ok());
+
+    const FaultRow rows[] = {
+        {"a JPEG of a few hundred bytes declaring 20000 x 20000, picked in the file list",
+         "\"This image cannot be viewed.\" (browse/browser_test, platform/pictureloader_test)",
+         [](Session& s) { clickFileRow(s, kRowJpegBomb); }, refusedWithAMessage, 5000},
+        {"a PNG declaring 22000 x 22000, picked in the file list",
+         "\"This image cannot be viewed.\" (browse/browser_test, platform/pictureloader_test)",
+         [](Session& s) {
+             closeMessage(s);
+             clickFileRow(s, kRowPngBomb);
+         },
+         refusedWithAMessage, 5000},
+        {"a package picture from a server sending a byte a second",
+         "\"downloading of image timed out\" within the minimum rate's window, then the next "
+         "pick fetches (package/packageviewing_test)",
+         [](Session& s) {
+             closeMessage(s);
+             clickFileRow(s, kRowServers);
+             s.expect("the package's four entries",
+                      [&] { return s.listShows(mainControl(s, kKvflist), 4, -1); });
+             s.screen().click(s.row(mainControl(s, kKvflist), kRowTrickle));
+         },
+         nextPickFetches(kRowGood, kGood), 30000},
+        {"a package picture from a server sending without end",
+         "\"this image could not be retrieved.\" at the 256 MB cap, then the next pick fetches "
+         "(package/packageviewing_test, package/transfer_test)",
+         [](Session& s) { s.screen().click(s.row(mainControl(s, kKvflist), kRowEndless)); },
+         nextPickFetches(kRowOther, kOther), 30000},
+    };
+
+    s.start(QStringLiteral("hostile/a_shown.bmp"));
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const auto hostileBefore = filesBelow(s.pictureFile(QStringLiteral("hostile")));
+    const auto ownBefore = filesBelow(s.programFolderPath());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.input);
+        std::cout << "[ fault    ] " << row.input << std::endl;
+        QElapsedTimer took;
+        took.start();
+        row.act(s);
+        s.expect(
+            row.expected, [&] { return row.shown(s); }, row.withinMs);
+        const auto peak = s.programPeakBytes();
+        ASSERT_TRUE(peak);
+        std::cout << "             answered in " << took.elapsed() << " ms, peak memory "
+                  << *peak / (1024 * 1024) << " MB" << std::endl;
+        EXPECT_LT(*peak, kFaultPeakBytes) << "peak memory";
+        EXPECT_TRUE(filesBelow(s.pictureFile(QStringLiteral("hostile"))) == hostileBefore)
+            << "a hostile file changed";
+        EXPECT_TRUE(filesBelow(s.programFolderPath()) == ownBefore)
+            << "a file of the program's changed";
+        if (::testing::Test::HasFailure()) {
+            s.report(QStringLiteral("faulttable"));
+            FAIL() << "at the row: " << row.input;
+        }
+    }
+}
 
 } // namespace
 } // namespace kelvaro::e2e

@@ -49,5 +49,32 @@ TEST(Leftovers, OnlyOldTemporariesOfRecordFilesAreRemoved) {
     EXPECT_TRUE(fs::exists(elsewhere / ".a.dat.1"));
 }
 
+// A file in a folder of the user's: only the old temporaries of that one file go.
+TEST(Leftovers, TheOldTemporariesOfOneFileAreRemovedBesideIt) {
+    QTemporaryDir dir;
+    const fs::path folder = dir.path().toStdString();
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    const struct {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {".shop.kvf.3141592653", true, true}, {".shop.kvf.42", false, false},
+        {".shop.kvf.4x", true, false},        {".shop.kvf.", true, false},
+        {".other.kvf.42", true, false},       {"shop.kvf", true, false},
+        {".shop.kvf.42.tmp", true, false},
+    };
+    for (const auto& c : cases) {
+        testing::put(folder / c.name, "x");
+        if (c.old) {
+            fs::last_write_time(folder / c.name, old);
+        }
+    }
+    EXPECT_EQ(removeLeftoversOf(folder / "shop.kvf"), 1u);
+    for (const auto& c : cases) {
+        EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvaro
