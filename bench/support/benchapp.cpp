@@ -41,7 +41,7 @@ BenchApplication::BenchApplication(const Settings& settings, bool quickSplash) :
 }
 
 void BenchApplication::waitForSplash() {
-    while (!app->module().splash_done)
+    while (!app->module().splash_done())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 

@@ -55,10 +55,7 @@ bool Application::Main(const QString& commandLine) {
     main_->show();
     image_->placeBeside(*main_);
     splash_->lblstatus->setCaption(QStringLiteral("waiting for timer..."));
-    if (m_.splash_timer_done)
-        splash_->close();
-    else
-        m_.startup_done = true;
+    splash_->startupFinished();
     return true;
 }
 

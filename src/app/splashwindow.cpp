@@ -58,7 +58,7 @@ SplashWindow::SplashWindow(AppState& module)
 }
 
 void SplashWindow::load() {
-    if (!m_.splash_done) {
+    if (!m_.splash_done()) {
         Timer1->start();
         Label2->hide();
     } else {
@@ -74,18 +74,25 @@ void SplashWindow::load() {
 }
 
 void SplashWindow::Timer1_timer() {
-    ++m_.splash_ticks;
-    if (m_.splash_ticks == 3) {
-        if (m_.startup_done)
+    ++ticks_;
+    if (ticks_ == 3) {
+        if (startupDone_)
             close();
         else
-            m_.splash_timer_done = true;
+            timerDone_ = true;
         Timer1->stop();
     }
 }
 
+void SplashWindow::startupFinished() {
+    if (timerDone_)
+        close();
+    else
+        startupDone_ = true;
+}
+
 void SplashWindow::Image1_click() {
-    if (m_.splash_done)
+    if (m_.splash_done())
         close();
 }
 
@@ -104,7 +111,7 @@ void SplashWindow::Label2_click() {
 
 void SplashWindow::closeEvent(QCloseEvent* event) {
     Timer1->stop();
-    m_.splash_done = true;
+    m_.setSplashDone();
     QWidget::closeEvent(event);
     emit unloaded();
 }

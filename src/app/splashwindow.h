@@ -22,6 +22,11 @@ public:
 
     // The window's `Load`, run each time it is shown.
     void load();
+    // The program has started: the splash closes now if its third tick has come,
+    // else on that tick.
+    void startupFinished();
+    // The timer's ticks since start-up.
+    int ticks() const { return ticks_; }
 
 signals:
     // The window closed (its `Unload`).
@@ -36,6 +41,9 @@ private:
     void Label2_click();
 
     AppState& m_;
+    int ticks_ = 0;
+    bool timerDone_ = false;
+    bool startupDone_ = false;
 };
 
 } // namespace kelvaro

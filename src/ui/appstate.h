@@ -117,11 +117,9 @@ public:
     const SkinColourTexts& skinColours() const { return skinColours_; }
     void setSkinColours(SkinColourTexts colours) { skinColours_ = std::move(colours); }
 
-    // Start-up.
-    bool startup_done = false;
-    int splash_ticks = 0;
-    bool splash_timer_done = false;
-    bool splash_done = false;
+    // The splash of start-up has closed: the windows are the user's.
+    bool splash_done() const { return splashDone_; }
+    void setSplashDone() { splashDone_ = true; }
 
     // The folder holding the program and its own files (no trailing "/").
     const QString& programFolder() const { return programFolder_; }
@@ -182,6 +180,7 @@ private:
     bool passwordForOptions_ = false;
     bool showAllTypes_ = false;
     unsigned filePicks_ = 0;
+    bool splashDone_ = false;
     ProgramOptions options_;
     SkinColourTexts skinColours_;
     QString programFolder_;

@@ -155,7 +155,7 @@ void ImageWindow::moveEvent(QMoveEvent* event) {
 void ImageWindow::followDuringStart() {
     // A few times at most, should a window manager keep a place of its own.
     constexpr int kMostPlacements = 8;
-    if (besideOf_ && !m_.splash_done && startPlacements_ < kMostPlacements) {
+    if (besideOf_ && !m_.splash_done() && startPlacements_ < kMostPlacements) {
         ++startPlacements_;
         placeBeside(*besideOf_);
     }

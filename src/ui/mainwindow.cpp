@@ -169,7 +169,7 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // The image window goes and comes back with the main window, whatever the
     // window manager does with the windows that belong to another.
-    if (event->type() == QEvent::WindowStateChange && m_.image() && m_.splash_done)
+    if (event->type() == QEvent::WindowStateChange && m_.image() && m_.splash_done())
         m_.image()->setVisible(!isMinimized());
     if (event->type() != QEvent::EnabledChange || !isEnabled())
         return;

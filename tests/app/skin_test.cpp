@@ -234,7 +234,7 @@ TEST(SkinAtStartup, EveryWindowOfTheSkinTakesItsColoursAndPicture) {
     auto doubles = makeTestPlatform();
     Application app(folder.path(), std::move(doubles.platform));
     ASSERT_TRUE(app.Main(QString()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.module().splash_done; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.module().splash_done(); }, 5000));
     auto& main = app.mainWindow();
     // Arranged: the folder walked to, as RunningApp::walkTo does.
     main.filepath->setCaption(pictures.path());

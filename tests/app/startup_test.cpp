@@ -42,11 +42,11 @@ TEST(Startup, SplashWaitsForItsThirdTickWithTheWindowsDisabled) {
     EXPECT_TRUE(splash.isVisible());
     pressShortcut(app.mainWindow(), app.mainWindow().help_manual->shortcut());
     EXPECT_EQ(shownWindow("helpwindow"), nullptr);
-    EXPECT_FALSE(app.module().splash_done) << "the checks above ran after the splash";
+    EXPECT_FALSE(app.module().splash_done()) << "the checks above ran after the splash";
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.module().splash_done; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.module().splash_done(); }, 5000));
     EXPECT_FALSE(splash.isVisible());
-    EXPECT_EQ(app.module().splash_ticks, 3);
+    EXPECT_EQ(splash.ticks(), 3);
     EXPECT_TRUE(app.mainWindow().isEnabled());
     EXPECT_TRUE(app.imageWindow().isEnabled());
 }
@@ -82,7 +82,7 @@ TEST(Startup, CommandLinePictureIsOnScreenWhileTheSplashCounts) {
     EXPECT_TRUE(app.splash().isVisible());
     EXPECT_FALSE(app.mainWindow().isEnabled());
     EXPECT_FALSE(image.isEnabled());
-    EXPECT_FALSE(app.module().splash_done) << "the checks above ran after the splash";
+    EXPECT_FALSE(app.module().splash_done()) << "the checks above ran after the splash";
 }
 
 TEST(Startup, SplashClosesAsSoonAsAHeldUpStartFinishes) {
@@ -98,9 +98,9 @@ TEST(Startup, SplashClosesAsSoonAsAHeldUpStartFinishes) {
     // The named picture is the only one loaded, and its failure is told once.
     EXPECT_EQ(messages->texts,
               QStringList{"There was an error with this image. It will not be displayed."});
-    EXPECT_TRUE(app.module().splash_timer_done);
+    EXPECT_EQ(app.splash().ticks(), 3);
     EXPECT_FALSE(app.splash().isVisible());
-    EXPECT_TRUE(app.module().splash_done);
+    EXPECT_TRUE(app.module().splash_done());
     EXPECT_TRUE(app.mainWindow().isEnabled());
 }
 

@@ -81,7 +81,7 @@ void RunningApp::walkTo(const QString& folderPath) {
 }
 
 void RunningApp::finishStartup() {
-    EXPECT_TRUE(QTest::qWaitFor([this] { return m().splash_done; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m().splash_done(); }, 5000));
 }
 
 } // namespace kelvaro::testing
