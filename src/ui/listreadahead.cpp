@@ -41,8 +41,10 @@ ListReadAhead::ListReadAhead(AppState& module, const ListBox& list, PathOf pathO
 
 void ListReadAhead::dropPending() {
     ++latestPick;
-    if (pending_)
+    if (pending_) {
         watcher_.future().cancel();
+        takeDownVisiblePart();
+    }
     pending_.reset();
     busy_.reset();
 }
@@ -60,6 +62,30 @@ void ListReadAhead::show(const QString& path, Shown shown) {
     pending_ = Pending{path, std::move(shown), latestPick};
     busy_.emplace();
     watcher_.setFuture(pictures_.claim(path));
+    showVisiblePart();
+}
+
+void ListReadAhead::showVisiblePart() {
+    // The full-screen view shows a picture's middle and waits for the whole one.
+    if (m_.fullscreen_on())
+        return;
+    const auto whole = declaredPictureSize(pending_->path);
+    if (!whole)
+        return;
+    auto& window = *m_.image();
+    const auto region = window.visibleRegion(*whole);
+    if (region.isEmpty())
+        return;
+    auto part = loadVisibleRegion(pending_->path, region);
+    if (!part)
+        return;
+    pending_->before = window.picture();
+    window.showVisiblePart(QPixmap::fromImage(std::move(*part)), *whole);
+}
+
+void ListReadAhead::takeDownVisiblePart() {
+    if (pending_ && pending_->before)
+        m_.image()->showPicture(*pending_->before);
 }
 
 void ListReadAhead::decoded() {
@@ -79,10 +105,13 @@ void ListReadAhead::decoded() {
         watcher_.setFuture(pictures_.claim(pending_->path));
         return;
     }
+    auto result = future.takeResult();
+    if (!result.picture)
+        takeDownVisiblePart();
     auto pending = std::move(*pending_);
     pending_.reset();
     busy_.reset();
-    display(pending.path, future.takeResult(), pending.shown);
+    display(pending.path, std::move(result), pending.shown);
 }
 
 void ListReadAhead::display(const QString& path, DecodedPicture decoded, const Shown& shown) {
