@@ -50,6 +50,7 @@ Outcome<QImage> loadPicture(QIODevice& device);
 // whole one is decoded; nothing for any other file, or one the region decode
 // refuses (turned by its orientation, damaged within the region, over the budget),
 // whose whole decode then has the last word.
-std::optional<QImage> loadVisibleRegion(const QString& path, QRect region);
+std::optional<QImage> loadVisibleRegion(const QString& path, QRect region,
+                                        const StopAsked& stopAsked = {});
 
 } // namespace kelvaro

@@ -51,36 +51,44 @@ void ListReadAhead::dropPending() {
 
 void ListReadAhead::show(const QString& path, Shown shown) {
     dropPending();
-    if (auto ready = pictures_.takeReady(path)) {
+    auto ready = pictures_.takeReady(path);
+    if (ready && ready->whole.isEmpty()) {
         display(path, std::move(*ready), shown);
         return;
     }
-    if (decodedAtOnce(path)) {
+    if (!ready && decodedAtOnce(path)) {
         display(path, pictures_.takeDecoded(path), shown);
         return;
     }
-    pending_ = Pending{path, std::move(shown), latestPick};
+    pending_ = Pending{path, std::move(shown), latestPick, std::nullopt};
     busy_.emplace();
     watcher_.setFuture(pictures_.claim(path));
-    showVisiblePart();
-}
-
-void ListReadAhead::showVisiblePart() {
     // The full-screen view shows a picture's middle and waits for the whole one.
     if (m_.fullscreen_on())
         return;
-    const auto whole = declaredPictureSize(pending_->path);
+    if (ready) {
+        // Only the part the window shows was read ahead.
+        showVisiblePart(std::move(ready->picture).value(), ready->whole);
+        return;
+    }
+    const auto whole = declaredPictureSize(path);
     if (!whole)
         return;
+    if (auto part = loadVisibleRegion(path, m_.image()->visibleRegion(*whole)))
+        showVisiblePart(std::move(*part), *whole);
+}
+
+QRect ListReadAhead::visibleRegion(const QString& path) const {
+    if (m_.fullscreen_on() || showRunning_())
+        return {};
+    const auto whole = declaredPictureSize(path);
+    return whole ? m_.image()->visibleRegion(*whole) : QRect();
+}
+
+void ListReadAhead::showVisiblePart(QImage part, QSize whole) {
     auto& window = *m_.image();
-    const auto region = window.visibleRegion(*whole);
-    if (region.isEmpty())
-        return;
-    auto part = loadVisibleRegion(pending_->path, region);
-    if (!part)
-        return;
     pending_->before = window.picture();
-    window.showVisiblePart(QPixmap::fromImage(std::move(*part)), *whole);
+    window.showVisiblePart(QPixmap::fromImage(std::move(part)), whole);
 }
 
 void ListReadAhead::takeDownVisiblePart() {
@@ -124,7 +132,7 @@ void ListReadAhead::display(const QString& path, DecodedPicture decoded, const S
     m_.image()->showPicture(QPixmap::fromImage(std::move(decoded.picture).value()));
     if (m_.fullscreen_on() && m_.fullscreen())
         m_.fullscreen()->showfullscreen();
-    pictures_.keep(path, {std::move(decoded.stamp), m_.image()->picture().toImage()});
+    pictures_.keep(path, {std::move(decoded.stamp), m_.image()->picture().toImage(), {}});
     shown(succeeded());
 }
 
@@ -136,7 +144,7 @@ void ListReadAhead::selected() {
     if (!ahead)
         return;
     if (const auto path = pathOf_(*ahead); !path.isEmpty())
-        pictures_.prefetch(path);
+        pictures_.prefetch(path, visibleRegion(path));
 }
 
 } // namespace kelvaro

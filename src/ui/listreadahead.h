@@ -63,7 +63,10 @@ private:
         std::optional<QPixmap> before;
     };
 
-    void showVisiblePart();
+    // The part of the picture at `path` the image window would show at once, when
+    // that is all of it worth decoding ahead; empty otherwise.
+    QRect visibleRegion(const QString& path) const;
+    void showVisiblePart(QImage part, QSize whole);
     void takeDownVisiblePart();
 
     void decoded();

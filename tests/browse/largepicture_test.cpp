@@ -282,5 +282,38 @@ TEST(LargePicture, DamagedBelowTheVisiblePartCannotBeViewedAndLeavesNothingHalf)
     EXPECT_EQ(painted.pictures.back().size(), QSize(30, 20));
 }
 
+// The next picture, a large one, is read ahead as the part the window shows, a
+// screenful rather than its whole decode; stepping to it shows that part at once,
+// and the whole picture follows.
+TEST(LargePicture, TheNextLargePictureIsReadAheadAsItsVisiblePartOnly) {
+    PictureFolder pictures;
+    const QSize whole(6000, 4000);
+    pictures.picture(QStringLiteral("a_small.jpg"), 30, 20);
+    pictures.picture(QStringLiteral("b_large.jpg"), whole.width(), whole.height(), Qt::blue);
+    RunningApp app;
+    app.finishStartup();
+    app.walkTo(pictures.path());
+    ASSERT_TRUE(waitWhileBusy());
+    finishDecodes(app);
+    auto& image = *app.m().image();
+    auto& list = *app.main().filelist;
+    auto& ahead = app.app->selection().readAhead().pictures();
+    const auto visible = image.visibleRegion(whole);
+    ASSERT_FALSE(visible.isEmpty());
+    ASSERT_TRUE(ahead.isReady(pictures.file(QStringLiteral("b_large.jpg"))));
+    // The shown small picture and the next one's visible part.
+    EXPECT_EQ(ahead.heldBytes(), qint64(visible.width()) * visible.height() * 4 + 30 * 20 * 4);
+
+    pressKey(list, Qt::Key_Down);
+    ASSERT_EQ(list.text(), QStringLiteral("b_large.jpg"));
+    EXPECT_EQ(image.imgwindow->pixmap().size(), visible.size()) << "the part read ahead shows";
+    EXPECT_EQ(image.imgwindow->size(), whole + QSize(2, 2));
+    ASSERT_TRUE(waitWhileBusy());
+    finishDecodes(app);
+    const auto shown = image.imgwindow->pixmap().toImage();
+    ASSERT_EQ(shown.size(), whole);
+    EXPECT_EQ(QColor(shown.pixel(whole.width() - 1, whole.height() - 1)), QColor(Qt::blue));
+}
+
 } // namespace
 } // namespace kelvaro::testing
