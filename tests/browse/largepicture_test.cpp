@@ -36,6 +36,11 @@ protected:
     }
 };
 
+// A JPEG's blue, within its rounding.
+bool isBlue(QRgb pixel) {
+    return qRed(pixel) < 8 && qGreen(pixel) < 8 && qBlue(pixel) > 247;
+}
+
 // Every picture the control paints, as it paints it.
 class PaintedPictures : public QObject {
 public:
@@ -238,10 +243,10 @@ TEST(LargePicture, TheVisiblePartIsPaintedFirstThenTheWholePicture) {
     ASSERT_GE(painted.pictures.size(), 2);
     const auto first = painted.pictures.front().toImage();
     EXPECT_EQ(first.size(), visible.size());
-    EXPECT_EQ(QColor(first.pixel(visible.width() / 2, visible.height() / 2)), QColor(Qt::blue));
+    EXPECT_TRUE(isBlue(first.pixel(visible.width() / 2, visible.height() / 2)));
     const auto last = painted.pictures.back().toImage();
     ASSERT_EQ(last.size(), whole);
-    EXPECT_EQ(QColor(last.pixel(whole.width() - 1, whole.height() - 1)), QColor(Qt::blue));
+    EXPECT_TRUE(isBlue(last.pixel(whole.width() - 1, whole.height() - 1)));
     EXPECT_EQ(image.imgwindow->size(), whole + QSize(2, 2));
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
@@ -300,8 +305,8 @@ TEST(LargePicture, TheNextLargePictureIsReadAheadAsItsVisiblePartOnly) {
     auto& ahead = app.app->selection().readAhead().pictures();
     const auto visible = image.visibleRegion(whole);
     ASSERT_FALSE(visible.isEmpty());
-    ASSERT_TRUE(ahead.isReady(pictures.file(QStringLiteral("b_large.jpg"))));
     // The shown small picture and the next one's visible part.
+    EXPECT_EQ(ahead.heldPictures(), 2);
     EXPECT_EQ(ahead.heldBytes(), qint64(visible.width()) * visible.height() * 4 + 30 * 20 * 4);
 
     pressKey(list, Qt::Key_Down);
@@ -312,7 +317,7 @@ TEST(LargePicture, TheNextLargePictureIsReadAheadAsItsVisiblePartOnly) {
     finishDecodes(app);
     const auto shown = image.imgwindow->pixmap().toImage();
     ASSERT_EQ(shown.size(), whole);
-    EXPECT_EQ(QColor(shown.pixel(whole.width() - 1, whole.height() - 1)), QColor(Qt::blue));
+    EXPECT_TRUE(isBlue(shown.pixel(whole.width() - 1, whole.height() - 1)));
 }
 
 } // namespace
