@@ -109,7 +109,7 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
 
 // A large picture is decoded while the list goes on taking input: the busy pointer
 // shows meanwhile, a second pick is handled at once, and the first pick's picture,
-// overtaken, never shows.
+// overtaken, never shows whole: only its visible part did, meanwhile.
 TEST(LargePicture, APickDuringADecodeIsHandledAndTheLastPickIsShown) {
     const struct {
         const char* second;
