@@ -8,6 +8,8 @@
 //    /dev/null, process start included;
 //  - rows_ms: libjpeg-turbo in this process decoding the file row by row into one
 //    reused row, as djpeg does without its process: the library's own limit;
+//  - region_ms (upright pictures): the loader's decode of only a 1920 x 1080 screen's
+//    worth at the top left, as the image window shows a large picture first;
 // and the ratios of their medians. Sizes: 24 megapixels (6000 x 4000) and 2
 // megapixels (1732 x 1155), stored upright, and 24 megapixels taken upright with
 // the camera turned (EXIF orientation 6), as portrait photographs come.
@@ -103,7 +105,8 @@ void Decode(benchmark::State& state, QSize size, bool turned) {
     }
     const auto path = pictureFile(size, turned);
     const QSize upright = turned ? size.transposed() : size;
-    std::vector<double> ours, qt, bare, rows;
+    std::vector<double> ours, qt, bare, rows, region;
+    const QRect screen(0, 0, 1920, 1080);
     for (auto _ : state) {
         const double ms = timedMs([&] {
             const auto picture = kelvaro::loadPicture(path);
@@ -125,6 +128,13 @@ void Decode(benchmark::State& state, QSize size, bool turned) {
             process.waitForFinished(-1);
         }));
         rows.push_back(timedMs([&] { decodeRows(path); }));
+        if (!turned) {
+            region.push_back(timedMs([&] {
+                const auto part = kelvaro::loadVisibleRegion(path, screen);
+                if (!part || part->size() != screen.size().boundedTo(size))
+                    state.SkipWithError("the loader did not decode the region");
+            }));
+        }
     }
     const double oursMs = median(ours), qtMs = median(qt), djpegMs = median(bare),
                  rowsMs = median(rows);
@@ -136,6 +146,10 @@ void Decode(benchmark::State& state, QSize size, bool turned) {
     state.counters["qimagereader/djpeg"] = qtMs / djpegMs;
     state.counters["new/rows"] = oursMs / rowsMs;
     state.counters["qimagereader/new"] = qtMs / oursMs;
+    if (!region.empty()) {
+        state.counters["region_ms"] = median(region);
+        state.counters["region/djpeg"] = median(region) / djpegMs;
+    }
     state.counters["file_MB"] = double(QFile(path).size()) / (1024.0 * 1024.0);
 }
 

@@ -306,15 +306,9 @@ private:
     int filled_ = 0; // rows waiting in the strip
 };
 
-} // namespace
-
-bool startsJpeg(QByteArrayView head) {
-    return head.startsWith("\xff\xd8");
-}
-
-JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& stopAsked) {
-    DeviceSource source(file);
-    Decompressor jpeg;
+// Reads the header and sets the output up; the colour space delivered, or why not.
+std::variant<J_COLOR_SPACE, JpegRefusal> prepare(Decompressor& jpeg, DeviceSource& source,
+                                                 qint64 budgetBytes) {
     auto& info = jpeg.info();
     const bool headerRead = jpeg.run([&] {
         jpeg_create_decompress(&info);
@@ -327,23 +321,39 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
     const auto space = outputSpace(info.jpeg_color_space);
     if (!space)
         return JpegRefusal::notHandled;
-    const QSize stored(int(info.image_width), int(info.image_height));
-    if (decodedBytes(stored) > budgetBytes)
+    if (decodedBytes(QSize(int(info.image_width), int(info.image_height))) > budgetBytes)
         return JpegRefusal::tooLarge;
-
     info.out_color_space = *space;
     // Accurate integer DCT and smooth chroma upsampling: libjpeg's defaults, which
     // QImageReader keeps at its default quality and djpeg uses.
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
+    return *space;
+}
+
+} // namespace
+
+bool startsJpeg(QByteArrayView head) {
+    return head.startsWith("\xff\xd8");
+}
+
+JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& stopAsked) {
+    DeviceSource source(file);
+    Decompressor jpeg;
+    auto& info = jpeg.info();
+    const auto prepared = prepare(jpeg, source, budgetBytes);
+    if (const auto* refusal = std::get_if<JpegRefusal>(&prepared))
+        return *refusal;
+    const auto space = std::get<J_COLOR_SPACE>(prepared);
+    const QSize stored(int(info.image_width), int(info.image_height));
 
     const int orientation = orientationOf(info);
     QImage picture =
         newPicture(orientation >= 5 ? stored.transposed() : stored,
-                   *space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+                   space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (picture.isNull())
         return JpegRefusal::damaged; // no memory for it: unreadable, as QImageReader says
-    UprightRows rows(picture, stored, orientation, *space == JCS_CMYK);
+    UprightRows rows(picture, stored, orientation, space == JCS_CMYK);
 
     bool stopped = false;
     const bool decoded = jpeg.run([&] {
@@ -361,6 +371,71 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
         if (jpeg.endedEarly() && (jpeg_has_multiple_scans(&info) || info.arith_code))
             jumpOut(reinterpret_cast<j_common_ptr>(&info), JpegRefusal::damaged);
         jpeg_finish_decompress(&info);
+    });
+    if (!decoded)
+        return jpeg.refusal();
+    if (stopped)
+        return JpegRefusal::stopped;
+    return picture;
+}
+
+JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
+                             const StopAsked& stopAsked) {
+    DeviceSource source(file);
+    Decompressor jpeg;
+    auto& info = jpeg.info();
+    const auto prepared = prepare(jpeg, source, budgetBytes);
+    if (const auto* refusal = std::get_if<JpegRefusal>(&prepared))
+        return *refusal;
+    const auto space = std::get<J_COLOR_SPACE>(prepared);
+    const QSize stored(int(info.image_width), int(info.image_height));
+    // A turned or mirrored picture's region lies elsewhere in the stored rows; the
+    // whole decode shows it soon enough.
+    if (orientationOf(info) != 1)
+        return JpegRefusal::notHandled;
+    region &= QRect(QPoint(0, 0), stored);
+    if (region.isEmpty())
+        return JpegRefusal::notHandled;
+    QImage picture = newPicture(region.size(), space == JCS_GRAYSCALE ? QImage::Format_Grayscale8
+                                                                      : QImage::Format_RGB32);
+    if (picture.isNull())
+        return JpegRefusal::damaged;
+    const int pixelBytes = picture.depth() / 8;
+
+    // The crop and the skip begin a block of MCUs early, so that the smooth
+    // upsampling of the region's edge pixels sees their true neighbours and gives
+    // exactly the whole decode's pixels there.
+    const int margin = 2 * DCTSIZE * std::max(info.max_h_samp_factor, info.max_v_samp_factor);
+    std::vector<uchar> row;
+    bool stopped = false;
+    const bool decoded = jpeg.run([&] {
+        jpeg_start_decompress(&info);
+        auto left = JDIMENSION(std::max(0, region.left() - margin));
+        auto width = JDIMENSION(std::min(stored.width(), region.right() + 1 + margin)) - left;
+        jpeg_crop_scanline(&info, &left, &width);
+        const auto skip = JDIMENSION(std::max(0, region.top() - margin));
+        if (skip > 0)
+            jpeg_skip_scanlines(&info, skip);
+        row.resize(size_t(info.output_width) * size_t(info.output_components));
+        JSAMPROW rowStart = row.data();
+        while (int(info.output_scanline) <= region.bottom()) {
+            if (stopAsked && stopAsked()) {
+                stopped = true;
+                return;
+            }
+            const int y = int(info.output_scanline);
+            jpeg_read_scanlines(&info, &rowStart, 1);
+            if (y < region.top())
+                continue;
+            if (space == JCS_CMYK)
+                cmykToRgb(row.data(), int(info.output_width));
+            std::copy_n(row.data() + size_t(region.left() - int(left)) * pixelBytes,
+                        size_t(region.width()) * pixelBytes, picture.scanLine(y - region.top()));
+        }
+        // Rows past the file's end are grey: the region is not the picture's.
+        if (jpeg.endedEarly())
+            jumpOut(reinterpret_cast<j_common_ptr>(&info), JpegRefusal::damaged);
+        jpeg_abort_decompress(&info);
     });
     if (!decoded)
         return jpeg.refusal();

@@ -7,6 +7,7 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QRect>
 #include <functional>
 #include <variant>
 
@@ -42,5 +43,14 @@ bool startsJpeg(QByteArrayView head);
 // A decode on a worker thread passes `stopAsked`, so that a picture the user has
 // moved on from does not keep a core and its memory busy to the end.
 JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& stopAsked = {});
+
+// Decodes only `region` of the picture (cut to the picture), pixel for pixel what
+// the same region of decodeJpeg's picture holds, so that the part a window shows
+// is on screen long before the whole picture: the columns outside are not turned
+// into pixels and the rows above it not at all, and decoding ends below it. The
+// same refusals, and notHandled for a picture whose EXIF orientation turns or
+// mirrors it, which is then decoded whole.
+JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
+                             const StopAsked& stopAsked = {});
 
 } // namespace kelvaro

@@ -113,6 +113,19 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes, const StopA
     return decode(reader, path, budgetBytes);
 }
 
+std::optional<QImage> loadVisibleRegion(const QString& path, QRect region,
+                                        const StopAsked& stopAsked) {
+    if (region.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !startsJpeg(file.peek(2)))
+        return std::nullopt;
+    auto decoded = decodeJpegRegion(file, pictureBudgetBytes(), region, stopAsked);
+    if (auto* picture = std::get_if<QImage>(&decoded))
+        return std::move(*picture);
+    return std::nullopt;
+}
+
 Outcome<QImage> loadPicture(QIODevice& device) {
     if (startsJpeg(device.peek(2))) {
         // Held whole, so that QImageReader can read it from the start where libjpeg

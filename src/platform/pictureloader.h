@@ -13,6 +13,7 @@
 #include "storage/outcome.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -44,5 +45,12 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes);
 // Other formats run to their end.
 Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes, const StopAsked& stopAsked);
 Outcome<QImage> loadPicture(QIODevice& device);
+
+// The part `region` of a JPEG picture, decoded without the rest, to show while the
+// whole one is decoded; nothing for any other file, or one the region decode
+// refuses (turned by its orientation, damaged within the region, over the budget),
+// whose whole decode then has the last word.
+std::optional<QImage> loadVisibleRegion(const QString& path, QRect region,
+                                        const StopAsked& stopAsked = {});
 
 } // namespace kelvaro

@@ -21,17 +21,27 @@ class DecodeJob final : public QRunnable {
 public:
     // `skipAboveBytes`: a picture declaring more decoded bytes gives no result
     // (0: none is skipped).
-    DecodeJob(QString path, qint64 skipAboveBytes, QPromise<DecodedPicture> promise)
-        : path_(std::move(path)), skipAboveBytes_(skipAboveBytes), promise_(std::move(promise)) {}
+    // `visible`: only this part is decoded when the file lets it (empty: all).
+    DecodeJob(QString path, qint64 skipAboveBytes, QRect visible, QPromise<DecodedPicture> promise)
+        : path_(std::move(path)), skipAboveBytes_(skipAboveBytes), visible_(visible),
+          promise_(std::move(promise)) {}
 
     void run() override {
         promise_.start();
         if (!promise_.isCanceled() && !skipped()) {
             auto stamp = FileStamp::of(path_);
-            auto picture =
-                loadPicture(path_, pictureBudgetBytes(), [this] { return promise_.isCanceled(); });
+            const auto stop = [this] { return promise_.isCanceled(); };
+            DecodedPicture decoded{std::move(stamp), Failure{}, {}};
+            const auto whole = visible_.isEmpty() ? std::nullopt : declaredPictureSize(path_);
+            auto part = whole ? loadVisibleRegion(path_, visible_, stop) : std::nullopt;
+            if (part) {
+                decoded.picture = std::move(*part);
+                decoded.whole = *whole;
+            } else {
+                decoded.picture = loadPicture(path_, pictureBudgetBytes(), stop);
+            }
             if (!promise_.isCanceled())
-                promise_.addResult(DecodedPicture{std::move(stamp), std::move(picture)});
+                promise_.addResult(std::move(decoded));
         }
         promise_.finish();
     }
@@ -46,14 +56,15 @@ private:
 
     QString path_;
     qint64 skipAboveBytes_;
+    QRect visible_;
     QPromise<DecodedPicture> promise_;
 };
 
 QFuture<DecodedPicture> startDecode(QThreadPool& pool, const QString& path, qint64 skipAboveBytes,
-                                    int priority) {
+                                    int priority, QRect visible = {}) {
     QPromise<DecodedPicture> promise;
     auto future = promise.future();
-    pool.start(new DecodeJob(path, skipAboveBytes, std::move(promise)), priority);
+    pool.start(new DecodeJob(path, skipAboveBytes, visible, std::move(promise)), priority);
     return future;
 }
 
@@ -78,7 +89,7 @@ PictureReadAhead::~PictureReadAhead() {
 
 void PictureReadAhead::dropQueued() {
     pool_.clear();
-    std::erase_if(running_, [](const auto& entry) { return entry.second.isCanceled(); });
+    std::erase_if(running_, [](const auto& entry) { return entry.second.future.isCanceled(); });
 }
 
 void PictureReadAhead::stopAllBut(const QString& path) {
@@ -87,7 +98,7 @@ void PictureReadAhead::stopAllBut(const QString& path) {
             ++it;
             continue;
         }
-        it->second.cancel();
+        it->second.future.cancel();
         it = running_.erase(it);
     }
     if (claimedPath_ != path && claimed_.isValid())
@@ -96,7 +107,7 @@ void PictureReadAhead::stopAllBut(const QString& path) {
 
 void PictureReadAhead::harvest() {
     for (auto it = running_.begin(); it != running_.end();) {
-        auto& future = it->second;
+        auto& future = it->second.future;
         if (!future.isFinished()) {
             ++it;
             continue;
@@ -114,21 +125,24 @@ void PictureReadAhead::hold(const QString& path, DecodedPicture picture) {
         done_.erase(done_.begin(), done_.end() - std::max(mostHeld_, 0));
 }
 
-void PictureReadAhead::prefetch(const QString& path) {
+void PictureReadAhead::prefetch(const QString& path, QRect visible) {
     dropQueued();
     harvest();
     wanted_ = path;
     if (running_.contains(path) || isReady(path))
         return;
-    running_.emplace(path, startDecode(pool_, path, pictureBytes_, 0));
+    running_.emplace(
+        path, Running{startDecode(pool_, path, pictureBytes_, 0, visible), !visible.isEmpty()});
 }
 
 DecodedPicture PictureReadAhead::takeDecoded(const QString& path) {
     if (const auto found = running_.find(path); found != running_.end()) {
-        auto future = std::move(found->second);
+        auto running = std::move(found->second);
         running_.erase(found);
-        if (!future.isStarted()) {
-            // Still waiting for a worker: loading it here is sooner.
+        auto& future = running.future;
+        if (!future.isStarted() || running.part) {
+            // Still waiting for a worker, or decoding a part: loading it here is sooner.
+            future.cancel();
             dropQueued();
         } else {
             future.waitForFinished();
@@ -138,11 +152,11 @@ DecodedPicture PictureReadAhead::takeDecoded(const QString& path) {
                     return decoded;
             }
         }
-    } else if (auto held = takeReady(path)) {
+    } else if (auto held = takeReady(path); held && held->whole.isEmpty()) {
         return std::move(*held);
     }
     auto stamp = FileStamp::of(path);
-    return {std::move(stamp), loadPicture(path)};
+    return {std::move(stamp), loadPicture(path), {}};
 }
 
 Outcome<QImage> PictureReadAhead::take(const QString& path) {
@@ -170,13 +184,15 @@ QFuture<DecodedPicture> PictureReadAhead::claim(const QString& path) {
         return claimed_;
     claimedPath_ = path;
     if (const auto found = running_.find(path); found != running_.end()) {
-        auto future = std::move(found->second);
+        auto future = std::move(found->second.future);
+        const bool part = found->second.part;
         running_.erase(found);
-        if (future.isStarted()) {
+        if (future.isStarted() && !part) {
             claimed_ = future;
             return future;
         }
-        future.cancel(); // queued behind others: a job of the pick's own goes first
+        // Queued behind others, or decoding only a part: a job of the pick's own goes first.
+        future.cancel();
     }
     claimed_ = startDecode(pool_, path, 0, kPickPriority);
     return claimed_;
@@ -190,8 +206,8 @@ void PictureReadAhead::keep(const QString& path, DecodedPicture picture) {
 
 void PictureReadAhead::clear() {
     dropQueued();
-    for (auto& [path, future] : running_)
-        future.cancel();
+    for (auto& [path, running] : running_)
+        running.future.cancel();
     running_.clear();
     if (claimed_.isValid())
         claimed_.cancel();

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QThreadPool>
 #include <map>
@@ -44,6 +45,9 @@ struct FileStamp {
 struct DecodedPicture {
     FileStamp stamp;
     Outcome<QImage> picture;
+    // Set when `picture` is only the top-left part of a picture of this size, the
+    // part its window shows; empty when it is the whole picture.
+    QSize whole;
 };
 
 class PictureReadAhead {
@@ -58,17 +62,19 @@ public:
     // Starts decoding `path` on a worker thread unless it is decoded or under way.
     // A picture whose header declares more decoded bytes than a read-ahead
     // picture may take is skipped. Decodes asked for earlier and not yet begun
-    // are dropped: only the latest wish is worth the wait.
-    void prefetch(const QString& path);
+    // are dropped: only the latest wish is worth the wait. With a `visible` region,
+    // a JPEG is decoded only there (held as a part, DecodedPicture::whole), so that
+    // a large picture read ahead costs a screenful rather than its whole decode.
+    void prefetch(const QString& path, QRect visible = {});
 
-    // The picture at `path`, waiting for it: the one held if the file has not
+    // The whole picture at `path`, waiting for it: the one held if the file has not
     // changed since, the running decode of it when one is under way, else a direct
     // load.
     Outcome<QImage> take(const QString& path);
     DecodedPicture takeDecoded(const QString& path);
 
-    // The picture held for `path` when the file has not changed since; nothing
-    // otherwise. Never waits.
+    // The picture held for `path`, whole or its part, when the file has not changed
+    // since; nothing otherwise. Never waits.
     std::optional<DecodedPicture> takeReady(const QString& path);
 
     // The decode of `path` the user has picked: the read-ahead's own when it is
@@ -100,9 +106,13 @@ private:
     void hold(const QString& path, DecodedPicture picture);
 
     using Held = std::pair<QString, DecodedPicture>;
+    struct Running {
+        QFuture<DecodedPicture> future;
+        bool part = false; // decoding only a visible part
+    };
 
     qint64 pictureBytes_;
-    std::map<QString, QFuture<DecodedPicture>> running_;
+    std::map<QString, Running> running_;
     QString wanted_;
     QString claimedPath_;
     QFuture<DecodedPicture> claimed_;

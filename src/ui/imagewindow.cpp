@@ -38,6 +38,8 @@ ImageWindow::ImageWindow(AppState& module)
     imgwindow->setAccessibleDescription(QStringLiteral("Click it to see it full screen"));
     scroller_->setAccessibleName(QStringLiteral("Picture"));
     imgwindow->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // A large picture's visible part is shown where it belongs until the rest follows.
+    imgwindow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     imgwindow->setLineWidth(1);
     scroller_->setWidget(imgwindow);
     imgwindow->installEventFilter(this);
@@ -59,8 +61,20 @@ void ImageWindow::load() {
 }
 
 void ImageWindow::showPicture(const QPixmap& picture) {
-    imgwindow->setPixmap(picture);
-    const QSize control = picture.size() + QSize(2, 2);
+    showVisiblePart(picture, picture.size());
+}
+
+QRect ImageWindow::visibleRegion(QSize whole) const {
+    const QSize control = whole + QSize(2, 2);
+    const auto room = roomOnScreen(control);
+    if (control.width() <= room.width() && control.height() <= room.height())
+        return {};
+    return QRect(QPoint(0, 0), room.boundedTo(whole));
+}
+
+void ImageWindow::showVisiblePart(const QPixmap& part, QSize whole) {
+    imgwindow->setPixmap(part);
+    const QSize control = whole + QSize(2, 2);
     imgwindow->resize(control);
     pictureShown_ = true;
     fitToRoom();

@@ -29,6 +29,13 @@ public:
 
     // Puts a picture into the picture control and sizes the window to it.
     void showPicture(const QPixmap& picture);
+    // The part of a picture of `whole` size that the window shows at once, its top
+    // left; empty when the whole picture fits the screen and so shows whole.
+    QRect visibleRegion(QSize whole) const;
+    // Sizes the window for a picture of `whole` size as showPicture does, but shows
+    // only its top-left `part` until the whole picture follows.
+    void showVisiblePart(const QPixmap& part, QSize whole);
+
     // The current picture; the full-screen view and printing share it.
     QPixmap picture() const;
 

@@ -41,25 +41,59 @@ ListReadAhead::ListReadAhead(AppState& module, const ListBox& list, PathOf pathO
 
 void ListReadAhead::dropPending() {
     ++latestPick;
-    if (pending_)
+    if (pending_) {
         watcher_.future().cancel();
+        takeDownVisiblePart();
+    }
     pending_.reset();
     busy_.reset();
 }
 
 void ListReadAhead::show(const QString& path, Shown shown) {
     dropPending();
-    if (auto ready = pictures_.takeReady(path)) {
+    auto ready = pictures_.takeReady(path);
+    if (ready && ready->whole.isEmpty()) {
         display(path, std::move(*ready), shown);
         return;
     }
-    if (decodedAtOnce(path)) {
+    if (!ready && decodedAtOnce(path)) {
         display(path, pictures_.takeDecoded(path), shown);
         return;
     }
-    pending_ = Pending{path, std::move(shown), latestPick};
+    pending_ = Pending{path, std::move(shown), latestPick, std::nullopt};
     busy_.emplace();
     watcher_.setFuture(pictures_.claim(path));
+    // The full-screen view shows a picture's middle and waits for the whole one.
+    if (m_.fullscreen_on())
+        return;
+    if (ready) {
+        // Only the part the window shows was read ahead.
+        showVisiblePart(std::move(ready->picture).value(), ready->whole);
+        return;
+    }
+    const auto whole = declaredPictureSize(path);
+    if (!whole)
+        return;
+    if (auto part = loadVisibleRegion(path, m_.image()->visibleRegion(*whole)))
+        showVisiblePart(std::move(*part), *whole);
+}
+
+QRect ListReadAhead::visibleRegion(const QString& path) const {
+    if (m_.fullscreen_on() || showRunning_())
+        return {};
+    const auto whole = declaredPictureSize(path);
+    return whole ? m_.image()->visibleRegion(*whole) : QRect();
+}
+
+void ListReadAhead::showVisiblePart(QImage part, QSize whole) {
+    auto& window = *m_.image();
+    pending_->before = window.picture();
+    window.showVisiblePart(QPixmap::fromImage(std::move(part)), whole);
+}
+
+void ListReadAhead::takeDownVisiblePart() {
+    if (pending_ && pending_->before)
+        m_.image()->showPicture(*pending_->before);
 }
 
 void ListReadAhead::decoded() {
@@ -79,10 +113,13 @@ void ListReadAhead::decoded() {
         watcher_.setFuture(pictures_.claim(pending_->path));
         return;
     }
+    auto result = future.takeResult();
+    if (!result.picture)
+        takeDownVisiblePart();
     auto pending = std::move(*pending_);
     pending_.reset();
     busy_.reset();
-    display(pending.path, future.takeResult(), pending.shown);
+    display(pending.path, std::move(result), pending.shown);
 }
 
 void ListReadAhead::display(const QString& path, DecodedPicture decoded, const Shown& shown) {
@@ -95,7 +132,7 @@ void ListReadAhead::display(const QString& path, DecodedPicture decoded, const S
     m_.image()->showPicture(QPixmap::fromImage(std::move(decoded.picture).value()));
     if (m_.fullscreen_on() && m_.fullscreen())
         m_.fullscreen()->showfullscreen();
-    pictures_.keep(path, {std::move(decoded.stamp), m_.image()->picture().toImage()});
+    pictures_.keep(path, {std::move(decoded.stamp), m_.image()->picture().toImage(), {}});
     shown(succeeded());
 }
 
@@ -107,7 +144,7 @@ void ListReadAhead::selected() {
     if (!ahead)
         return;
     if (const auto path = pathOf_(*ahead); !path.isEmpty())
-        pictures_.prefetch(path);
+        pictures_.prefetch(path, visibleRegion(path));
 }
 
 } // namespace kelvaro

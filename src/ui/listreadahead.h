@@ -10,6 +10,7 @@
 
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPixmap>
 #include <functional>
 #include <optional>
 
@@ -40,7 +41,9 @@ public:
     // while that is open, then tells `shown` (a failure for the list to report in
     // its own words). A picture decoded ahead, a small one and one refused by its
     // header alone are dealt with before this returns; a larger one is decoded on
-    // a worker under the busy pointer while input goes on, and shown when done.
+    // a worker under the busy pointer while input goes on, and shown when done;
+    // where the image window shows only part of it, that part is decoded first
+    // and shown meanwhile, and taken down again should the whole picture fail.
     // A newer pick, in any list, overtakes it: it is then stopped and `shown`
     // never hears of it.
     void show(const QString& path, Shown shown);
@@ -56,7 +59,15 @@ private:
         QString path;
         Shown shown;
         quint64 pick = 0;
+        // The picture shown before the pick's visible part, while that part shows.
+        std::optional<QPixmap> before;
     };
+
+    // The part of the picture at `path` the image window would show at once, when
+    // that is all of it worth decoding ahead; empty otherwise.
+    QRect visibleRegion(const QString& path) const;
+    void showVisiblePart(QImage part, QSize whole);
+    void takeDownVisiblePart();
 
     void decoded();
     void display(const QString& path, DecodedPicture decoded, const Shown& shown);

@@ -36,6 +36,30 @@ protected:
     }
 };
 
+// A JPEG's blue, within its rounding.
+bool isBlue(QRgb pixel) {
+    return qRed(pixel) < 8 && qGreen(pixel) < 8 && qBlue(pixel) > 247;
+}
+
+// Every picture the control paints, as it paints it.
+class PaintedPictures : public QObject {
+public:
+    explicit PaintedPictures(Label& control) : control_(control) {
+        control.installEventFilter(this);
+    }
+    QList<QPixmap> pictures;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            pictures.append(control_.pixmap());
+        return false;
+    }
+
+private:
+    Label& control_;
+};
+
 // Lets every decode end and its result reach the windows, as the program's loop
 // would in its own time.
 void finishDecodes(RunningApp& app) {
@@ -85,7 +109,7 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
 
 // A large picture is decoded while the list goes on taking input: the busy pointer
 // shows meanwhile, a second pick is handled at once, and the first pick's picture,
-// overtaken, never shows.
+// overtaken, never shows whole: only its visible part did, meanwhile.
 TEST(LargePicture, APickDuringADecodeIsHandledAndTheLastPickIsShown) {
     const struct {
         const char* second;
@@ -110,7 +134,7 @@ TEST(LargePicture, APickDuringADecodeIsHandledAndTheLastPickIsShown) {
         ASSERT_EQ(list.text(), QStringLiteral("a_large.jpg"));
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "no busy pointer while decoding";
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        EXPECT_NE(image.imgwindow->size(), first + QSize(2, 2));
+        EXPECT_NE(image.imgwindow->pixmap().size(), first) << "only the visible part shows yet";
 
         clickRow(list, QString::fromLatin1(c.second));
         const ShownSizes after(*image.imgwindow);
@@ -119,6 +143,7 @@ TEST(LargePicture, APickDuringADecodeIsHandledAndTheLastPickIsShown) {
         EXPECT_EQ(list.text(), QString::fromLatin1(c.second));
         EXPECT_EQ(image.imgwindow->size(), c.size + QSize(2, 2));
         EXPECT_FALSE(after.sizes.contains(first + QSize(2, 2))) << "the overtaken pick showed";
+        EXPECT_NE(image.imgwindow->pixmap().size(), first);
         EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
     }
 }
@@ -189,6 +214,110 @@ TEST(LargePicture, ABombPickedCannotBeViewedAndCostsNoMemory) {
     EXPECT_EQ(image.imgwindow->size(), QSize(32, 22));
     ASSERT_TRUE(growth.has_value());
     EXPECT_LT(*growth, 64 << 20);
+}
+
+// A 24-megapixel picture picked: the part the window shows is painted while the
+// rest is decoded, then the whole picture is in its place.
+TEST(LargePicture, TheVisiblePartIsPaintedFirstThenTheWholePicture) {
+    PictureFolder pictures;
+    const QSize whole(6000, 4000);
+    // Two entries before it, so that it is not the one read ahead.
+    pictures.picture(QStringLiteral("a_small.jpg"), 30, 20);
+    pictures.picture(QStringLiteral("b_small.jpg"), 30, 20);
+    pictures.picture(QStringLiteral("c_large.jpg"), whole.width(), whole.height(), Qt::blue);
+    RunningApp app;
+    app.finishStartup();
+    app.walkTo(pictures.path());
+    ASSERT_TRUE(waitWhileBusy());
+    finishDecodes(app);
+    auto& image = *app.m().image();
+    const auto visible = image.visibleRegion(whole);
+    ASSERT_FALSE(visible.isEmpty());
+    ASSERT_LT(visible.width() * visible.height(), whole.width() * whole.height() / 4);
+
+    const PaintedPictures painted(*image.imgwindow);
+    clickRow(*app.main().filelist, QStringLiteral("c_large.jpg"));
+    ASSERT_TRUE(waitWhileBusy());
+    finishDecodes(app);
+
+    ASSERT_GE(painted.pictures.size(), 2);
+    const auto first = painted.pictures.front().toImage();
+    EXPECT_EQ(first.size(), visible.size());
+    EXPECT_TRUE(isBlue(first.pixel(visible.width() / 2, visible.height() / 2)));
+    const auto last = painted.pictures.back().toImage();
+    ASSERT_EQ(last.size(), whole);
+    EXPECT_TRUE(isBlue(last.pixel(whole.width() - 1, whole.height() - 1)));
+    EXPECT_EQ(image.imgwindow->size(), whole + QSize(2, 2));
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+}
+
+// A large picture damaged below the part the window shows: that part may show
+// while the rest is decoded, but the pick ends as any unreadable picture does,
+// with the message and the picture shown before it back in place.
+TEST(LargePicture, DamagedBelowTheVisiblePartCannotBeViewedAndLeavesNothingHalf) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a_small.jpg"), 30, 20);
+    pictures.picture(QStringLiteral("b_small.jpg"), 30, 20);
+    pictures.picture(QStringLiteral("c_cut.jpg"), 6000, 4000, Qt::blue);
+    {
+        QFile cut(pictures.file(QStringLiteral("c_cut.jpg")));
+        ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(cut.resize(cut.size() * 2 / 3));
+    }
+    RunningApp app;
+    app.finishStartup();
+    app.walkTo(pictures.path());
+    ASSERT_TRUE(waitWhileBusy());
+    finishDecodes(app);
+    auto& image = *app.m().image();
+    ASSERT_EQ(image.imgwindow->size(), QSize(32, 22));
+
+    const PaintedPictures painted(*image.imgwindow);
+    clickRow(*app.main().filelist, QStringLiteral("c_cut.jpg"));
+    EXPECT_EQ(image.imgwindow->size(), QSize(6002, 4002)) << "the visible part shows meanwhile";
+    ASSERT_TRUE(waitWhileBusy());
+    finishDecodes(app);
+
+    EXPECT_EQ(app.doubles.messages->texts,
+              QStringList{QStringLiteral("This image cannot be viewed.")});
+    EXPECT_EQ(image.imgwindow->size(), QSize(32, 22));
+    EXPECT_EQ(image.imgwindow->pixmap().size(), QSize(30, 20));
+    EXPECT_EQ(image.size(), QSize(32, 22));
+    ASSERT_FALSE(painted.pictures.isEmpty());
+    EXPECT_EQ(painted.pictures.back().size(), QSize(30, 20));
+}
+
+// The next picture, a large one, is read ahead as the part the window shows, a
+// screenful rather than its whole decode; stepping to it shows that part at once,
+// and the whole picture follows.
+TEST(LargePicture, TheNextLargePictureIsReadAheadAsItsVisiblePartOnly) {
+    PictureFolder pictures;
+    const QSize whole(6000, 4000);
+    pictures.picture(QStringLiteral("a_small.jpg"), 30, 20);
+    pictures.picture(QStringLiteral("b_large.jpg"), whole.width(), whole.height(), Qt::blue);
+    RunningApp app;
+    app.finishStartup();
+    app.walkTo(pictures.path());
+    ASSERT_TRUE(waitWhileBusy());
+    finishDecodes(app);
+    auto& image = *app.m().image();
+    auto& list = *app.main().filelist;
+    auto& ahead = app.app->selection().readAhead().pictures();
+    const auto visible = image.visibleRegion(whole);
+    ASSERT_FALSE(visible.isEmpty());
+    // The shown small picture and the next one's visible part.
+    EXPECT_EQ(ahead.heldPictures(), 2);
+    EXPECT_EQ(ahead.heldBytes(), qint64(visible.width()) * visible.height() * 4 + 30 * 20 * 4);
+
+    pressKey(list, Qt::Key_Down);
+    ASSERT_EQ(list.text(), QStringLiteral("b_large.jpg"));
+    EXPECT_EQ(image.imgwindow->pixmap().size(), visible.size()) << "the part read ahead shows";
+    EXPECT_EQ(image.imgwindow->size(), whole + QSize(2, 2));
+    ASSERT_TRUE(waitWhileBusy());
+    finishDecodes(app);
+    const auto shown = image.imgwindow->pixmap().toImage();
+    ASSERT_EQ(shown.size(), whole);
+    EXPECT_TRUE(isBlue(shown.pixel(whole.width() - 1, whole.height() - 1)));
 }
 
 } // namespace

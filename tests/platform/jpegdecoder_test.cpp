@@ -204,5 +204,83 @@ TEST(JpegDecoder, StopsBetweenRowsWhenAsked) {
     }
 }
 
+// The region decode gives exactly the pixels of the same region of the whole
+// decode, wherever the region lies against the MCU grid; a turned or mirrored
+// picture is left to the whole decode.
+TEST(JpegDecoder, RegionIsTheSameRegionOfTheWholePicture) {
+    const QSize size(203, 157);
+    const struct {
+        const char* name;
+        JpegRecipe recipe;
+    } kinds[] = {
+        {"baseline 4:2:0", {.size = size}},
+        {"baseline 4:2:2", {.lumaV = 1, .size = size}},
+        {"baseline 4:4:4", {.lumaH = 1, .lumaV = 1, .size = size}},
+        {"progressive 4:2:0", {.progressive = true, .size = size}},
+        {"restart markers", {.restartInterval = 3, .size = size}},
+        {"grey", {.colours = JpegColours::grey, .size = size}},
+        {"grey progressive", {.colours = JpegColours::grey, .progressive = true, .size = size}},
+        {"CMYK (Adobe)", {.colours = JpegColours::cmyk, .size = size}},
+        {"orientation 1 written", {.orientation = 1, .size = size}},
+    };
+    const QRect regions[] = {
+        {0, 0, 120, 90},      // the image window's top left
+        {37, 29, 101, 77},    // centred, off the MCU grid
+        {150, 110, 53, 47},   // the bottom right corner
+        {1, 0, 202, 1},       // one row
+        {100, 100, 500, 500}, // reaching past the picture: cut to it
+    };
+    for (const auto& kind : kinds) {
+        const auto jpeg = testing::encodeJpeg(kind.recipe);
+        const auto whole = decode(jpeg);
+        ASSERT_TRUE(std::holds_alternative<QImage>(whole)) << kind.name;
+        for (const auto& region : regions) {
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(region.x()) + "," +
+                         std::to_string(region.y()));
+            QBuffer buffer;
+            buffer.setData(jpeg);
+            buffer.open(QIODevice::ReadOnly);
+            const auto part = decodeJpegRegion(buffer, kBudget, region);
+            ASSERT_TRUE(std::holds_alternative<QImage>(part));
+            const auto expected = std::get<QImage>(whole).copy(region & QRect({0, 0}, size));
+            EXPECT_EQ(difference(std::get<QImage>(part), expected), "");
+        }
+    }
+    for (const int orientation : {2, 3, 6, 8}) {
+        SCOPED_TRACE(orientation);
+        QBuffer buffer;
+        buffer.setData(testing::encodeJpeg({.orientation = orientation, .size = size}));
+        buffer.open(QIODevice::ReadOnly);
+        const auto part = decodeJpegRegion(buffer, kBudget, {0, 0, 50, 50});
+        ASSERT_TRUE(std::holds_alternative<JpegRefusal>(part));
+        EXPECT_EQ(std::get<JpegRefusal>(part), JpegRefusal::notHandled);
+    }
+}
+
+// Damage below the region does not touch it; damage within it refuses it.
+TEST(JpegDecoder, RegionRefusesOnlyDamageItReaches) {
+    const auto jpeg = testing::encodeJpeg({.size = {160, 480}});
+    const auto cut = jpeg.left(jpeg.size() * 2 / 3);
+    const struct {
+        QRect region;
+        bool shown;
+    } cases[] = {{{0, 0, 160, 64}, true}, {{0, 400, 160, 64}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.region.y());
+        QBuffer buffer;
+        buffer.setData(cut);
+        buffer.open(QIODevice::ReadOnly);
+        const auto part = decodeJpegRegion(buffer, kBudget, c.region);
+        if (c.shown) {
+            ASSERT_TRUE(std::holds_alternative<QImage>(part));
+            const auto whole = std::get<QImage>(decode(jpeg));
+            EXPECT_EQ(difference(std::get<QImage>(part), whole.copy(c.region)), "");
+        } else {
+            ASSERT_TRUE(std::holds_alternative<JpegRefusal>(part));
+            EXPECT_EQ(std::get<JpegRefusal>(part), JpegRefusal::damaged);
+        }
+    }
+}
+
 } // namespace
 } // namespace kelvaro

@@ -77,13 +77,13 @@ TEST(PictureReadAhead, HoldsItsCountOfPicturesLatestFirstAndDropsOnClear) {
     EXPECT_TRUE(ahead.isReady(paths[3]));
     EXPECT_FALSE(ahead.isReady(paths[2]));
     // A picture kept once shown lets go of all but the neighbour last asked for.
-    ahead.keep(paths[0], {FileStamp::of(paths[0]), *loadPicture(paths[0])});
+    ahead.keep(paths[0], {FileStamp::of(paths[0]), *loadPicture(paths[0]), {}});
     EXPECT_TRUE(ahead.isReady(paths[0]));
     EXPECT_TRUE(ahead.isReady(paths[4]));
     EXPECT_FALSE(ahead.isReady(paths[3]));
     ahead.prefetch(paths[2]);
     ahead.waitForDecodes();
-    ahead.keep(paths[1], {FileStamp::of(paths[1]), *loadPicture(paths[1])});
+    ahead.keep(paths[1], {FileStamp::of(paths[1]), *loadPicture(paths[1]), {}});
     EXPECT_EQ(ahead.heldPictures(), 2);
     EXPECT_TRUE(ahead.isReady(paths[1]));
     EXPECT_TRUE(ahead.isReady(paths[2]));
