@@ -1,11 +1,16 @@
 // Kelvaro 4: a desktop image browser and organiser.
 
 #include "app/application.h"
+#include "browse/fileselection.h"
 #include "core/programfolder.h"
+#include "platform/deferrediconstyle.h"
+#include "platform/startpicture.h"
+#include "ui/listreadahead.h"
 #include "ui/version.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 int main(int argc, char* argv[]) {
@@ -18,14 +23,22 @@ int main(int argc, char* argv[]) {
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    // A picture named on the command line is decoded while the toolkit starts.
+    std::optional<kelvaro::StartPicture> startPicture;
+    if (argc > 1)
+        startPicture.emplace(QString::fromLocal8Bit(argv[1]), kelvaro::kDecodeAtOnceBytes);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro"));
     QApplication::setOrganizationName(QStringLiteral("Kelvaro"));
     QApplication::setQuitOnLastWindowClosed(false);
+    kelvaro::deferToolbarExtensionIcons();
 
     const auto folders = kelvaro::findProgramFolders(QCoreApplication::applicationDirPath());
     kelvaro::Application kelvaro(folders.programFolder, kelvaro::Platform::real());
     kelvaro.module().setToolFolder(folders.toolFolder);
+    if (startPicture)
+        kelvaro.selection().readAhead().startWith(std::move(*startPicture));
     const auto arguments = QCoreApplication::arguments();
     if (!kelvaro.Main(arguments.size() > 1 ? arguments.at(1) : QString()))
         return 1;

@@ -74,6 +74,10 @@ QRect ImageWindow::visibleRegion(QSize whole) const {
 
 void ImageWindow::showVisiblePart(const QPixmap& part, QSize whole) {
     imgwindow->setPixmap(part);
+    // An opaque picture filling its control hides everything behind it: the
+    // window's and the view's backgrounds need not be painted first.
+    imgwindow->setAttribute(Qt::WA_OpaquePaintEvent,
+                            part.size() == whole && !part.hasAlphaChannel());
     const QSize control = whole + QSize(2, 2);
     imgwindow->resize(control);
     pictureShown_ = true;

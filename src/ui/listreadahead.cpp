@@ -8,6 +8,7 @@
 #include "ui/imagewindow.h"
 
 #include <QPixmap>
+#include <utility>
 
 namespace kelvaro {
 namespace {
@@ -51,6 +52,12 @@ void ListReadAhead::dropPending() {
 
 void ListReadAhead::show(const QString& path, Shown shown) {
     dropPending();
+    if (auto start = std::exchange(startPicture_, std::nullopt)) {
+        if (auto decoded = start->take(path)) {
+            display(path, std::move(*decoded), shown);
+            return;
+        }
+    }
     auto ready = pictures_.takeReady(path);
     if (ready && ready->whole.isEmpty()) {
         display(path, std::move(*ready), shown);

@@ -7,6 +7,7 @@
 
 #include "platform/busycursor.h"
 #include "platform/picturereadahead.h"
+#include "platform/startpicture.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -54,6 +55,10 @@ public:
 
     PictureReadAhead& pictures() { return pictures_; }
 
+    // The picture named on the command line, decoding since the program started:
+    // the first pick shows it when it is that picture.
+    void startWith(StartPicture picture) { startPicture_.emplace(std::move(picture)); }
+
 private:
     struct Pending {
         QString path;
@@ -79,6 +84,7 @@ private:
     PictureReadAhead pictures_;
     int lastRow_ = -1;
     std::optional<Pending> pending_;
+    std::optional<StartPicture> startPicture_;
     std::optional<BusyCursor> busy_;
     QFutureWatcher<DecodedPicture> watcher_;
 };

@@ -1,0 +1,38 @@
+#include "platform/startpicture.h"
+
+#include "platform/jpegdecoder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kelvaro {
+namespace {
+
+std::optional<DecodedPicture> decodeSmallJpeg(const QString& path, qint64 mostBytes) {
+    auto stamp = FileStamp::of(path);
+    QFile file(path);
+    if (!stamp.exists || !file.open(QIODevice::ReadOnly) || !startsJpeg(file.peek(2)))
+        return std::nullopt;
+    auto decoded = decodeJpeg(file, mostBytes);
+    auto* picture = std::get_if<QImage>(&decoded);
+    if (!picture)
+        return std::nullopt;
+    return DecodedPicture{std::move(stamp), std::move(*picture), {}};
+}
+
+} // namespace
+
+StartPicture::StartPicture(const QString& path, qint64 mostBytes)
+    : path_(QFileInfo(path).absoluteFilePath()),
+      decode_(std::async(std::launch::async, decodeSmallJpeg, path_, mostBytes)) {}
+
+std::optional<DecodedPicture> StartPicture::take(const QString& path) {
+    if (!decode_.valid())
+        return std::nullopt;
+    auto decoded = decode_.get();
+    if (!decoded || QFileInfo(path) != QFileInfo(path_) || decoded->stamp != FileStamp::of(path))
+        return std::nullopt;
+    return decoded;
+}
+
+} // namespace kelvaro
