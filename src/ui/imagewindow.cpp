@@ -46,6 +46,13 @@ ImageWindow::ImageWindow(AppState& module)
     connect(imgwindow, &Label::click, this, &ImageWindow::pictureClicked);
     setFixedSize(kDesignWidth, kDesignHeight);
     scroller_->resize(size());
+    // The view covers the whole window: its viewport fills its own background
+    // where the picture leaves room, and so does the corner between the scroll
+    // bars, so the window need not fill everything first.
+    auto* corner = new QWidget;
+    corner->setAutoFillBackground(true);
+    scroller_->setCornerWidget(corner);
+    setAttribute(Qt::WA_NoSystemBackground);
     setEnabled(false);
 }
 
