@@ -77,6 +77,23 @@ void FullScreenWindow::showfullscreen() {
     txtdata->raise();
 }
 
+QRect FullScreenWindow::visibleRegion(QSize whole) const {
+    if (whole.width() <= width() && whole.height() <= height())
+        return {};
+    const auto shown = whole.boundedTo(size());
+    return {QPoint((whole.width() - shown.width()) / 2, (whole.height() - shown.height()) / 2),
+            shown};
+}
+
+void FullScreenWindow::showVisiblePart(const QPixmap& part, QSize whole, QRect region) {
+    imgwindow->setPixmap(part);
+    imgwindow->resize(part.size());
+    imgwindow->move(QPoint((width() - whole.width()) / 2, (height() - whole.height()) / 2) +
+                    region.topLeft());
+    imgwindow->show();
+    txtdata->raise();
+}
+
 void FullScreenWindow::centrePicture() {
     const auto size = imgwindow->size();
     imgwindow->move((width() - size.width()) / 2, (height() - size.height()) / 2);

@@ -25,6 +25,13 @@ public:
     // Copies the image window's picture (shared, not copied) and centres it.
     void showfullscreen();
 
+    // The part of a picture of size `whole` the view shows of it centred: its
+    // middle, a screenful; empty when the whole picture fits.
+    QRect visibleRegion(QSize whole) const;
+    // Shows `part`, the `region` of a picture of size `whole`, where it stands in
+    // the centred whole picture, until that comes.
+    void showVisiblePart(const QPixmap& part, QSize whole, QRect region);
+
     // Closes the window and runs its closing rules.
     void unload();
 

@@ -67,12 +67,15 @@ void ListReadAhead::show(const QString& path, Shown shown) {
         display(path, pictures_.takeDecoded(path), shown);
         return;
     }
-    pending_ = Pending{path, std::move(shown), latestPick, std::nullopt};
+    pending_ = Pending{path, std::move(shown), latestPick, std::nullopt, false};
     busy_.emplace();
     watcher_.setFuture(pictures_.claim(path));
-    // The full-screen view shows a picture's middle and waits for the whole one.
-    if (m_.fullscreen_on())
+    if (m_.fullscreen_on()) {
+        // The full-screen view shows the picture's middle: a part read ahead for
+        // the image window is its top-left and no use here.
+        showFullScreenPart(path);
         return;
+    }
     if (ready) {
         // Only the part the window shows was read ahead.
         showVisiblePart(std::move(ready->picture).value(), ready->whole);
@@ -83,6 +86,18 @@ void ListReadAhead::show(const QString& path, Shown shown) {
         return;
     if (auto part = loadVisibleRegion(path, m_.image()->visibleRegion(*whole)))
         showVisiblePart(std::move(*part), *whole);
+}
+
+void ListReadAhead::showFullScreenPart(const QString& path) {
+    auto* view = m_.fullscreen();
+    const auto whole = declaredPictureSize(path);
+    if (!view || !whole)
+        return;
+    const auto region = view->visibleRegion(*whole);
+    if (auto part = loadVisibleRegion(path, region)) {
+        view->showVisiblePart(QPixmap::fromImage(std::move(*part)), *whole, region);
+        pending_->fullScreenPart = true;
+    }
 }
 
 QRect ListReadAhead::visibleRegion(const QString& path) const {
@@ -99,8 +114,12 @@ void ListReadAhead::showVisiblePart(QImage part, QSize whole) {
 }
 
 void ListReadAhead::takeDownVisiblePart() {
-    if (pending_ && pending_->before)
+    if (!pending_)
+        return;
+    if (pending_->before)
         m_.image()->showPicture(*pending_->before);
+    if (pending_->fullScreenPart && m_.fullscreen_on() && m_.fullscreen())
+        m_.fullscreen()->showfullscreen();
 }
 
 void ListReadAhead::decoded() {

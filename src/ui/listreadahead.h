@@ -66,12 +66,15 @@ private:
         quint64 pick = 0;
         // The picture shown before the pick's visible part, while that part shows.
         std::optional<QPixmap> before;
+        // The full-screen view shows the pick's middle meanwhile.
+        bool fullScreenPart = false;
     };
 
     // The part of the picture at `path` the image window would show at once, when
     // that is all of it worth decoding ahead; empty otherwise.
     QRect visibleRegion(const QString& path) const;
     void showVisiblePart(QImage part, QSize whole);
+    void showFullScreenPart(const QString& path);
     void takeDownVisiblePart();
 
     void decoded();

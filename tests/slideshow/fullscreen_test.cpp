@@ -1,4 +1,6 @@
 #include "platform/label.h"
+#include "platform/listbox.h"
+#include "showtrace.h"
 #include "support/fixtures.h"
 #include "support/input.h"
 #include "ui/appstate.h"
@@ -6,6 +8,7 @@
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
 
+#include <QAction>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -45,6 +48,65 @@ TEST(FullScreenView, CoversTheScreenAndClosesByClickOrEsc) {
         EXPECT_TRUE(app.main().isEnabled());
         EXPECT_TRUE(app.m().image()->isEnabled());
     }
+}
+
+// Every picture a control paints, with where it stands, as it paints it.
+class PaintedParts : public QObject {
+public:
+    explicit PaintedParts(Label& control) : control_(control) { control.installEventFilter(this); }
+    QList<std::pair<QSize, QPoint>> parts;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            parts.append({control_.pixmap().size(), control_.pos()});
+        return false;
+    }
+
+private:
+    Label& control_;
+};
+
+// A slide show reaching a picture too large to be read ahead shows its middle,
+// a screenful, where it stands in the centred picture, and then the whole one.
+TEST(FullScreenView, ALargePictureShowsItsMiddleFirstThenTheWhole) {
+    const QSize whole(8200, 5000); // over what the read-ahead takes on
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a_small.jpg"), 30, 20);
+    pictures.picture(QStringLiteral("b_large.jpg"), whole.width(), whole.height(), Qt::blue);
+    // Started on the small picture, the show's one step comes after long enough
+    // a time for the large picture's whole decode.
+    auto settings = showSettings("0", "0");
+    settings.seconds = "4";
+    RunningApp app(QString(), settings);
+    app.finishStartup();
+    app.walkTo(pictures.path());
+    clickRow(*app.main().filelist, QStringLiteral("a_small.jpg"));
+    auto& view = *app.m().fullscreen();
+    const PaintedParts painted(*view.imgwindow);
+
+    pressShortcut(app.main(), app.main().image_slideshow->shortcut());
+    const auto wholeShown = [&] {
+        return std::any_of(painted.parts.begin(), painted.parts.end(),
+                           [&](const auto& part) { return part.first == whole; });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(wholeShown, 60000));
+    pressKey(view, Qt::Key_Escape);
+
+    const QSize screen = app.main().screen()->geometry().size();
+    const QPoint wholeAt((screen.width() - whole.width()) / 2,
+                         (screen.height() - whole.height()) / 2);
+    const auto middle = std::find_if(painted.parts.begin(), painted.parts.end(),
+                                     [&](const auto& part) { return part.first == screen; });
+    ASSERT_NE(middle, painted.parts.end()) << "no screenful was painted before the whole picture";
+    const QPoint middleAt((whole.width() - screen.width()) / 2,
+                          (whole.height() - screen.height()) / 2);
+    EXPECT_EQ(middle->second, wholeAt + middleAt);
+    const auto wholePainted = std::find_if(middle, painted.parts.end(),
+                                           [&](const auto& part) { return part.first == whole; });
+    ASSERT_NE(wholePainted, painted.parts.end()) << "the whole picture never followed";
+    EXPECT_EQ(wholePainted->second, wholeAt);
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
 } // namespace
