@@ -75,13 +75,14 @@ void FolderListing_Kelvaro(benchmark::State& state) {
     for (auto _ : state) {
         // Between rounds: away to the root, and the file list emptied.
         state.PauseTiming();
-        main.filepath->setCaption(QStringLiteral("/"));
-        main.dirlist->setText(QStringLiteral(".."));
+        main.pathLabel().setCaption(QStringLiteral("/"));
+        main.folderList().setText(QStringLiteral(".."));
         state.ResumeTiming();
-        main.filepath->setCaption(folder);
-        benchmark::DoNotOptimize(main.filelist->text());
+        main.pathLabel().setCaption(folder);
+        benchmark::DoNotOptimize(main.fileList().text());
     }
-    if (main.filelist->listCount() != 20000 || main.filelist->text() != QStringLiteral("00000.jpg"))
+    if (main.fileList().listCount() != 20000 ||
+        main.fileList().text() != QStringLiteral("00000.jpg"))
         state.SkipWithError("the file list was not filled");
 }
 
@@ -102,7 +103,7 @@ void FolderListing_BareReadAndSort(benchmark::State& state) {
 
 void ShowPicture_Kelvaro(benchmark::State& state) {
     auto& main = bench().app->mainWindow();
-    main.filepath->setCaption(bench().bigFolder.path() + QLatin1Char('/'));
+    main.pathLabel().setCaption(bench().bigFolder.path() + QLatin1Char('/'));
     auto& app = *bench().app;
     for (auto _ : state) {
         // Each round decodes: the picture shown last round is held to go back to.
@@ -112,7 +113,7 @@ void ShowPicture_Kelvaro(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         state.ResumeTiming();
-        main.filelist->setText(QStringLiteral("big.jpg"));
+        main.fileList().setText(QStringLiteral("big.jpg"));
         // A large picture is decoded on a worker and shown when done; the ticking
         // timer keeps the wait from outliving its bound.
         QTimer tick;

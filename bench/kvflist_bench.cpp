@@ -86,14 +86,14 @@ void BM_ListPackage(benchmark::State& state) {
     for (auto _ : state) {
         // The list of the last round is not part of this listing.
         state.PauseTiming();
-        window.kvflist->clearItems();
+        window.packageList().clearItems();
         QApplication::processEvents();
         module.setPackageMode(false);
         state.ResumeTiming();
         const auto listed = kelvaro::loadkvf(module, f.package, {});
         // The list is drawn before the user sees it.
         QApplication::processEvents();
-        if (!listed || window.kvflist->listCount() != kRecords)
+        if (!listed || window.packageList().listCount() != kRecords)
             state.SkipWithError("the package was not listed whole");
     }
 }

@@ -89,9 +89,9 @@ struct Bench {
     // Starts the show; its steps are then taken by the benchmark, not the timer.
     SlideShow& startShow() {
         auto& w = main();
-        w.filepath->setCaption(pictureFolder.path() + QLatin1Char('/'));
-        w.image_slideshow->trigger();
-        w.ss_timer->stop();
+        w.pathLabel().setCaption(pictureFolder.path() + QLatin1Char('/'));
+        w.menuItem(MenuItem::slideShow).trigger();
+        w.slideTimer().stop();
         QCoreApplication::processEvents();
         return *w.findChild<SlideShow*>();
     }
@@ -140,7 +140,7 @@ void runSteps(benchmark::State& state, bool readAhead) {
     double heldMb = 0;
     double residentMbMax = 0;
     const auto& screen = b.app->fullScreen();
-    const auto& list = *b.main().filelist;
+    const auto& list = b.main().fileList();
     for (auto _ : state) {
         state.PauseTiming();
         // The rest of the one-second interval: the read-ahead finishes meanwhile.

@@ -33,7 +33,7 @@ Application::Application(QString programFolder, Platform platform)
     m_.setWindows(main_.get(), image_.get(), fullscreen_.get());
 
     connect(main_.get(), &MainWindow::exitRequested, this, [this] { m_.platform().endProgram(); });
-    connect(main_->help_about, &QAction::triggered, this, &Application::showAbout);
+    connect(&main_->menuItem(MenuItem::about), &QAction::triggered, this, &Application::showAbout);
     connect(image_.get(), &ImageWindow::pictureClicked, selection_,
             &FileSelection::imgwindow_click);
     connect(&m_, &AppState::fileListRefillRequested, browser_, &FolderBrowser::refillFileList);
@@ -71,7 +71,7 @@ bool Application::mainLoad(const QString& commandLine) {
     image_->windowHandle()->setTransientParent(main_->windowHandle());
     image_->placeBeside(*main_);
     image_->show();
-    main_->filepath->setCaption(main_->Drive1->currentText());
+    main_->pathLabel().setCaption(main_->driveList().currentText());
     removeLeftoverTemporaries(
         {toFsPath(m_.programFolder()), toFsPath(m_.programFile(QStringLiteral("data")))});
     if (!m_.loadsettings()) {
@@ -83,9 +83,9 @@ bool Application::mainLoad(const QString& commandLine) {
     if (!commandLine.isEmpty())
         browser_->openfromcommandline(commandLine);
     if (QFileInfo::exists(m_.toolFile(QStringLiteral("kv_html"))))
-        main_->file_html->setVisible(true);
+        main_->menuItem(MenuItem::html).setVisible(true);
     if (QFileInfo::exists(m_.toolFile(QStringLiteral("kv_thumb"))))
-        main_->file_thumbnails->setVisible(true);
+        main_->menuItem(MenuItem::thumbnails).setVisible(true);
     return true;
 }
 

@@ -21,13 +21,13 @@ void image_edit_click(AppState& m) {
     }
     // The picture's path always holds the selected folder entry, "." included;
     // the file itself is not looked at first.
-    startProgram(m, m.options().editor, {m.main()->folderText() + m.main()->filelist->text()});
+    startProgram(m, m.options().editor, {m.main()->folderText() + m.main()->fileList().text()});
 }
 
 void startCompanionTool(AppState& m, const char* tool) {
     auto& window = *m.main();
-    if (window.dirlist->text().isEmpty() && window.dirlist->listCount() > 0)
-        window.dirlist->setListIndex(0);
+    if (window.folderList().text().isEmpty() && window.folderList().listCount() > 0)
+        window.folderList().setListIndex(0);
     startProgram(m, m.toolFile(QString::fromLatin1(tool)), {window.currentFolder()});
 }
 
@@ -36,7 +36,7 @@ void startCompanionTool(AppState& m, const char* tool) {
 class ManualCommand : public QObject {
 public:
     explicit ManualCommand(AppState& module) : QObject(module.main()), m_(module) {
-        connect(m_.main()->help_manual, &QAction::triggered, this,
+        connect(&m_.main()->menuItem(MenuItem::manual), &QAction::triggered, this,
                 &ManualCommand::help_manual_click);
     }
 
@@ -58,11 +58,11 @@ private:
 
 void connectOutsideCommands(AppState& module) {
     auto& window = *module.main();
-    QObject::connect(window.image_edit, &QAction::triggered, &window,
+    QObject::connect(&window.menuItem(MenuItem::edit), &QAction::triggered, &window,
                      [&module] { image_edit_click(module); });
-    QObject::connect(window.file_html, &QAction::triggered, &window,
+    QObject::connect(&window.menuItem(MenuItem::html), &QAction::triggered, &window,
                      [&module] { startCompanionTool(module, "kv_html"); });
-    QObject::connect(window.file_thumbnails, &QAction::triggered, &window,
+    QObject::connect(&window.menuItem(MenuItem::thumbnails), &QAction::triggered, &window,
                      [&module] { startCompanionTool(module, "kv_thumb"); });
     // Owned by the main window, which lives as long as the program.
     new ManualCommand(module);

@@ -20,26 +20,26 @@ namespace kelvaro {
 FileSelection::FileSelection(AppState& module, MainWindow& window)
     : QObject(&window), m_(module), w_(window),
       readAhead_(
-          module, *window.filelist,
+          module, window.fileList(),
           [this](int row) {
-              const auto name = w_.filelist->list(row);
+              const auto name = w_.fileList().list(row);
               if (name == kNoneEntry || isPackageName(name.toStdString()))
                   return QString();
               return w_.folderText() + name;
           },
           [this] { return m_.slideshowOn(SlideShowKind::folder); }) {
-    connect(w_.filelist, &ListBox::click, this, &FileSelection::filelist_click);
-    connect(w_.txtdata, &Label::change, this, &FileSelection::txtdata_change);
-    connect(w_.txtdata, &Label::click, this, &FileSelection::txtdata_click);
-    w_.filelist->installEventFilter(this);
+    connect(&w_.fileList(), &ListBox::click, this, &FileSelection::filelist_click);
+    connect(&w_.infoLabel(), &Label::change, this, &FileSelection::txtdata_change);
+    connect(&w_.infoLabel(), &Label::click, this, &FileSelection::txtdata_click);
+    w_.fileList().installEventFilter(this);
 }
 
 // Enter on a picture in the file list opens the full-screen view, as a click on
 // the picture does.
 bool FileSelection::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == w_.filelist && event->type() == QEvent::KeyPress) {
+    if (watched == &w_.fileList() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const auto entry = w_.filelist->text();
+        const auto entry = w_.fileList().text();
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !entry.isEmpty() &&
             entry != kNoneEntry && !isPackageName(entry.toStdString())) {
             imgwindow_click();
@@ -58,14 +58,12 @@ void FileSelection::filelist_click() {
     if (m_.fullscreen() && m_.fullscreen()->txtdata->isVisible())
         m_.fullscreen()->txtdata->hide();
     m_.setMatureOk(false);
-    w_.txtdata->setCaption(QString());
-    w_.txtdata->setToolTip(QString());
-    w_.image_slideshow->setEnabled(true);
-    w_.image_edit->setEnabled(true);
+    w_.infoLabel().setCaption(QString());
+    w_.infoLabel().setToolTip(QString());
     m_.forgetPackage();
-    w_.kvflist->hide();
+    w_.showPackageList(false);
 
-    const auto entry = w_.filelist->text();
+    const auto entry = w_.fileList().text();
     if (entry.isEmpty() || entry == kNoneEntry)
         return;
     const auto folder = w_.folderText();
@@ -78,7 +76,7 @@ void FileSelection::filelist_click() {
                 return;
             }
         } else {
-            w_.txtdata->setCaption(entry + QStringLiteral(" not supported in slide show."));
+            w_.infoLabel().setCaption(entry + QStringLiteral(" not supported in slide show."));
             if (m_.fullscreen())
                 m_.fullscreen()->txtdata->show();
         }
@@ -90,7 +88,7 @@ void FileSelection::filelist_click() {
                                              "Kelvaro cannot open it.  Rename the file and try "
                                              "again.");
             if (m_.slideshowOn(SlideShowKind::folder))
-                w_.txtdata->setCaption(text);
+                w_.infoLabel().setCaption(text);
             else
                 m_.platform().messages->show(&w_, text);
             return;
@@ -111,7 +109,7 @@ void FileSelection::filelist_click() {
 void FileSelection::showDescription(const QString& entry, const QString& folder) {
     const auto description = m_.finddescription(entry, folder);
     if (!description.trimmed().isEmpty())
-        w_.txtdata->setCaption(description);
+        w_.infoLabel().setCaption(description);
 }
 
 void FileSelection::showFailure(int number) {
@@ -119,7 +117,7 @@ void FileSelection::showFailure(int number) {
         const auto text =
             QStringLiteral("There was an error with this image. It will not be displayed.");
         if (m_.slideshowOn(SlideShowKind::folder))
-            w_.txtdata->setCaption(text);
+            w_.infoLabel().setCaption(text);
         else
             m_.platform().messages->show(&w_, text);
     } else if (number == failure::loaderFailed) {
@@ -138,12 +136,12 @@ void FileSelection::imgwindow_click() {
 
 void FileSelection::txtdata_change() {
     if (m_.fullscreen())
-        m_.fullscreen()->txtdata->setCaption(w_.txtdata->caption());
+        m_.fullscreen()->txtdata->setCaption(w_.infoLabel().caption());
 }
 
 void FileSelection::txtdata_click() {
-    if (w_.filelist->listCount() == 0 || w_.filelist->list(0) == kNoneEntry) {
-        w_.txtdata->setCaption(QStringLiteral("you must choose an image first."));
+    if (w_.fileList().listCount() == 0 || w_.fileList().list(0) == kNoneEntry) {
+        w_.infoLabel().setCaption(QStringLiteral("you must choose an image first."));
         return;
     }
     if (!m_.kvf_mode()) {

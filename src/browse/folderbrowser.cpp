@@ -19,24 +19,25 @@ namespace kelvaro {
 
 FolderBrowser::FolderBrowser(AppState& module, MainWindow& window)
     : QObject(&window), m_(module), w_(window) {
-    connect(w_.Drive1, &QComboBox::activated, this, [this] { Drive1_change(); });
-    connect(w_.filepath, &Label::change, this, &FolderBrowser::filepath_change);
-    connect(w_.dirlist, &ListBox::click, this, &FolderBrowser::dirlist_click);
-    connect(w_.dirlist, &ListBox::dblClick, this, &FolderBrowser::dirlist_dblclick);
+    connect(&w_.driveList(), &QComboBox::activated, this, [this] { Drive1_change(); });
+    connect(&w_.pathLabel(), &Label::change, this, &FolderBrowser::filepath_change);
+    connect(&w_.folderList(), &ListBox::click, this, &FolderBrowser::dirlist_click);
+    connect(&w_.folderList(), &ListBox::dblClick, this, &FolderBrowser::dirlist_dblclick);
     connect(&w_, &MainWindow::pathDropped, this, &FolderBrowser::openDropped);
-    w_.filelist->setDragPaths([this](const QString& entry) {
+    w_.fileList().setDragPaths([this](const QString& entry) {
         return entry == kNoneEntry ? QString() : w_.folderText() + entry;
     });
-    w_.dirlist->installEventFilter(this);
-    w_.image_alltypes->setChecked(m_.show_all_types());
-    connect(w_.image_alltypes, &QAction::toggled, this, &FolderBrowser::image_alltypes_click);
+    w_.folderList().installEventFilter(this);
+    w_.menuItem(MenuItem::allTypes).setChecked(m_.show_all_types());
+    connect(&w_.menuItem(MenuItem::allTypes), &QAction::toggled, this,
+            &FolderBrowser::image_alltypes_click);
 }
 
 void FolderBrowser::image_alltypes_click(bool on) {
     m_.setShowAllTypes(on);
     saveShowAllPictureTypes(on);
-    const auto shown = w_.filelist->text();
-    if (!w_.dirlist->text().isEmpty())
+    const auto shown = w_.fileList().text();
+    if (!w_.folderList().text().isEmpty())
         refillFileList(w_.folderText(), shown);
 }
 
@@ -47,7 +48,7 @@ FileNameFilter FolderBrowser::listedFiles() const {
 // Keys people expect of a folder list: Enter goes into the selected folder, as a
 // double click does, and Backspace goes up one level.
 bool FolderBrowser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == w_.dirlist && event->type() == QEvent::KeyPress) {
+    if (watched == &w_.folderList() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -64,11 +65,11 @@ bool FolderBrowser::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FolderBrowser::Drive1_change() {
-    w_.filepath->setCaption(w_.Drive1->currentText());
+    w_.pathLabel().setCaption(w_.driveList().currentText());
 }
 
 void FolderBrowser::filepath_change() {
-    const auto folder = w_.filepath->caption();
+    const auto folder = w_.pathLabel().caption();
     QStringList entries{QStringLiteral(".")};
     if (!isRootFolder(folder.toStdString()))
         entries.append(QStringLiteral(".."));
@@ -78,7 +79,7 @@ void FolderBrowser::filepath_change() {
     // After a failure the folder list keeps what was added before it; nothing is selected.
     if (found)
         entries.append(std::move(found.value().folders));
-    w_.dirlist->setItems(entries);
+    w_.folderList().setItems(entries);
     if (!found) {
         const int number = found.failure().number;
         m_.platform().messages->show(
@@ -92,7 +93,7 @@ void FolderBrowser::filepath_change() {
         return;
     }
     justRead_ = {folder + QStringLiteral("./"), std::move(found.value().files)};
-    w_.dirlist->setText(w_.dirlist->list(0));
+    w_.folderList().setText(w_.folderList().list(0));
     justRead_.reset();
 }
 
@@ -107,12 +108,12 @@ bool FolderBrowser::fillFileList(const QString& folder) {
     } else {
         read = false;
     }
-    w_.filelist->setItems(files.isEmpty() ? QStringList{kNoneEntry} : std::move(files));
+    w_.fileList().setItems(files.isEmpty() ? QStringList{kNoneEntry} : std::move(files));
     return read;
 }
 
 void FolderBrowser::refillFileList(const QString& folder, const QString& name) {
-    auto& list = *w_.filelist;
+    auto& list = w_.fileList();
     fillFileList(folder);
     // Nothing selected: the image window keeps the picture it showed.
     if (list.list(0) == kNoneEntry)
@@ -124,8 +125,8 @@ void FolderBrowser::refillFileList(const QString& folder, const QString& name) {
 }
 
 void FolderBrowser::dirlist_click() {
-    if (w_.dirlist->text() == QLatin1String("..")) {
-        w_.filelist->setItems({kNoneEntry});
+    if (w_.folderList().text() == QLatin1String("..")) {
+        w_.fileList().setItems({kNoneEntry});
         last_preview.clear();
         return;
     }
@@ -141,21 +142,21 @@ void FolderBrowser::dirlist_click() {
     // Opening a named file previews its folder with that file picked, so that the
     // folder's first entry is neither loaded nor reported on the way.
     if (namedFile_) {
-        w_.filelist->setText(*namedFile_);
-        namedFilePicked_ = !w_.filelist->text().isEmpty();
+        w_.fileList().setText(*namedFile_);
+        namedFilePicked_ = !w_.fileList().text().isEmpty();
         if (namedFilePicked_)
             return;
     }
-    if (const auto first = w_.filelist->list(0); first != kNoneEntry)
-        w_.filelist->setText(first);
+    if (const auto first = w_.fileList().list(0); first != kNoneEntry)
+        w_.fileList().setText(first);
 }
 
 void FolderBrowser::dirlist_dblclick() {
-    const auto entry = w_.dirlist->text().trimmed();
+    const auto entry = w_.folderList().text().trimmed();
     if (entry.isEmpty())
         return;
     if (entry != QLatin1String(".") && entry != QLatin1String("..")) {
-        w_.filepath->setCaption(w_.filepath->caption() + entry + QLatin1Char('/'));
+        w_.pathLabel().setCaption(w_.pathLabel().caption() + entry + QLatin1Char('/'));
         return;
     }
     if (entry == QLatin1String(".."))
@@ -163,22 +164,22 @@ void FolderBrowser::dirlist_dblclick() {
 }
 
 void FolderBrowser::goUp() {
-    if (const auto up = parentFolder(w_.filepath->caption().toStdString()))
-        w_.filepath->setCaption(QString::fromStdString(*up));
+    if (const auto up = parentFolder(w_.pathLabel().caption().toStdString()))
+        w_.pathLabel().setCaption(QString::fromStdString(*up));
 }
 
 void FolderBrowser::selectDriveOf(const QString& folder) {
     int best = -1;
     qsizetype bestLength = -1;
-    for (int i = 0; i < w_.Drive1->count(); ++i) {
-        const auto root = w_.Drive1->itemText(i);
+    for (int i = 0; i < w_.driveList().count(); ++i) {
+        const auto root = w_.driveList().itemText(i);
         if (folder.startsWith(root) && root.size() > bestLength) {
             best = i;
             bestLength = root.size();
         }
     }
-    if (best >= 0 && best != w_.Drive1->currentIndex()) {
-        w_.Drive1->setCurrentIndex(best);
+    if (best >= 0 && best != w_.driveList().currentIndex()) {
+        w_.driveList().setCurrentIndex(best);
         Drive1_change();
     }
 }
@@ -193,7 +194,7 @@ void FolderBrowser::openDropped(const QString& path) {
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     selectDriveOf(folder);
-    w_.filepath->setCaption(folder);
+    w_.pathLabel().setCaption(folder);
 }
 
 void FolderBrowser::openfromcommandline(const QString& path) {
@@ -207,11 +208,11 @@ void FolderBrowser::openfromcommandline(const QString& path) {
     const auto name = QString::fromStdString(file->name);
     namedFile_ = name;
     namedFilePicked_ = false;
-    w_.filepath->setCaption(folder);
-    w_.dirlist->setText(QStringLiteral("."));
+    w_.pathLabel().setCaption(folder);
+    w_.folderList().setText(QStringLiteral("."));
     namedFile_.reset();
     if (!std::exchange(namedFilePicked_, false))
-        w_.filelist->setText(name);
+        w_.fileList().setText(name);
 }
 
 } // namespace kelvaro

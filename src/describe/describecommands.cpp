@@ -19,7 +19,8 @@ class DescribeCommands : public QObject {
 public:
     explicit DescribeCommands(AppState& module) : QObject(module.main()), m_(module) {
         connect(&m_, &AppState::describeRequested, this, &DescribeCommands::openDescribe);
-        connect(m_.main()->image_search, &QAction::triggered, this, &DescribeCommands::openSearch);
+        connect(&m_.main()->menuItem(MenuItem::search), &QAction::triggered, this,
+                &DescribeCommands::openSearch);
     }
 
 private:

@@ -90,7 +90,7 @@ void DescribeDialog::load() {
     applySkin(m_, *this, QStringLiteral("formdescribe.bmp"));
     centreOnScreen(*this);
 
-    const auto name = m_.main()->filelist->text().toStdString();
+    const auto name = m_.main()->fileList().text().toStdString();
     const auto folder = m_.main()->folderText().toStdString();
     if (const auto record = m_.store().load(name, folder)) {
         txtdescription->setText(QString::fromStdString(record->description));
@@ -108,7 +108,7 @@ void DescribeDialog::load() {
 }
 
 void DescribeDialog::Command2_click() {
-    const auto name = m_.main()->filelist->text();
+    const auto name = m_.main()->fileList().text();
     const auto folder = m_.main()->folderText();
     const auto written =
         m_.store().write({name.toStdString(), folder.toStdString(),
@@ -120,7 +120,7 @@ void DescribeDialog::Command2_click() {
     }
     // The info label shows the description as stored at once, as the next pick would.
     const auto description = m_.finddescription(name, folder);
-    m_.main()->txtdata->setCaption(description.trimmed().isEmpty() ? QString() : description);
+    m_.main()->infoLabel().setCaption(description.trimmed().isEmpty() ? QString() : description);
     close();
 }
 

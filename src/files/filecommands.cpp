@@ -35,9 +35,9 @@ PageDrawing pictureOnPage(const QPixmap& picture) {
 // The name of the picture on screen with ".pdf": a package picture by its list
 // name, kept to a plain file name.
 QString pdfName(const AppState& m) {
-    QString name = m.kvf_mode() && !m.main()->kvflist->text().isEmpty()
-                       ? m.main()->kvflist->text()
-                       : QFileInfo(m.main()->filelist->text()).completeBaseName();
+    QString name = m.kvf_mode() && !m.main()->packageList().text().isEmpty()
+                       ? m.main()->packageList().text()
+                       : QFileInfo(m.main()->fileList().text()).completeBaseName();
     name.remove(QLatin1Char('/'));
     while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-')))
         name.remove(0, 1);
@@ -48,15 +48,18 @@ QString pdfName(const AppState& m) {
 
 FileCommands::FileCommands(AppState& module) : QObject(module.main()), m_(module) {
     auto& window = *m_.main();
-    connect(window.image_rename, &QAction::triggered, this, &FileCommands::image_rename_click);
-    connect(window.image_delete, &QAction::triggered, this, &FileCommands::image_delete_click);
-    connect(window.file_print, &QAction::triggered, this, &FileCommands::file_print_click);
+    connect(&window.menuItem(MenuItem::rename), &QAction::triggered, this,
+            &FileCommands::image_rename_click);
+    connect(&window.menuItem(MenuItem::remove), &QAction::triggered, this,
+            &FileCommands::image_delete_click);
+    connect(&window.menuItem(MenuItem::print), &QAction::triggered, this,
+            &FileCommands::file_print_click);
 }
 
 FileCommands::~FileCommands() = default;
 
 void FileCommands::image_rename_click() {
-    if (m_.main()->filelist->text().isEmpty())
+    if (m_.main()->fileList().text().isEmpty())
         return;
     if (rename_ && rename_->isVisible()) {
         rename_->raise();
@@ -71,7 +74,7 @@ void FileCommands::image_rename_click() {
 }
 
 void FileCommands::image_delete_click() {
-    auto& list = *m_.main()->filelist;
+    auto& list = m_.main()->fileList();
     const auto entry = list.text();
     if (entry.isEmpty())
         return;
@@ -99,9 +102,9 @@ void FileCommands::image_delete_click() {
 }
 
 void FileCommands::file_print_click() {
-    const auto entry = m_.main()->filelist->text();
+    const auto entry = m_.main()->fileList().text();
     if (entry.isEmpty() || entry == kNoneEntry) {
-        m_.main()->txtdata->setCaption(QStringLiteral("You must select an image first."));
+        m_.main()->infoLabel().setCaption(QStringLiteral("You must select an image first."));
         return;
     }
     if (!m_.platform().printer->available()) {
@@ -112,7 +115,7 @@ void FileCommands::file_print_click() {
 }
 
 void FileCommands::printToPdf() {
-    auto& info = *m_.main()->txtdata;
+    auto& info = m_.main()->infoLabel();
     info.setCaption(QStringLiteral("No printer is installed: the page can be saved as a PDF."));
     const auto chosen = chooseSaveTarget(
         *m_.platform().fileDialogs, *m_.platform().messages, m_.main(),
@@ -143,16 +146,16 @@ void FileCommands::print() {
     const auto picture = m_.image()->picture();
     Status printed = succeeded();
     {
-        m_.main()->txtdata->setCaption(QStringLiteral("printing..."));
-        m_.main()->txtdata->refresh();
+        m_.main()->infoLabel().setCaption(QStringLiteral("printing..."));
+        m_.main()->infoLabel().refresh();
         const BusyCursor busy;
         printed = m_.platform().printer->printPage(pictureOnPage(picture));
     }
     if (printed) {
-        m_.main()->txtdata->setCaption(QStringLiteral("print complete."));
+        m_.main()->infoLabel().setCaption(QStringLiteral("print complete."));
         return;
     }
-    m_.main()->txtdata->setCaption(QStringLiteral("print failed."));
+    m_.main()->infoLabel().setCaption(QStringLiteral("print failed."));
     m_.platform().messages->show(m_.main(),
                                  QStringLiteral("The picture could not be printed: %1.")
                                      .arg(QString::fromStdString(printed.failure().message)));

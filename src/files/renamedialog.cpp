@@ -54,7 +54,7 @@ RenameDialog::RenameDialog(AppState& module)
 void RenameDialog::load() {
     applySkin(m_, *this, QStringLiteral("renameform.bmp"));
     folder_ = m_.main()->currentFolder();
-    oldName_ = m_.main()->filelist->text();
+    oldName_ = m_.main()->fileList().text();
     txtrename->setText(oldName_);
     centreOnScreen(*this);
 }

@@ -21,7 +21,7 @@ public:
     explicit OptionsWindows(AppState& module) : QObject(module.main()), m_(module) {
         // A mature picture's prompt belongs to the package open when it was asked
         // for: answered after another pick it would pass that one's pictures.
-        connect(module.main()->filelist, &ListBox::click, this, [this] {
+        connect(&module.main()->fileList(), &ListBox::click, this, [this] {
             if (prompt_ && prompt_->mode() == PasswordMode::mature)
                 prompt_->close();
         });
@@ -73,7 +73,7 @@ private:
 
 void connectOptionsCommands(AppState& module) {
     auto* windows = new OptionsWindows(module);
-    QObject::connect(module.main()->file_options, &QAction::triggered, windows,
+    QObject::connect(&module.main()->menuItem(MenuItem::options), &QAction::triggered, windows,
                      &OptionsWindows::file_options_click);
     QObject::connect(&module, &AppState::passwordPromptRequested, windows,
                      [windows] { windows->showPrompt(PasswordMode::mature); });

@@ -22,8 +22,8 @@ namespace kelvaro {
 namespace {
 
 void showCaption(MainWindow& window, const QString& text) {
-    window.txtdata->setCaption(text);
-    window.txtdata->refresh();
+    window.infoLabel().setCaption(text);
+    window.infoLabel().refresh();
 }
 
 void removeDownload(const AppState& m) {
@@ -73,12 +73,10 @@ Status listPackage(AppState& m, const QString& path) {
     for (const auto& name : listed->names)
         entries.append(QString::fromStdString(name));
     showCaption(w, listingNote(*listed));
-    w.kvflist->clearItems();
+    w.packageList().clearItems();
     if (!entries.isEmpty()) {
-        w.kvflist->setItems(std::move(entries));
-        w.kvflist->show();
-        w.image_slideshow->setEnabled(false);
-        w.image_edit->setEnabled(false);
+        w.packageList().setItems(std::move(entries));
+        w.showPackageList(true);
     }
     m.setPackageMode(true);
     return succeeded();
@@ -104,9 +102,9 @@ private:
 };
 
 std::optional<PackageRecord> Fetch::chooseRecord(const std::vector<std::string>& records) {
-    if (w_.kvflist->listIndex() < 0)
+    if (w_.packageList().listIndex() < 0)
         return std::nullopt;
-    const auto selected = w_.kvflist->text().toStdString();
+    const auto selected = w_.packageList().text().toStdString();
     std::optional<PackageRecord> chosen;
     // Every record of the name is taken in turn, so the last one is fetched, each
     // passing the gates first.
@@ -158,7 +156,7 @@ void Fetch::run(const Outcome<std::vector<std::string>>& records) {
     if (!m_.package().kvf_login.isEmpty())
         login = m_.package().credentials;
     const auto address = fetchAddress(storedAddress_, login);
-    w_.txtdata->setToolTip(toolTip);
+    w_.infoLabel().setToolTip(toolTip);
 
     showCaption(w_, QStringLiteral("getting file..."));
     if (!address)
@@ -196,7 +194,7 @@ void Fetch::run(const Outcome<std::vector<std::string>>& records) {
     // for another picture; it describes the one on screen again.
     m_.setPackageAllowSave(allowSave);
     m_.setPackageSource(home, extension);
-    w_.txtdata->setToolTip(toolTip);
+    w_.infoLabel().setToolTip(toolTip);
     showCaption(w_, description);
     if (!allowSave)
         removeDownload(m_);
@@ -214,7 +212,7 @@ void Fetch::report(int number) {
                                              "failure.  Click another image and click back on "
                                              "the .KVF to try again.")
                             : QStringLiteral("this image could not be retrieved."));
-        w_.txtdata->setToolTip(storedAddress_);
+        w_.infoLabel().setToolTip(storedAddress_);
         break;
     }
     case failure::transferBusy:
@@ -247,7 +245,8 @@ Status loadkvf(AppState& module, const QString& path, const std::function<void()
     if (!module.kvf_mode())
         return listPackage(module, path);
     Fetch(module, showLogin)
-        .run(readPackageRecordsNamed(toFsPath(path), module.main()->kvflist->text().toStdString()));
+        .run(readPackageRecordsNamed(toFsPath(path),
+                                     module.main()->packageList().text().toStdString()));
     return succeeded();
 }
 

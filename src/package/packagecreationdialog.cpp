@@ -167,12 +167,12 @@ void PackageCreationDialog::createControls() {
 void PackageCreationDialog::load() {
     applySkin(m_, *this, QStringLiteral("formcreatekvf.bmp"));
     const auto& main = *m_.main();
-    const auto entry = main.dirlist->text();
+    const auto entry = main.folderList().text();
     const auto trimmed = entry.trimmed();
     const bool noFolderEntry =
         trimmed.isEmpty() || trimmed == QLatin1String(".") || trimmed == QLatin1String("..");
-    txtsourcepath->setText(noFolderEntry ? main.filepath->caption()
-                                         : main.filepath->caption() + entry + QLatin1Char('/'));
+    txtsourcepath->setText(noFolderEntry ? main.pathLabel().caption()
+                                         : main.pathLabel().caption() + entry + QLatin1Char('/'));
     centreOnScreen(*this);
 }
 
@@ -276,8 +276,8 @@ void showPackageCreation(AppState& module) {
 }
 
 void connectPackageCreation(AppState& module) {
-    QObject::connect(module.main()->file_createkvf, &QAction::triggered, module.main(),
-                     [&module] { showPackageCreation(module); });
+    QObject::connect(&module.main()->menuItem(MenuItem::createPackage), &QAction::triggered,
+                     module.main(), [&module] { showPackageCreation(module); });
 }
 
 } // namespace kelvaro

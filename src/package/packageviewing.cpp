@@ -19,14 +19,15 @@ class PackageViewer : public QObject {
 public:
     explicit PackageViewer(AppState& module) : QObject(module.main()), m_(module) {
         auto& w = *module.main();
-        connect(w.kvflist, &ListBox::click, this, &PackageViewer::kvflist_click);
+        connect(&w.packageList(), &ListBox::click, this, &PackageViewer::kvflist_click);
         // A new selection ends the opening of the package: a login asked for
         // it must not go to the next one.
-        connect(w.filelist, &ListBox::click, this, [this] {
+        connect(&w.fileList(), &ListBox::click, this, [this] {
             if (login_)
                 login_->close();
         });
-        connect(w.file_savekvf, &QAction::triggered, this, [this] { file_savekvf_click(m_); });
+        connect(&w.menuItem(MenuItem::savePackagePicture), &QAction::triggered, this,
+                [this] { file_savekvf_click(m_); });
     }
 
     Status load(const QString& path) {

@@ -24,7 +24,7 @@ const QString kNoDownload =
 // when none is (or it is gone). Never the program's own folder by default.
 QString startFolder(const MainWindow& window) {
     if (const auto listed = window.currentFolder();
-        !window.filepath->caption().isEmpty() && QFileInfo(listed).isDir())
+        !window.pathLabel().caption().isEmpty() && QFileInfo(listed).isDir())
         return listed;
     auto pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (pictures.isEmpty() || !QFileInfo(pictures).isDir())
@@ -36,22 +36,23 @@ QString startFolder(const MainWindow& window) {
 
 void file_savekvf_click(AppState& m) {
     auto& w = *m.main();
-    if (w.kvflist->text().isEmpty() || !m.kvf_mode()) {
-        w.txtdata->setCaption(QStringLiteral("You must be in a .KVF with image selected to save."));
+    if (w.packageList().text().isEmpty() || !m.kvf_mode()) {
+        w.infoLabel().setCaption(
+            QStringLiteral("You must be in a .KVF with image selected to save."));
         return;
     }
     if (!m.package().kvf_allowsave) {
-        w.txtdata->setCaption(QStringLiteral("This .KVF is locked from saving images."));
+        w.infoLabel().setCaption(QStringLiteral("This .KVF is locked from saving images."));
         return;
     }
     // Nothing to save: say so before the user picks a name for it.
     const auto download = downloadFile(m);
     if (!QFileInfo::exists(download)) {
-        w.txtdata->setCaption(kNoDownload);
+        w.infoLabel().setCaption(kNoDownload);
         return;
     }
     // The picture's own type names its ending; the address's ending may be anything.
-    const auto name = suggestedSaveName(w.kvflist->text(),
+    const auto name = suggestedSaveName(w.packageList().text(),
                                         pictureExtension(download).value_or(m.package().kvf_ext));
     const auto chosen = chooseSaveTarget(*m.platform().fileDialogs, *m.platform().messages, &w,
                                          {QStringLiteral("Save picture"), startFolder(w) + name,
@@ -59,15 +60,15 @@ void file_savekvf_click(AppState& m) {
     if (!chosen || chosen->isEmpty())
         return;
     if (!QFileInfo::exists(download)) {
-        w.txtdata->setCaption(kNoDownload);
+        w.infoLabel().setCaption(kNoDownload);
         return;
     }
     if (!moveReplacing(toFsPath(download), toFsPath(*chosen))) {
-        w.txtdata->setCaption(QStringLiteral("The image could not be saved as ") + *chosen +
-                              QLatin1Char('.'));
+        w.infoLabel().setCaption(QStringLiteral("The image could not be saved as ") + *chosen +
+                                 QLatin1Char('.'));
         return;
     }
-    w.txtdata->setCaption(QStringLiteral("image saved."));
+    w.infoLabel().setCaption(QStringLiteral("image saved."));
 }
 
 } // namespace kelvaro

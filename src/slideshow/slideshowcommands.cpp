@@ -15,16 +15,17 @@ namespace {
 // The main window's Slide Show item.
 void startFolderShow(AppState& m, SlideShow& show) {
     auto& w = *m.main();
-    w.txtdata->setCaption(QStringLiteral("slide show started."));
-    if (w.dirlist->text().isEmpty())
-        w.dirlist->setListIndex(0);
-    if (w.filelist->text().isEmpty())
-        w.filelist->setListIndex(0);
+    w.infoLabel().setCaption(QStringLiteral("slide show started."));
+    if (w.folderList().text().isEmpty())
+        w.folderList().setListIndex(0);
+    if (w.fileList().text().isEmpty())
+        w.fileList().setListIndex(0);
     show.prepare();
-    const auto entry = w.filelist->text();
+    const auto entry = w.fileList().text();
     if (entry.isEmpty() || entry == kNoneEntry) {
         m.setSlideshowOn(SlideShowKind::folder, false);
-        w.txtdata->setCaption(QStringLiteral("select a directory with images to run slide show."));
+        w.infoLabel().setCaption(
+            QStringLiteral("select a directory with images to run slide show."));
         return;
     }
     show.open();
@@ -56,9 +57,9 @@ void startSearchShow(AppState& m, const SlideShowParts& search) {
 
 void connectSlideShowCommands(AppState& module) {
     auto& w = *module.main();
-    auto* folderShow =
-        new SlideShow(module, {*w.filelist, *w.ss_timer, *w.txtdata, w, SlideShowKind::folder}, &w);
-    QObject::connect(w.image_slideshow, &QAction::triggered, folderShow,
+    auto* folderShow = new SlideShow(
+        module, {w.fileList(), w.slideTimer(), w.infoLabel(), w, SlideShowKind::folder}, &w);
+    QObject::connect(&w.menuItem(MenuItem::slideShow), &QAction::triggered, folderShow,
                      [&module, folderShow] { startFolderShow(module, *folderShow); });
     QObject::connect(&module, &AppState::searchSlideshowRequested, folderShow,
                      [&module](const SlideShowParts& search) { startSearchShow(module, search); });

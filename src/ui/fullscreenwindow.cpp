@@ -134,8 +134,8 @@ void FullScreenWindow::closeEvent(QCloseEvent* event) {
 void FullScreenWindow::closingRules() {
     if (m_.slideshowOn(SlideShowKind::folder)) {
         m_.setSlideshowOn(SlideShowKind::folder, false);
-        m_.main()->ss_timer->stop();
-        m_.main()->txtdata->setCaption(QStringLiteral("slide show stopped."));
+        m_.main()->slideTimer().stop();
+        m_.main()->infoLabel().setCaption(QStringLiteral("slide show stopped."));
     }
     if (m_.slideshowOn(SlideShowKind::search)) {
         m_.setSlideshowOn(SlideShowKind::search, false);

@@ -60,85 +60,84 @@ void MainWindow::createControls() {
     setCentralWidget(client);
     setBackgroundPicture(builtinMainBackground());
 
-    Drive1 = inColumn(new QComboBox(client), "Drive1", 8, 21);
-    Drive1->addItems(browsableVolumes());
-    Drive1->setAccessibleName(QStringLiteral("Drive"));
+    driveList_ = inColumn(new QComboBox(client), "Drive1", 8, 21);
+    driveList_->addItems(browsableVolumes());
+    driveList_->setAccessibleName(QStringLiteral("Drive"));
 
-    filepath = inColumn(new Label(client), "filepath", 32, 17);
-    filepath->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setTag(*filepath, "text");
-    filepath->setAccessibleName(QStringLiteral("Current folder"));
+    pathLabel_ = inColumn(new Label(client), "filepath", 32, 17);
+    pathLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setTag(*pathLabel_, "text");
+    pathLabel_->setAccessibleName(QStringLiteral("Current folder"));
 
-    dirlist = inColumn(new ListBox(true, client), "dirlist", 56, 80);
-    setTag(*dirlist, "form");
-    dirlist->setAccessibleName(QStringLiteral("Folders"));
+    folderList_ = inColumn(new ListBox(true, client), "dirlist", 56, 80);
+    setTag(*folderList_, "form");
+    folderList_->setAccessibleName(QStringLiteral("Folders"));
 
-    filelist = inColumn(new ListBox(true, client), "filelist", 144, 80);
-    setTag(*filelist, "form");
-    filelist->setAccessibleName(QStringLiteral("Pictures"));
-    filelist->setAccessibleDescription(
+    fileList_ = inColumn(new ListBox(true, client), "filelist", 144, 80);
+    setTag(*fileList_, "form");
+    fileList_->setAccessibleName(QStringLiteral("Pictures"));
+    fileList_->setAccessibleDescription(
         QStringLiteral("The pictures and packages of the folder; picking one shows it"));
 
-    kvflist = inColumn(new ListBox(false, client), "kvflist", 232, 67);
-    setTag(*kvflist, "form");
-    kvflist->setAccessibleName(QStringLiteral("Package pictures"));
-    kvflist->hide();
+    packageList_ = inColumn(new ListBox(false, client), "kvflist", 232, 67);
+    setTag(*packageList_, "form");
+    packageList_->setAccessibleName(QStringLiteral("Package pictures"));
+    packageList_->hide();
 
-    txtdata = inColumn(new Label(client), "txtdata", 304, 57);
-    txtdata->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    txtdata->setWordWrap(true);
-    txtdata->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTag(*txtdata, "text");
-    txtdata->setAccessibleName(QStringLiteral("Description"));
-    txtdata->setAccessibleDescription(
+    infoLabel_ = inColumn(new Label(client), "txtdata", 304, 57);
+    infoLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    infoLabel_->setWordWrap(true);
+    infoLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTag(*infoLabel_, "text");
+    infoLabel_->setAccessibleName(QStringLiteral("Description"));
+    infoLabel_->setAccessibleDescription(
         QStringLiteral("The picture's description; click it to describe the picture"));
 
-    ss_timer = new QTimer(this);
-    ss_timer->setObjectName(QStringLiteral("ss_timer"));
+    slideTimer_ = new QTimer(this);
+    slideTimer_->setObjectName(QStringLiteral("ss_timer"));
 }
 
 void MainWindow::createMenus() {
-    file_menu = menuBar()->addMenu(QStringLiteral("&File"));
-    file_menu->setObjectName(QStringLiteral("file_menu"));
-    file_createkvf = addMenuItem(*file_menu, "file_createkvf", "&Create .KVF",
-                                 QKeySequence(Qt::CTRL | Qt::Key_C));
-    file_savekvf = addMenuItem(*file_menu, "file_savekvf", "&save image from .KVF",
-                               QKeySequence(Qt::CTRL | Qt::Key_S));
-    file_thumbnails = addMenuItem(*file_menu, "file_thumbnails", "view &Thumbnails",
-                                  QKeySequence(Qt::CTRL | Qt::Key_T));
-    file_thumbnails->setVisible(false);
-    file_html =
-        addMenuItem(*file_menu, "file_html", "Create &HTML", QKeySequence(Qt::CTRL | Qt::Key_H));
-    file_html->setVisible(false);
-    file_options =
-        addMenuItem(*file_menu, "file_options", "&Options", QKeySequence(Qt::CTRL | Qt::Key_O));
-    file_print =
-        addMenuItem(*file_menu, "file_print", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P));
-    exit_menu = addMenuItem(*file_menu, "exit_menu", "e&Xit", QKeySequence(Qt::CTRL | Qt::Key_X));
+    auto* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->setObjectName(QStringLiteral("file_menu"));
+    auto* imageMenu = menuBar()->addMenu(QStringLiteral("&Image"));
+    imageMenu->setObjectName(QStringLiteral("image_menu"));
+    auto* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu->setObjectName(QStringLiteral("menu_help"));
+    const auto add = [this](MenuItem item, QMenu* menu, const char* name, const char* caption,
+                            const QKeySequence& keys) {
+        menuItems_[std::size_t(item)] = addMenuItem(*menu, name, caption, keys);
+    };
+    add(MenuItem::createPackage, fileMenu, "file_createkvf", "&Create .KVF", Qt::CTRL | Qt::Key_C);
+    add(MenuItem::savePackagePicture, fileMenu, "file_savekvf", "&save image from .KVF",
+        Qt::CTRL | Qt::Key_S);
+    add(MenuItem::thumbnails, fileMenu, "file_thumbnails", "view &Thumbnails",
+        Qt::CTRL | Qt::Key_T);
+    add(MenuItem::html, fileMenu, "file_html", "Create &HTML", Qt::CTRL | Qt::Key_H);
+    add(MenuItem::options, fileMenu, "file_options", "&Options", Qt::CTRL | Qt::Key_O);
+    add(MenuItem::print, fileMenu, "file_print", "&Print", Qt::CTRL | Qt::Key_P);
+    add(MenuItem::exit, fileMenu, "exit_menu", "e&Xit", Qt::CTRL | Qt::Key_X);
+    add(MenuItem::rename, imageMenu, "image_rename", "&Rename", Qt::CTRL | Qt::Key_R);
+    add(MenuItem::remove, imageMenu, "image_delete", "&Delete", Qt::CTRL | Qt::Key_D);
+    add(MenuItem::edit, imageMenu, "image_edit", "&Edit", QKeySequence());
+    add(MenuItem::search, imageMenu, "image_search", "&Search", Qt::CTRL | Qt::Key_E);
+    add(MenuItem::slideShow, imageMenu, "image_slideshow", "S&lide Show", Qt::CTRL | Qt::Key_L);
+    imageMenu->addSeparator();
+    add(MenuItem::allTypes, imageMenu, "image_alltypes", "Show &all picture types", QKeySequence());
+    menuItem(MenuItem::allTypes).setCheckable(true);
+    add(MenuItem::manual, helpMenu, "help_manual", "&Manual", Qt::Key_F1);
+    add(MenuItem::about, helpMenu, "help_about", "&About", Qt::CTRL | Qt::Key_F1);
 
-    image_menu = menuBar()->addMenu(QStringLiteral("&Image"));
-    image_menu->setObjectName(QStringLiteral("image_menu"));
-    image_rename =
-        addMenuItem(*image_menu, "image_rename", "&Rename", QKeySequence(Qt::CTRL | Qt::Key_R));
-    image_delete =
-        addMenuItem(*image_menu, "image_delete", "&Delete", QKeySequence(Qt::CTRL | Qt::Key_D));
-    image_edit = addMenuItem(*image_menu, "image_edit", "&Edit", QKeySequence());
-    image_search =
-        addMenuItem(*image_menu, "image_search", "&Search", QKeySequence(Qt::CTRL | Qt::Key_E));
-    image_slideshow = addMenuItem(*image_menu, "image_slideshow", "S&lide Show",
-                                  QKeySequence(Qt::CTRL | Qt::Key_L));
-    image_menu->addSeparator();
-    image_alltypes =
-        addMenuItem(*image_menu, "image_alltypes", "Show &all picture types", QKeySequence());
-    image_alltypes->setCheckable(true);
+    // The tool items show once their tools are found beside the program.
+    menuItem(MenuItem::thumbnails).setVisible(false);
+    menuItem(MenuItem::html).setVisible(false);
+    connect(&menuItem(MenuItem::exit), &QAction::triggered, this, &MainWindow::exitRequested);
+}
 
-    menu_help = menuBar()->addMenu(QStringLiteral("&Help"));
-    menu_help->setObjectName(QStringLiteral("menu_help"));
-    help_manual = addMenuItem(*menu_help, "help_manual", "&Manual", QKeySequence(Qt::Key_F1));
-    help_about =
-        addMenuItem(*menu_help, "help_about", "&About", QKeySequence(Qt::CTRL | Qt::Key_F1));
-
-    connect(exit_menu, &QAction::triggered, this, &MainWindow::exitRequested);
+void MainWindow::showPackageList(bool shown) {
+    packageList_->setVisible(shown);
+    menuItem(MenuItem::slideShow).setEnabled(!shown);
+    menuItem(MenuItem::edit).setEnabled(!shown);
 }
 
 void MainWindow::setBackgroundPicture(const QPixmap& picture) {
@@ -146,17 +145,17 @@ void MainWindow::setBackgroundPicture(const QPixmap& picture) {
 }
 
 QString MainWindow::folderText() const {
-    return filepath->caption() + dirlist->text() + QLatin1Char('/');
+    return pathLabel_->caption() + folderList_->text() + QLatin1Char('/');
 }
 
 QString MainWindow::selectedFilePath() const {
-    return folderText() + filelist->text();
+    return folderText() + fileList_->text();
 }
 
 QString MainWindow::currentFolder() const {
-    const auto entry = dirlist->text();
+    const auto entry = folderList_->text();
     if (entry == QLatin1String(".") || entry == QLatin1String(".."))
-        return filepath->caption();
+        return pathLabel_->caption();
     return folderText();
 }
 
@@ -175,7 +174,7 @@ void MainWindow::changeEvent(QEvent* event) {
         return;
     // The first time (the splash has gone) the keyboard starts in the file list,
     // where the arrow keys step through the pictures.
-    QWidget* focus = lastFocus_ ? lastFocus_.data() : filelist;
+    QWidget* focus = lastFocus_ ? lastFocus_.data() : fileList_;
     focus->setFocus(Qt::OtherFocusReason);
     // The dialog is still closing now; once it has gone, the window takes the
     // keyboard back unless another shown window of the program has it. Without a

@@ -7,10 +7,11 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <array>
+#include <cstddef>
 
 class QAction;
 class QComboBox;
-class QMenu;
 
 namespace kelvaro {
 
@@ -21,6 +22,28 @@ class AppState;
 // The file list's only entry when a folder holds no picture or package.
 inline const QString kNoneEntry = QStringLiteral("[none]");
 
+// The items of the main window's menus, as a person reads them there.
+enum class MenuItem {
+    // File
+    createPackage,      // Create .KVF
+    savePackagePicture, // save image from .KVF
+    thumbnails,         // view Thumbnails, shown only when the kv_thumb tool is there
+    html,               // Create HTML, shown only when the kv_html tool is there
+    options,
+    print,
+    exit,
+    // Image
+    rename,
+    remove, // Delete
+    edit,
+    search,
+    slideShow,
+    allTypes, // Show all picture types, a check item
+    // Help
+    manual,
+    about,
+};
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -30,34 +53,27 @@ public:
     static constexpr int kClientWidth = 209;
     static constexpr int kClientHeight = 373;
 
-    // Controls.
-    QComboBox* Drive1 = nullptr;
-    Label* filepath = nullptr;
-    ListBox* dirlist = nullptr;
-    ListBox* filelist = nullptr;
-    ListBox* kvflist = nullptr;
-    Label* txtdata = nullptr;
-    QTimer* ss_timer = nullptr;
+    // The controls features drive. Each keeps the object name skins, messages and
+    // accessibility tools know it by (in brackets).
+    QComboBox& driveList() { return *driveList_; } // (Drive1)
+    const QComboBox& driveList() const { return *driveList_; }
+    Label& pathLabel() { return *pathLabel_; } // the folder shown (filepath)
+    const Label& pathLabel() const { return *pathLabel_; }
+    ListBox& folderList() { return *folderList_; } // (dirlist)
+    const ListBox& folderList() const { return *folderList_; }
+    ListBox& fileList() { return *fileList_; } // pictures and packages (filelist)
+    const ListBox& fileList() const { return *fileList_; }
+    ListBox& packageList() { return *packageList_; } // the open package's pictures (kvflist)
+    const ListBox& packageList() const { return *packageList_; }
+    Label& infoLabel() { return *infoLabel_; } // descriptions and notes (txtdata)
+    const Label& infoLabel() const { return *infoLabel_; }
+    QTimer& slideTimer() { return *slideTimer_; } // the slide show's step (ss_timer)
+    // A menu item; its object name is the one the menus have always had.
+    QAction& menuItem(MenuItem item) { return *menuItems_[std::size_t(item)]; }
 
-    // Menus and their items.
-    QMenu* file_menu = nullptr;
-    QAction* file_createkvf = nullptr;
-    QAction* file_savekvf = nullptr;
-    QAction* file_thumbnails = nullptr;
-    QAction* file_html = nullptr;
-    QAction* file_options = nullptr;
-    QAction* file_print = nullptr;
-    QAction* exit_menu = nullptr;
-    QMenu* image_menu = nullptr;
-    QAction* image_rename = nullptr;
-    QAction* image_delete = nullptr;
-    QAction* image_edit = nullptr;
-    QAction* image_search = nullptr;
-    QAction* image_slideshow = nullptr;
-    QAction* image_alltypes = nullptr;
-    QMenu* menu_help = nullptr;
-    QAction* help_manual = nullptr;
-    QAction* help_about = nullptr;
+    // While a package is open its pictures list shows, and slide show and edit,
+    // which work on the folder's files, are off.
+    void showPackageList(bool shown);
 
     // The window's background picture (the built-in one or the skin's).
     void setBackgroundPicture(const QPixmap& picture);
@@ -97,6 +113,14 @@ private:
 
     AppState& m_;
     QPointer<QWidget> lastFocus_;
+    QComboBox* driveList_ = nullptr;
+    Label* pathLabel_ = nullptr;
+    ListBox* folderList_ = nullptr;
+    ListBox* fileList_ = nullptr;
+    ListBox* packageList_ = nullptr;
+    Label* infoLabel_ = nullptr;
+    QTimer* slideTimer_ = nullptr;
+    std::array<QAction*, std::size_t(MenuItem::about) + 1> menuItems_{};
 };
 
 } // namespace kelvaro

@@ -44,14 +44,14 @@ TEST(AccessibleNames, EveryFocusableControlOfEveryWindowIsNamed) {
     app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
-    clickRow(*main.filelist, QStringLiteral("a.jpg"));
+    clickRow(main.fileList(), QStringLiteral("a.jpg"));
 
     const auto named = [](QWidget& control) {
         return QAccessible::queryAccessibleInterface(&control)->text(QAccessible::Name);
     };
-    EXPECT_EQ(named(*main.dirlist), QStringLiteral("Folders"));
-    EXPECT_EQ(named(*main.filelist), QStringLiteral("Pictures"));
-    EXPECT_EQ(named(*main.txtdata), QStringLiteral("Description"));
+    EXPECT_EQ(named(main.folderList()), QStringLiteral("Folders"));
+    EXPECT_EQ(named(main.fileList()), QStringLiteral("Pictures"));
+    EXPECT_EQ(named(main.infoLabel()), QStringLiteral("Description"));
     auto unnamed = unnamedControls();
     EXPECT_TRUE(unnamed.isEmpty())
         << "main and image windows: " << unnamed.join(", ").toStdString();
@@ -60,11 +60,12 @@ TEST(AccessibleNames, EveryFocusableControlOfEveryWindowIsNamed) {
         const char* window;
         std::function<void()> open;
     } windows[] = {
-        {"search", [&] { pressShortcut(main, main.image_search->shortcut()); }},
-        {"describe", [&] { clickOn(*main.txtdata); }},
-        {"options", [&] { pressShortcut(main, main.file_options->shortcut()); }},
-        {"rename", [&] { pressShortcut(main, main.image_rename->shortcut()); }},
-        {"package creation", [&] { pressShortcut(main, main.file_createkvf->shortcut()); }},
+        {"search", [&] { pressShortcut(main, main.menuItem(MenuItem::search).shortcut()); }},
+        {"describe", [&] { clickOn(main.infoLabel()); }},
+        {"options", [&] { pressShortcut(main, main.menuItem(MenuItem::options).shortcut()); }},
+        {"rename", [&] { pressShortcut(main, main.menuItem(MenuItem::rename).shortcut()); }},
+        {"package creation",
+         [&] { pressShortcut(main, main.menuItem(MenuItem::createPackage).shortcut()); }},
     };
     const auto shownWindows = [] {
         QSet<QWidget*> shown;

@@ -63,7 +63,7 @@ TEST(Manual, OpensWithF1AndItsLinksLeadToTheirSections) {
     app.finishStartup();
     ASSERT_TRUE(QFile::copy(QStringLiteral(KELVARO_MANUAL),
                             app.m().toolFile(QStringLiteral("kelvaro.html"))));
-    pressShortcut(app.main(), app.main().help_manual->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::manual).shortcut());
     auto* help = shownWindow<HelpWindow>();
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help));

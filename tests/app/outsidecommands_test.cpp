@@ -35,16 +35,16 @@ protected:
     // Clicks the folder entry, then the file.
     void select(const QString& folderEntry, const QString& file) {
         pickFolder(folderEntry);
-        clickRow(*app.main().filelist, file);
-        ASSERT_EQ(app.main().filelist->text(), file);
+        clickRow(app.main().fileList(), file);
+        ASSERT_EQ(app.main().fileList().text(), file);
     }
 
     void pickFolder(const QString& folderEntry) {
-        clickRow(*app.main().dirlist, folderEntry);
-        ASSERT_EQ(app.main().dirlist->text(), folderEntry);
+        clickRow(app.main().folderList(), folderEntry);
+        ASSERT_EQ(app.main().folderList().text(), folderEntry);
     }
 
-    void chooseEdit() { chooseMenuItem(*app.main().image_menu, *app.main().image_edit); }
+    void chooseEdit() { chooseMenuItem(app.main().menuItem(MenuItem::edit)); }
 
     RecordingProgramStarter::Start lastStart() const {
         return app.doubles.programs->started.back();
@@ -72,7 +72,7 @@ TEST_F(OutsidePrograms, EditStartsTheEditorWithThePicturePathAsOneArgument) {
         pickFolder(c.folderEntry);
         // No file picked is arranged: every click in the list picks one.
         if (c.file.isEmpty())
-            app.main().filelist->clearSelection();
+            app.main().fileList().clearSelection();
         else
             select(c.folderEntry, c.file);
         const auto before = app.doubles.programs->started.size();
@@ -99,10 +99,12 @@ TEST_F(OutsidePrograms, CompanionToolsGetTheCurrentFolder) {
         const char* tool;
         QString folderEntry, argument;
     } cases[] = {
-        {app.main().file_html, "kv_html", QStringLiteral("my trip; $(x)"), trip},
-        {app.main().file_thumbnails, "kv_thumb", QStringLiteral("my trip; $(x)"), trip},
-        {app.main().file_html, "kv_html", QStringLiteral("."), pictures.path()},
-        {app.main().file_thumbnails, "kv_thumb", QStringLiteral(".."), pictures.path()},
+        {&app.main().menuItem(MenuItem::html), "kv_html", QStringLiteral("my trip; $(x)"), trip},
+        {&app.main().menuItem(MenuItem::thumbnails), "kv_thumb", QStringLiteral("my trip; $(x)"),
+         trip},
+        {&app.main().menuItem(MenuItem::html), "kv_html", QStringLiteral("."), pictures.path()},
+        {&app.main().menuItem(MenuItem::thumbnails), "kv_thumb", QStringLiteral(".."),
+         pictures.path()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool + (" " + c.folderEntry.toStdString()));
@@ -119,12 +121,12 @@ TEST_F(OutsidePrograms, CompanionToolSelectsTheFirstFolderEntryWhenNoneIs) {
     // ".." empties the file list; then no folder entry is selected, as before the
     // first pick after start-up (arranged: no click leaves a list so).
     pickFolder(QStringLiteral(".."));
-    ASSERT_EQ(app.main().filelist->items(), QStringList{"[none]"});
-    app.main().dirlist->clearSelection();
-    ASSERT_TRUE(app.main().dirlist->text().isEmpty());
-    pressShortcut(app.main(), app.main().file_thumbnails->shortcut());
-    EXPECT_EQ(app.main().dirlist->text(), app.main().dirlist->list(0));
-    EXPECT_TRUE(app.main().filelist->items().contains(QStringLiteral("a.jpg")));
+    ASSERT_EQ(app.main().fileList().items(), QStringList{"[none]"});
+    app.main().folderList().clearSelection();
+    ASSERT_TRUE(app.main().folderList().text().isEmpty());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::thumbnails).shortcut());
+    EXPECT_EQ(app.main().folderList().text(), app.main().folderList().list(0));
+    EXPECT_TRUE(app.main().fileList().items().contains(QStringLiteral("a.jpg")));
     EXPECT_EQ(lastStart().arguments, QStringList{app.main().currentFolder()});
 }
 
@@ -133,7 +135,7 @@ TEST_F(OutsidePrograms, AProgramThatCannotStartIsNamed) {
     setOption(app.m(), &ProgramOptions::editor, QStringLiteral("/nowhere/editor"));
     select(QStringLiteral("."), QStringLiteral("a.jpg"));
     chooseEdit();
-    pressShortcut(app.main(), app.main().file_html->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::html).shortcut());
     ASSERT_EQ(app.doubles.messages->texts.size(), 2);
     EXPECT_TRUE(app.doubles.messages->texts[0].contains(QStringLiteral("/nowhere/editor")));
     EXPECT_TRUE(
@@ -149,7 +151,7 @@ TEST_F(OutsidePrograms, ManualOpensInTheHelpWindowOrSaysItIsMissing) {
         }
         return found;
     };
-    pressShortcut(app.main(), app.main().help_manual->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::manual).shortcut());
     ASSERT_EQ(helpWindows().size(), 1);
     auto* help = helpWindows().front();
     EXPECT_TRUE(help->isVisible());
@@ -168,13 +170,13 @@ TEST_F(OutsidePrograms, ManualOpensInTheHelpWindowOrSaysItIsMissing) {
     pressShortcut(*app.m().image(), QKeySequence(Qt::Key_F1));
     EXPECT_FALSE(help->isVisible());
 
-    pressShortcut(app.main(), app.main().help_manual->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::manual).shortcut());
     EXPECT_EQ(helpWindows().size(), 1);
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->manual->toPlainText().trimmed(), QStringLiteral("Guide to the lists"));
 
     // A dialog that disables the main window leaves the manual usable.
-    pressShortcut(app.main(), app.main().file_options->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::options).shortcut());
     auto* options = shownWindow<OptionsDialog>();
     ASSERT_NE(options, nullptr);
     EXPECT_FALSE(app.main().isEnabled());
@@ -195,8 +197,8 @@ TEST(CompanionTools, ItemsShowOnlyForToolsBesideTheProgram) {
     Application app(own.path(), std::move(doubles.platform));
     app.module().setToolFolder(tools.path());
     ASSERT_TRUE(app.Main(QString()));
-    EXPECT_TRUE(app.mainWindow().file_html->isVisible());
-    EXPECT_FALSE(app.mainWindow().file_thumbnails->isVisible());
+    EXPECT_TRUE(app.mainWindow().menuItem(MenuItem::html).isVisible());
+    EXPECT_FALSE(app.mainWindow().menuItem(MenuItem::thumbnails).isVisible());
 }
 
 TEST(WebAddress, OnlyHttpAndHttpsAddressesGoToTheBrowser) {

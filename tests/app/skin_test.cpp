@@ -183,18 +183,21 @@ TEST(SkinAtStartup, MainWindowTakesTextColourAndPictureButNoButtonColour) {
     Application app(folder.path(), std::move(doubles.platform));
     ASSERT_TRUE(app.Main(QString()));
     auto& w = app.mainWindow();
-    EXPECT_EQ(w.filepath->palette().color(QPalette::WindowText), QColor(Qt::blue));
-    EXPECT_EQ(w.txtdata->palette().color(QPalette::WindowText), QColor(Qt::blue));
-    EXPECT_EQ(w.dirlist->palette().color(QPalette::Base), bgr(0x404040));
-    EXPECT_EQ(w.filelist->palette().color(QPalette::Base), bgr(0x404040));
+    // The skin names the controls by their object names.
+    auto& path = child<Label>(w, "filepath");
+    auto& folders = child<ListBox>(w, "dirlist");
+    EXPECT_EQ(path.palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(child<Label>(w, "txtdata").palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(folders.palette().color(QPalette::Base), bgr(0x404040));
+    EXPECT_EQ(child<ListBox>(w, "filelist").palette().color(QPalette::Base), bgr(0x404040));
     const auto background = w.centralWidget()->palette().brush(QPalette::Window).textureImage();
     ASSERT_EQ(background.size(), QSize(30, 40));
     EXPECT_EQ(background.pixelColor(0, 0), QColor(Qt::yellow));
 
     // What a person sees: the path in blue, the lists on dark grey, the picture behind.
-    EXPECT_GT(pixelsOf(*w.filepath, Qt::blue, 100), 0);
-    EXPECT_GT(pixelsOf(*w.dirlist->viewport(), bgr(0x404040)),
-              w.dirlist->viewport()->width() * w.dirlist->viewport()->height() / 2);
+    EXPECT_GT(pixelsOf(path, Qt::blue, 100), 0);
+    EXPECT_GT(pixelsOf(*folders.viewport(), bgr(0x404040)),
+              folders.viewport()->width() * folders.viewport()->height() / 2);
     EXPECT_GT(pixelsOf(*w.centralWidget(), Qt::yellow), 0);
 }
 
@@ -237,35 +240,37 @@ TEST(SkinAtStartup, EveryWindowOfTheSkinTakesItsColoursAndPicture) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.module().splash_done(); }, 5000));
     auto& main = app.mainWindow();
     // Arranged: the folder walked to, as RunningApp::walkTo does.
-    main.filepath->setCaption(pictures.path());
-    const auto pressOnMain = [&](const QAction* item) { pressShortcut(main, item->shortcut()); };
+    main.pathLabel().setCaption(pictures.path());
+    const auto pressOnMain = [&](MenuItem item) {
+        pressShortcut(main, main.menuItem(item).shortcut());
+    };
     const std::map<QString, std::function<void()>> open{
         {"frmdescribe",
          [&] {
-             clickRow(*main.filelist, QStringLiteral("a.jpg"));
-             clickOn(*main.txtdata);
+             clickRow(main.fileList(), QStringLiteral("a.jpg"));
+             clickOn(main.infoLabel());
          }},
-        {"frmsearch", [&] { pressOnMain(main.image_search); }},
+        {"frmsearch", [&] { pressOnMain(MenuItem::search); }},
         {"frmoptions",
          [&] {
              setOption(app.module(), &ProgramOptions::password, QString());
-             pressOnMain(main.file_options);
+             pressOnMain(MenuItem::options);
          }},
         {"frmpassword",
          [&] {
              setOption(app.module(), &ProgramOptions::password, QStringLiteral("secret"));
-             pressOnMain(main.file_options);
+             pressOnMain(MenuItem::options);
          }},
-        {"frmkvfsave", [&] { pressOnMain(main.file_createkvf); }},
+        {"frmkvfsave", [&] { pressOnMain(MenuItem::createPackage); }},
         {"frmrename",
          [&] {
-             clickRow(*main.filelist, QStringLiteral("a.jpg"));
-             pressOnMain(main.image_rename);
+             clickRow(main.fileList(), QStringLiteral("a.jpg"));
+             pressOnMain(MenuItem::rename);
          }},
         {"frmLogin",
          [&] {
-             clickRow(*main.filelist, QStringLiteral("locked.kvf"));
-             clickRow(*main.kvflist, QStringLiteral("a"));
+             clickRow(main.fileList(), QStringLiteral("locked.kvf"));
+             clickRow(main.packageList(), QStringLiteral("a"));
          }},
     };
     for (const auto& w : windows) {

@@ -40,7 +40,7 @@ TEST(Startup, SplashWaitsForItsThirdTickWithTheWindowsDisabled) {
     // the disabled main window takes no keys.
     clickOn(*splash.Image1);
     EXPECT_TRUE(splash.isVisible());
-    pressShortcut(app.mainWindow(), app.mainWindow().help_manual->shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::manual).shortcut());
     EXPECT_EQ(shownWindow("helpwindow"), nullptr);
     EXPECT_FALSE(app.module().splash_done()) << "the checks above ran after the splash";
 
@@ -78,7 +78,7 @@ TEST(Startup, CommandLinePictureIsOnScreenWhileTheSplashCounts) {
         return !shot.isNull() && shot.toImage().pixelColor(1, 1) == colour;
     };
     EXPECT_TRUE(QTest::qWaitFor(onScreen, 4000)) << "the picture was not painted";
-    EXPECT_EQ(app.mainWindow().filelist->text(), QStringLiteral("first.bmp"));
+    EXPECT_EQ(app.mainWindow().fileList().text(), QStringLiteral("first.bmp"));
     EXPECT_TRUE(app.splash().isVisible());
     EXPECT_FALSE(app.mainWindow().isEnabled());
     EXPECT_FALSE(image.isEnabled());
@@ -152,9 +152,9 @@ TEST(Startup, MainWindowLayout) {
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Kelvaro 4"));
     EXPECT_EQ(main.centralWidget()->size(), QSize(209, 373));
     EXPECT_EQ(main.minimumSize(), main.maximumSize());
-    EXPECT_TRUE(main.kvflist->isHidden());
-    EXPECT_FALSE(main.file_html->isVisible());
-    EXPECT_FALSE(main.file_thumbnails->isVisible());
+    EXPECT_TRUE(main.packageList().isHidden());
+    EXPECT_FALSE(main.menuItem(MenuItem::html).isVisible());
+    EXPECT_FALSE(main.menuItem(MenuItem::thumbnails).isVisible());
 }
 
 // Every item of the main window's menus, chosen as a person chooses it: its
@@ -171,9 +171,9 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
     app.doubles.printer->outputFile = out.filePath(QStringLiteral("page.pdf"));
     app.walkTo(pictures.path());
     auto& main = app.main();
-    clickRow(*main.filelist, QStringLiteral("a.jpg"));
-    ASSERT_EQ(main.filelist->text(), QStringLiteral("a.jpg"));
-    ASSERT_TRUE(main.filelist->hasFocus());
+    clickRow(main.fileList(), QStringLiteral("a.jpg"));
+    ASSERT_EQ(main.fileList().text(), QStringLiteral("a.jpg"));
+    ASSERT_TRUE(main.fileList().hasFocus());
     auto& messages = *app.doubles.messages;
     auto& started = app.doubles.programs->started;
 
@@ -200,38 +200,38 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
         QKeySequence shortcut;
         std::function<void()> seen;
     } items[] = {
-        {main.file_createkvf, "&Create .KVF", Qt::CTRL | Qt::Key_C,
+        {&child<QAction>(main, "file_createkvf"), "&Create .KVF", Qt::CTRL | Qt::Key_C,
          [&] { windowShown("frmkvfsave"); }},
-        {main.file_savekvf, "&save image from .KVF", Qt::CTRL | Qt::Key_S,
+        {&child<QAction>(main, "file_savekvf"), "&save image from .KVF", Qt::CTRL | Qt::Key_S,
          [&] {
-             EXPECT_EQ(main.txtdata->caption(),
+             EXPECT_EQ(main.infoLabel().caption(),
                        QStringLiteral("You must be in a .KVF with image selected to save."));
          }},
-        {main.file_thumbnails, "view &Thumbnails", Qt::CTRL | Qt::Key_T,
+        {&child<QAction>(main, "file_thumbnails"), "view &Thumbnails", Qt::CTRL | Qt::Key_T,
          [&] { startedWith(tool("kv_thumb"), main.currentFolder()); }},
-        {main.file_html, "Create &HTML", Qt::CTRL | Qt::Key_H,
+        {&child<QAction>(main, "file_html"), "Create &HTML", Qt::CTRL | Qt::Key_H,
          [&] { startedWith(tool("kv_html"), main.currentFolder()); }},
-        {main.file_options, "&Options", Qt::CTRL | Qt::Key_O,
+        {&child<QAction>(main, "file_options"), "&Options", Qt::CTRL | Qt::Key_O,
          [&] {
              EXPECT_FALSE(main.isEnabled());
              windowShown("frmoptions");
              EXPECT_TRUE(main.isEnabled());
          }},
-        {main.file_print, "&Print", Qt::CTRL | Qt::Key_P,
+        {&child<QAction>(main, "file_print"), "&Print", Qt::CTRL | Qt::Key_P,
          [&] {
              EXPECT_EQ(app.doubles.printer->pagesPrinted, 1);
              EXPECT_TRUE(QFile::exists(app.doubles.printer->outputFile));
-             EXPECT_EQ(main.txtdata->caption(), QStringLiteral("print complete."));
+             EXPECT_EQ(main.infoLabel().caption(), QStringLiteral("print complete."));
          }},
-        {main.exit_menu, "e&Xit", Qt::CTRL | Qt::Key_X,
+        {&child<QAction>(main, "exit_menu"), "e&Xit", Qt::CTRL | Qt::Key_X,
          [&] { EXPECT_EQ(app.doubles.endProgramCalls, 1); }},
-        {main.image_rename, "&Rename", Qt::CTRL | Qt::Key_R,
+        {&child<QAction>(main, "image_rename"), "&Rename", Qt::CTRL | Qt::Key_R,
          [&] {
              EXPECT_FALSE(main.isEnabled());
              windowShown("frmrename");
              EXPECT_TRUE(main.isEnabled());
          }},
-        {main.image_delete, "&Delete", Qt::CTRL | Qt::Key_D,
+        {&child<QAction>(main, "image_delete"), "&Delete", Qt::CTRL | Qt::Key_D,
          [&] {
              EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Are you sure you wish to "
                                                                   "delete ") +
@@ -239,13 +239,14 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
              EXPECT_EQ(messages.buttonSets.back(), Buttons::yesNoDefaultNo);
              EXPECT_TRUE(QFile::exists(pictures.file(QStringLiteral("a.jpg")))) << "answered No";
          }},
-        {main.image_edit, "&Edit", QKeySequence(),
+        {&child<QAction>(main, "image_edit"), "&Edit", QKeySequence(),
          [&] {
              startedWith(QStringLiteral("/opt/paint/editor"),
                          main.folderText() + QStringLiteral("a.jpg"));
          }},
-        {main.image_search, "&Search", Qt::CTRL | Qt::Key_E, [&] { windowShown("frmsearch"); }},
-        {main.image_slideshow, "S&lide Show", Qt::CTRL | Qt::Key_L,
+        {&child<QAction>(main, "image_search"), "&Search", Qt::CTRL | Qt::Key_E,
+         [&] { windowShown("frmsearch"); }},
+        {&child<QAction>(main, "image_slideshow"), "S&lide Show", Qt::CTRL | Qt::Key_L,
          [&] {
              auto& full = app.app->fullScreen();
              EXPECT_TRUE(full.isVisible());
@@ -256,8 +257,9 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
              EXPECT_FALSE(app.m().slideshowOn(SlideShowKind::folder));
              EXPECT_TRUE(main.isEnabled());
          }},
-        {main.help_manual, "&Manual", Qt::Key_F1, [&] { windowShown("helpwindow"); }},
-        {main.help_about, "&About", Qt::CTRL | Qt::Key_F1,
+        {&child<QAction>(main, "help_manual"), "&Manual", Qt::Key_F1,
+         [&] { windowShown("helpwindow"); }},
+        {&child<QAction>(main, "help_about"), "&About", Qt::CTRL | Qt::Key_F1,
          [&] {
              auto& about = app.app->splash();
              EXPECT_TRUE(about.isVisible());
@@ -277,7 +279,7 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
             started.clear();
             app.doubles.endProgramCalls = 0;
             app.doubles.printer->pagesPrinted = 0;
-            main.txtdata->setCaption(QString());
+            main.infoLabel().setCaption(QString());
             // Each item starts from the main window, as a person at it does.
             ASSERT_TRUE(main.isEnabled());
             if (byMenu || item.shortcut.isEmpty()) {
@@ -288,7 +290,8 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
                 pressShortcut(main, item.shortcut);
             }
             item.seen();
-            EXPECT_EQ(app.doubles.endProgramCalls, item.item == main.exit_menu ? 1 : 0)
+            EXPECT_EQ(app.doubles.endProgramCalls,
+                      item.item == &main.menuItem(MenuItem::exit) ? 1 : 0)
                 << "only e&Xit ends the program";
         }
     }
@@ -297,9 +300,10 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
     // the Image menu, E chooses Edit.
     started.clear();
     pressShortcut(main, QKeySequence(Qt::ALT | Qt::Key_I));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.image_menu->isVisible(); }, 1000));
-    QTest::keyClick(main.image_menu, Qt::Key_E);
-    EXPECT_FALSE(main.image_menu->isVisible());
+    auto& imageMenu = child<QMenu>(main, "image_menu");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return imageMenu.isVisible(); }, 1000));
+    QTest::keyClick(&imageMenu, Qt::Key_E);
+    EXPECT_FALSE(imageMenu.isVisible());
     startedWith(QStringLiteral("/opt/paint/editor"), main.folderText() + QStringLiteral("a.jpg"));
 }
 
@@ -337,7 +341,7 @@ TEST(Startup, SkinPictureIsTheImageWindowsFirstPicture) {
 TEST(Startup, AboutBoxShowsTheLinkAndClosesOnThePicture) {
     RunningApp app;
     app.finishStartup();
-    pressShortcut(app.main(), app.main().help_about->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::about).shortcut());
     auto& splash = app.app->splash();
     ASSERT_EQ(shownWindow<SplashWindow>(), &splash);
     EXPECT_TRUE(splash.Label2->isVisible());
@@ -359,7 +363,7 @@ TEST(Startup, AboutBoxShowsTheLinkAndClosesOnThePicture) {
     EXPECT_EQ(shownWindow<SplashWindow>(), nullptr);
 
     // Shown again, it is the About box again.
-    pressShortcut(app.main(), app.main().help_about->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::about).shortcut());
     EXPECT_TRUE(splash.isVisible());
     EXPECT_TRUE(splash.Label2->isVisible());
     EXPECT_FALSE(splash.Timer1->isActive());
@@ -368,7 +372,7 @@ TEST(Startup, AboutBoxShowsTheLinkAndClosesOnThePicture) {
 TEST(Startup, HomePageLinkStartsTheBrowserWithTheAddressAsOneArgument) {
     RunningApp app(QString(), Settings{"5", "1", "0", "", "/opt/my browser/run", ""});
     app.finishStartup();
-    pressShortcut(app.main(), app.main().help_about->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::about).shortcut());
     clickOn(*app.app->splash().Label2);
     ASSERT_EQ(app.doubles.programs->started.size(), 1u);
     EXPECT_EQ(app.doubles.programs->started[0].program, QStringLiteral("/opt/my browser/run"));
@@ -382,9 +386,9 @@ TEST(Startup, HomePageLinkStartsTheBrowserWithTheAddressAsOneArgument) {
 TEST(Startup, ExitAndTheCloseBoxEndTheProgramAtOnce) {
     RunningApp app;
     app.finishStartup();
-    pressShortcut(app.main(), app.main().exit_menu->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::exit).shortcut());
     EXPECT_EQ(app.doubles.endProgramCalls, 1);
-    chooseMenuItem(*app.main().file_menu, *app.main().exit_menu);
+    chooseMenuItem(app.main().menuItem(MenuItem::exit));
     EXPECT_EQ(app.doubles.endProgramCalls, 2);
     // The close box: the windowing system asks the window to close.
     app.main().close();
@@ -400,8 +404,8 @@ TEST(Startup, CompanionToolItemsFollowTheProgramFolder) {
     auto doubles = makeTestPlatform();
     Application app(folder.path(), std::move(doubles.platform));
     ASSERT_TRUE(app.Main(QString()));
-    EXPECT_FALSE(app.mainWindow().file_html->isVisible());
-    EXPECT_TRUE(app.mainWindow().file_thumbnails->isVisible());
+    EXPECT_FALSE(app.mainWindow().menuItem(MenuItem::html).isVisible());
+    EXPECT_TRUE(app.mainWindow().menuItem(MenuItem::thumbnails).isVisible());
 }
 
 } // namespace

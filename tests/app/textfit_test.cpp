@@ -188,7 +188,7 @@ TEST(TextFit, RunsAtTheScaleItsEnvironmentAsksWithTheDialogFont) {
 
     // The program's windows use the dialog font, found on this machine, in pixels
     // that scale with the windows.
-    const QFontInfo used(app.main().filelist->font());
+    const QFontInfo used(app.main().fileList().font());
     EXPECT_EQ(used.family(), dialogFont().family());
     EXPECT_EQ(used.pixelSize(), dialogFont().pixelSize());
 }
@@ -219,7 +219,7 @@ const QString kPackage = QStringLiteral("p.kvf");
 // The main window on the picture folder with the picture picked.
 MainWindow& onPicture(RunningApp& app, Pictures& pictures) {
     app.walkTo(pictures.path());
-    clickRow(*app.main().filelist, kPicture);
+    clickRow(app.main().fileList(), kPicture);
     return app.main();
 }
 
@@ -239,8 +239,8 @@ PackageRecord packageEntry(const char* name, bool login, bool mature) {
 QWidget* pickInPackage(RunningApp& app, Pictures& pictures, const QString& entry,
                        const char* window) {
     auto& main = onPicture(app, pictures);
-    clickRow(*main.filelist, kPackage);
-    clickRow(*main.kvflist, entry);
+    clickRow(main.fileList(), kPackage);
+    clickRow(main.packageList(), entry);
     return shownWindow(window);
 }
 
@@ -265,40 +265,46 @@ const Opening kOpenings[] = {
     Opening{"savenote", false, true,
             [](RunningApp& app, Pictures& pictures) -> QWidget* {
                 auto& main = onPicture(app, pictures);
-                pressShortcut(main, main.file_savekvf->shortcut());
-                EXPECT_FALSE(main.txtdata->caption().isEmpty());
+                pressShortcut(main, main.menuItem(MenuItem::savePackagePicture).shortcut());
+                EXPECT_FALSE(main.infoLabel().caption().isEmpty());
                 return &main;
             }},
     Opening{"about", false, true,
             [](RunningApp& app, Pictures& pictures) -> QWidget* {
-                pressShortcut(onPicture(app, pictures), app.main().help_about->shortcut());
+                pressShortcut(onPicture(app, pictures),
+                              app.main().menuItem(MenuItem::about).shortcut());
                 EXPECT_TRUE(app.app->splash().Label2->isVisible());
                 return shownWindow<SplashWindow>();
             }},
     Opening{"options", false, true,
             [](RunningApp& app, Pictures& pictures) {
-                return byShortcut(app, pictures, app.main().file_options, "frmoptions");
+                return byShortcut(app, pictures, &app.main().menuItem(MenuItem::options),
+                                  "frmoptions");
             }},
     Opening{"optionspassword", true, true,
             [](RunningApp& app, Pictures& pictures) {
-                return byShortcut(app, pictures, app.main().file_options, "frmpassword");
+                return byShortcut(app, pictures, &app.main().menuItem(MenuItem::options),
+                                  "frmpassword");
             }},
     Opening{"rename", false, true,
             [](RunningApp& app, Pictures& pictures) {
-                return byShortcut(app, pictures, app.main().image_rename, "frmrename");
+                return byShortcut(app, pictures, &app.main().menuItem(MenuItem::rename),
+                                  "frmrename");
             }},
     Opening{"describe", false, true,
             [](RunningApp& app, Pictures& pictures) -> QWidget* {
-                clickOn(*onPicture(app, pictures).txtdata);
+                clickOn(onPicture(app, pictures).infoLabel());
                 return shownWindow("frmdescribe");
             }},
     Opening{"search", false, true,
             [](RunningApp& app, Pictures& pictures) {
-                return byShortcut(app, pictures, app.main().image_search, "frmsearch");
+                return byShortcut(app, pictures, &app.main().menuItem(MenuItem::search),
+                                  "frmsearch");
             }},
     Opening{"createkvf", false, true,
             [](RunningApp& app, Pictures& pictures) {
-                return byShortcut(app, pictures, app.main().file_createkvf, "frmkvfsave");
+                return byShortcut(app, pictures, &app.main().menuItem(MenuItem::createPackage),
+                                  "frmkvfsave");
             }},
     Opening{"login", false, true,
             [](RunningApp& app, Pictures& pictures) {
@@ -310,12 +316,14 @@ const Opening kOpenings[] = {
             }},
     Opening{"fullscreen", false, true,
             [](RunningApp& app, Pictures& pictures) -> QWidget* {
-                pressShortcut(onPicture(app, pictures), app.main().image_slideshow->shortcut());
+                pressShortcut(onPicture(app, pictures),
+                              app.main().menuItem(MenuItem::slideShow).shortcut());
                 return &app.app->fullScreen();
             }},
     Opening{"manual", false, true,
             [](RunningApp& app, Pictures& pictures) {
-                return byShortcut(app, pictures, app.main().help_manual, "helpwindow");
+                return byShortcut(app, pictures, &app.main().menuItem(MenuItem::manual),
+                                  "helpwindow");
             }},
 };
 

@@ -35,15 +35,15 @@ TEST(AllPictureTypes, MenuItemWidensTheFileListAndIsKeptPerUser) {
         app.finishStartup();
         app.walkTo(pictures.path());
         auto& main = app.main();
-        EXPECT_FALSE(main.image_alltypes->isChecked());
-        EXPECT_EQ(main.filelist->items(), own);
+        EXPECT_FALSE(main.menuItem(MenuItem::allTypes).isChecked());
+        EXPECT_EQ(main.fileList().items(), own);
 
-        chooseMenuItem(*main.image_menu, *main.image_alltypes);
-        EXPECT_TRUE(main.image_alltypes->isChecked());
-        EXPECT_EQ(main.filelist->items(), all);
-        EXPECT_EQ(main.filelist->text(), QStringLiteral("a.jpg")) << "the pick stays";
+        chooseMenuItem(main.menuItem(MenuItem::allTypes));
+        EXPECT_TRUE(main.menuItem(MenuItem::allTypes).isChecked());
+        EXPECT_EQ(main.fileList().items(), all);
+        EXPECT_EQ(main.fileList().text(), QStringLiteral("a.jpg")) << "the pick stays";
 
-        clickRow(*main.filelist, QStringLiteral("c.webp"));
+        clickRow(main.fileList(), QStringLiteral("c.webp"));
         EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(52, 42));
         EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
     }
@@ -52,14 +52,14 @@ TEST(AllPictureTypes, MenuItemWidensTheFileListAndIsKeptPerUser) {
         app.finishStartup();
         app.walkTo(pictures.path());
         auto& main = app.main();
-        EXPECT_TRUE(main.image_alltypes->isChecked()) << "kept for the next start";
-        EXPECT_EQ(main.filelist->items(), all);
+        EXPECT_TRUE(main.menuItem(MenuItem::allTypes).isChecked()) << "kept for the next start";
+        EXPECT_EQ(main.fileList().items(), all);
 
-        clickRow(*main.filelist, QStringLiteral("d.tif"));
-        chooseMenuItem(*main.image_menu, *main.image_alltypes);
-        EXPECT_FALSE(main.image_alltypes->isChecked());
-        EXPECT_EQ(main.filelist->items(), own);
-        EXPECT_EQ(main.filelist->text(), QStringLiteral("a.jpg"))
+        clickRow(main.fileList(), QStringLiteral("d.tif"));
+        chooseMenuItem(main.menuItem(MenuItem::allTypes));
+        EXPECT_FALSE(main.menuItem(MenuItem::allTypes).isChecked());
+        EXPECT_EQ(main.fileList().items(), own);
+        EXPECT_EQ(main.fileList().text(), QStringLiteral("a.jpg"))
             << "a pick no longer listed gives way to the first entry";
     }
 }

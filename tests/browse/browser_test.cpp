@@ -27,10 +27,10 @@ TEST(Browser, PathChangeCascadesToTheFirstPicture) {
     app.walkTo(pictures.path());
 
     auto& main = app.main();
-    EXPECT_EQ(main.dirlist->items(), (QStringList{".", "..", "trips"}));
-    EXPECT_EQ(main.dirlist->text(), QStringLiteral("."));
-    EXPECT_EQ(main.filelist->items(), (QStringList{"A.gif", "b.jpg"}));
-    EXPECT_EQ(main.filelist->text(), QStringLiteral("A.gif"));
+    EXPECT_EQ(main.folderList().items(), (QStringList{".", "..", "trips"}));
+    EXPECT_EQ(main.folderList().text(), QStringLiteral("."));
+    EXPECT_EQ(main.fileList().items(), (QStringList{"A.gif", "b.jpg"}));
+    EXPECT_EQ(main.fileList().text(), QStringLiteral("A.gif"));
     EXPECT_EQ(main.folderText(), pictures.path() + QStringLiteral("./"));
     EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(52, 42));
 }
@@ -63,20 +63,20 @@ TEST(Browser, PickedDriveIsListed) {
         app.walkTo(pictures.path());
         auto& main = app.main();
         // The last volume: another than the one shown when there are two or more.
-        const int index = main.Drive1->count() - 1;
-        const auto volume = main.Drive1->itemText(index);
+        const int index = main.driveList().count() - 1;
+        const auto volume = main.driveList().itemText(index);
 
-        way.pick(*main.Drive1, index);
+        way.pick(main.driveList(), index);
 
-        EXPECT_EQ(main.Drive1->currentIndex(), index);
-        EXPECT_EQ(main.filepath->caption(), volume);
+        EXPECT_EQ(main.driveList().currentIndex(), index);
+        EXPECT_EQ(main.pathLabel().caption(), volume);
         auto folders = QDir(volume).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         folders.prepend(QStringLiteral("."));
         if (volume != QLatin1String("/"))
             folders.append(QStringLiteral(".."));
         sortForListBox(folders);
-        EXPECT_EQ(main.dirlist->items(), folders);
-        EXPECT_EQ(main.dirlist->text(), QStringLiteral("."));
+        EXPECT_EQ(main.folderList().items(), folders);
+        EXPECT_EQ(main.folderList().text(), QStringLiteral("."));
     }
 }
 
@@ -88,7 +88,7 @@ TEST(Browser, ListsOnlyVisiblePicturesAndPackages) {
     RunningApp app;
     app.m().setPackageLoader([](const QString&) { return succeeded(); });
     app.walkTo(pictures.path());
-    EXPECT_EQ(app.main().filelist->items(), (QStringList{"a.xgif", "p.kvf", "photo.JPG"}));
+    EXPECT_EQ(app.main().fileList().items(), (QStringList{"a.xgif", "p.kvf", "photo.JPG"}));
 }
 
 TEST(Browser, ClickedPictureSizesTheImageWindowToItsControl) {
@@ -102,8 +102,8 @@ TEST(Browser, ClickedPictureSizesTheImageWindowToItsControl) {
     const auto place = image.pos();
     ASSERT_EQ(image.imgwindow->size(), QSize(32, 22));
 
-    clickRow(*app.main().filelist, QStringLiteral("vga.jpg"));
-    EXPECT_EQ(app.main().filelist->text(), QStringLiteral("vga.jpg"));
+    clickRow(app.main().fileList(), QStringLiteral("vga.jpg"));
+    EXPECT_EQ(app.main().fileList().text(), QStringLiteral("vga.jpg"));
     EXPECT_EQ(image.imgwindow->size(), QSize(642, 482));
     EXPECT_EQ(image.size(), QSize(642, 482));
     EXPECT_EQ(image.imgwindow->pos(), QPoint(0, 0));
@@ -119,9 +119,9 @@ TEST(Browser, EmptyFolderShowsNoneAndKeepsThePicture) {
     const auto shown = app.m().image()->imgwindow->size();
 
     app.walkTo(empty);
-    EXPECT_EQ(app.main().filelist->items(), QStringList{"[none]"});
+    EXPECT_EQ(app.main().fileList().items(), QStringList{"[none]"});
     EXPECT_EQ(app.m().image()->imgwindow->size(), shown);
-    EXPECT_EQ(app.main().txtdata->caption(), QString());
+    EXPECT_EQ(app.main().infoLabel().caption(), QString());
 }
 
 TEST(Browser, PickedFolderIsPreviewedAndTheParentClearsTheFileList) {
@@ -154,13 +154,13 @@ TEST(Browser, PickedFolderIsPreviewedAndTheParentClearsTheFileList) {
     for (const auto& pick : picks) {
         SCOPED_TRACE(pick.folder);
         if (pick.key == Qt::Key_unknown)
-            clickRow(*main.dirlist, QString::fromLatin1(pick.folder));
+            clickRow(main.folderList(), QString::fromLatin1(pick.folder));
         else
-            pressKey(*main.dirlist, pick.key);
-        EXPECT_EQ(main.dirlist->text(), QString::fromLatin1(pick.folder));
-        EXPECT_EQ(main.filepath->caption(), pictures.path());
-        EXPECT_EQ(main.filelist->items(), pick.files);
-        EXPECT_EQ(main.filelist->text(), QString::fromLatin1(pick.selected));
+            pressKey(main.folderList(), pick.key);
+        EXPECT_EQ(main.folderList().text(), QString::fromLatin1(pick.folder));
+        EXPECT_EQ(main.pathLabel().caption(), pictures.path());
+        EXPECT_EQ(main.fileList().items(), pick.files);
+        EXPECT_EQ(main.fileList().text(), QString::fromLatin1(pick.selected));
         EXPECT_EQ(app.m().image()->imgwindow->size(), pick.picture);
     }
 }
@@ -173,9 +173,9 @@ TEST(Browser, SecondClickOnThePreviewedFolderKeepsTheSelection) {
     app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
-    clickRow(*main.filelist, QStringLiteral("b.jpg"));
-    clickRow(*main.dirlist, QStringLiteral("."));
-    EXPECT_EQ(main.filelist->text(), QStringLiteral("b.jpg"));
+    clickRow(main.fileList(), QStringLiteral("b.jpg"));
+    clickRow(main.folderList(), QStringLiteral("."));
+    EXPECT_EQ(main.fileList().text(), QStringLiteral("b.jpg"));
 }
 
 TEST(Browser, DoubleClicksWalkDownAndUp) {
@@ -189,26 +189,26 @@ TEST(Browser, DoubleClicksWalkDownAndUp) {
     auto& main = app.main();
     const auto& image = *app.m().image()->imgwindow;
 
-    doubleClickRow(*main.dirlist, QStringLiteral("trips"));
-    EXPECT_EQ(main.filepath->caption(), trips);
-    EXPECT_EQ(main.dirlist->text(), QStringLiteral("."));
-    EXPECT_EQ(main.filelist->items(), QStringList{"sea.jpg"});
-    EXPECT_EQ(main.filelist->text(), QStringLiteral("sea.jpg"));
+    doubleClickRow(main.folderList(), QStringLiteral("trips"));
+    EXPECT_EQ(main.pathLabel().caption(), trips);
+    EXPECT_EQ(main.folderList().text(), QStringLiteral("."));
+    EXPECT_EQ(main.fileList().items(), QStringList{"sea.jpg"});
+    EXPECT_EQ(main.fileList().text(), QStringLiteral("sea.jpg"));
     EXPECT_EQ(image.size(), QSize(10, 10));
 
     // A double click on "." does no more than its click.
-    doubleClickRow(*main.dirlist, QStringLiteral("."));
-    EXPECT_EQ(main.filepath->caption(), trips);
-    EXPECT_EQ(main.filelist->text(), QStringLiteral("sea.jpg"));
+    doubleClickRow(main.folderList(), QStringLiteral("."));
+    EXPECT_EQ(main.pathLabel().caption(), trips);
+    EXPECT_EQ(main.fileList().text(), QStringLiteral("sea.jpg"));
 
-    doubleClickRow(*main.dirlist, QStringLiteral(".."));
-    EXPECT_EQ(main.filepath->caption(), pictures.path());
-    EXPECT_EQ(main.dirlist->text(), QStringLiteral("."));
-    EXPECT_EQ(main.filelist->text(), QStringLiteral("a.jpg"));
+    doubleClickRow(main.folderList(), QStringLiteral(".."));
+    EXPECT_EQ(main.pathLabel().caption(), pictures.path());
+    EXPECT_EQ(main.folderList().text(), QStringLiteral("."));
+    EXPECT_EQ(main.fileList().text(), QStringLiteral("a.jpg"));
     EXPECT_EQ(image.size(), QSize(32, 22));
 
     app.walkTo(QStringLiteral("/"));
-    EXPECT_FALSE(main.dirlist->items().contains(QStringLiteral("..")));
+    EXPECT_FALSE(main.folderList().items().contains(QStringLiteral("..")));
 }
 
 TEST(Browser, FailureMessages) {
@@ -223,13 +223,13 @@ TEST(Browser, FailureMessages) {
     EXPECT_EQ(texts.at(0),
               QStringLiteral("There was an error with this image. It will not be displayed."));
 
-    auto& files = *app.main().filelist;
+    auto& files = app.main().fileList();
     clickRow(files, QStringLiteral("real.jpg"));
     const auto shown = app.m().image()->imgwindow->size();
     ASSERT_EQ(shown, QSize(22, 12));
     clickRow(files, QStringLiteral("fake.jpg"));
     EXPECT_EQ(app.m().image()->imgwindow->size(), shown);
-    EXPECT_EQ(app.main().txtdata->caption(), QString());
+    EXPECT_EQ(app.main().infoLabel().caption(), QString());
 
     QFile::remove(pictures.file(QStringLiteral("real.jpg")));
     clickRow(files, QStringLiteral("real.jpg"));
@@ -238,8 +238,8 @@ TEST(Browser, FailureMessages) {
     app.walkTo(pictures.path() + QStringLiteral("no such folder/"));
     EXPECT_EQ(texts.last(),
               QStringLiteral("There was a problem processing this image, folder or drive."));
-    EXPECT_EQ(app.main().dirlist->items(), (QStringList{".", ".."}));
-    EXPECT_EQ(app.main().dirlist->text(), QString());
+    EXPECT_EQ(app.main().folderList().items(), (QStringList{".", ".."}));
+    EXPECT_EQ(app.main().folderList().text(), QString());
 }
 
 TEST(Browser, SelectionShowsTheStoredDescription) {
@@ -249,7 +249,7 @@ TEST(Browser, SelectionShowsTheStoredDescription) {
     const auto folderText = (pictures.path() + QStringLiteral("./")).toStdString();
     ASSERT_TRUE(app.m().store().write({"sunset.jpg", folderText, "Evening at the lake", "lake"}));
     app.walkTo(pictures.path());
-    EXPECT_EQ(app.main().txtdata->caption(), QStringLiteral("Evening at the lake"));
+    EXPECT_EQ(app.main().infoLabel().caption(), QStringLiteral("Evening at the lake"));
 }
 
 TEST(Browser, NewSelectionResetsThePackageState) {
@@ -260,24 +260,22 @@ TEST(Browser, NewSelectionResetsThePackageState) {
     QStringList opened;
     app.m().setPackageLoader([&](const QString& path) {
         opened.append(path);
-        app.main().kvflist->show();
-        app.main().image_slideshow->setEnabled(false);
-        app.main().image_edit->setEnabled(false);
+        app.main().showPackageList(true);
         app.m().setPackageMode(true);
         return succeeded();
     });
     app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
-    clickRow(*main.filelist, QStringLiteral("b.KVF"));
+    clickRow(main.fileList(), QStringLiteral("b.KVF"));
     EXPECT_EQ(opened, QStringList{pictures.path() + QStringLiteral("./b.KVF")});
     app.m().setMatureOk(true);
     app.m().setPackageLogin({QStringLiteral("given"), QStringLiteral("secret")});
 
-    clickRow(*main.filelist, QStringLiteral("a.jpg"));
-    EXPECT_TRUE(main.kvflist->isHidden());
-    EXPECT_TRUE(main.image_slideshow->isEnabled());
-    EXPECT_TRUE(main.image_edit->isEnabled());
+    clickRow(main.fileList(), QStringLiteral("a.jpg"));
+    EXPECT_TRUE(main.packageList().isHidden());
+    EXPECT_TRUE(main.menuItem(MenuItem::slideShow).isEnabled());
+    EXPECT_TRUE(main.menuItem(MenuItem::edit).isEnabled());
     EXPECT_FALSE(app.m().kvf_mode());
     EXPECT_FALSE(app.m().mature_ok());
     EXPECT_TRUE(app.m().package().kvf_login.isEmpty());
@@ -300,9 +298,9 @@ TEST(Browser, CommandLineOpensThePictureKeepingItsCase) {
     pictures.picture(QStringLiteral("Sea.JPG"), 33, 22);
     pictures.picture(QStringLiteral("another.jpg"), 10, 10);
     RunningApp app(pictures.file(QStringLiteral("Sea.JPG")));
-    EXPECT_EQ(app.main().filepath->caption(), pictures.path());
-    EXPECT_EQ(app.main().dirlist->text(), QStringLiteral("."));
-    EXPECT_EQ(app.main().filelist->text(), QStringLiteral("Sea.JPG"));
+    EXPECT_EQ(app.main().pathLabel().caption(), pictures.path());
+    EXPECT_EQ(app.main().folderList().text(), QStringLiteral("."));
+    EXPECT_EQ(app.main().fileList().text(), QStringLiteral("Sea.JPG"));
     EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(35, 24));
 }
 
@@ -311,15 +309,15 @@ TEST(Browser, CommandLineNamingNoPictureIsIgnored) {
     pictures.text(QStringLiteral("readme.txt"));
     RunningApp app(pictures.file(QStringLiteral("readme.txt")));
     EXPECT_TRUE(app.started);
-    EXPECT_EQ(app.main().filepath->caption(), app.main().Drive1->currentText());
-    EXPECT_EQ(app.main().filelist->listCount(), 0);
+    EXPECT_EQ(app.main().pathLabel().caption(), app.main().driveList().currentText());
+    EXPECT_EQ(app.main().fileList().listCount(), 0);
 }
 
 TEST(Browser, InfoLabelClickWithoutAPicture) {
     RunningApp app;
     app.finishStartup();
-    clickOn(*app.main().txtdata);
-    EXPECT_EQ(app.main().txtdata->caption(), QStringLiteral("you must choose an image first."));
+    clickOn(app.main().infoLabel());
+    EXPECT_EQ(app.main().infoLabel().caption(), QStringLiteral("you must choose an image first."));
 }
 
 } // namespace

@@ -45,18 +45,18 @@ TEST(DragAndDrop, DroppedFolderPictureOrPackageOpensAsTheCommandLineWould) {
     auto& main = app.main();
 
     ASSERT_TRUE(dropOn(main, {QUrl::fromLocalFile(pictures.path() + QStringLiteral("b.jpg"))}));
-    EXPECT_EQ(main.filepath->caption(), pictures.path());
-    EXPECT_EQ(main.filelist->text(), QStringLiteral("b.jpg"));
+    EXPECT_EQ(main.pathLabel().caption(), pictures.path());
+    EXPECT_EQ(main.fileList().text(), QStringLiteral("b.jpg"));
     EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(52, 42));
 
     ASSERT_TRUE(dropOn(main, {QUrl::fromLocalFile(elsewhere.path())}));
-    EXPECT_EQ(main.filepath->caption(), elsewhere.path());
-    EXPECT_EQ(main.filelist->items(), (QStringList{"x.gif", "y.gif"}));
-    EXPECT_EQ(main.filelist->text(), QStringLiteral("x.gif"));
+    EXPECT_EQ(main.pathLabel().caption(), elsewhere.path());
+    EXPECT_EQ(main.fileList().items(), (QStringList{"x.gif", "y.gif"}));
+    EXPECT_EQ(main.fileList().text(), QStringLiteral("x.gif"));
 
     // A web address is nothing the window opens.
     EXPECT_FALSE(dropOn(main, {QUrl(QStringLiteral("http://example.org/a.jpg"))}));
-    EXPECT_EQ(main.filepath->caption(), elsewhere.path());
+    EXPECT_EQ(main.pathLabel().caption(), elsewhere.path());
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
@@ -67,7 +67,7 @@ TEST(DragAndDrop, FileListEntryDragsOutAsItsFile) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& list = *app.main().filelist;
+    auto& list = app.main().fileList();
     clickRow(list, QStringLiteral("a.jpg"));
 
     const auto dragged = [&list](int row) {

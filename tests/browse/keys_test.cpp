@@ -22,19 +22,19 @@ TEST(BrowserKeys, EnterAndBackspaceWalkFoldersEnterShowsFullScreen) {
     app.walkTo(pictures.path());
     auto& main = app.main();
 
-    clickRow(*main.dirlist, QStringLiteral("trips"));
-    pressKey(*main.dirlist, Qt::Key_Return);
-    EXPECT_EQ(main.filepath->caption(), trips);
+    clickRow(main.folderList(), QStringLiteral("trips"));
+    pressKey(main.folderList(), Qt::Key_Return);
+    EXPECT_EQ(main.pathLabel().caption(), trips);
 
-    pressKey(*main.dirlist, Qt::Key_Backspace);
-    EXPECT_EQ(main.filepath->caption(), pictures.path());
+    pressKey(main.folderList(), Qt::Key_Backspace);
+    EXPECT_EQ(main.pathLabel().caption(), pictures.path());
 
-    clickRow(*main.filelist, QStringLiteral("a.jpg"));
-    pressKey(*main.filelist, Qt::Key_Enter, Qt::KeypadModifier);
+    clickRow(main.fileList(), QStringLiteral("a.jpg"));
+    pressKey(main.fileList(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(app.m().fullscreen_on());
     pressKey(*app.m().fullscreen(), Qt::Key_Escape);
     EXPECT_FALSE(app.m().fullscreen_on());
-    EXPECT_EQ(main.filelist->text(), QStringLiteral("a.jpg"));
+    EXPECT_EQ(main.fileList().text(), QStringLiteral("a.jpg"));
 }
 
 } // namespace

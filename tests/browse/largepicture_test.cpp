@@ -83,7 +83,7 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
     auto& image = *app.m().image();
     const auto available = image.screen()->availableGeometry();
 
-    ASSERT_EQ(app.main().filelist->text(), QStringLiteral("a_huge.jpg"));
+    ASSERT_EQ(app.main().fileList().text(), QStringLiteral("a_huge.jpg"));
     EXPECT_EQ(image.imgwindow->size(), QSize(3002, 2002)) << "never stretched";
     EXPECT_TRUE(available.contains(image.frameGeometry()));
     EXPECT_FALSE(image.frameGeometry().intersects(app.main().frameGeometry()));
@@ -102,7 +102,7 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
     EXPECT_EQ(down.value(), 50);
     EXPECT_FALSE(app.m().fullscreen_on());
 
-    clickRow(*app.main().filelist, QStringLiteral("b_small.jpg"));
+    clickRow(app.main().fileList(), QStringLiteral("b_small.jpg"));
     EXPECT_EQ(image.size(), QSize(32, 22));
     EXPECT_EQ(across.value(), 0);
 }
@@ -128,7 +128,7 @@ TEST(LargePicture, APickDuringADecodeIsHandledAndTheLastPickIsShown) {
         SCOPED_TRACE(c.second);
         RunningApp app;
         app.finishStartup();
-        auto& list = *app.main().filelist;
+        auto& list = app.main().fileList();
         auto& image = *app.m().image();
         app.walkTo(pictures.path());
         ASSERT_EQ(list.text(), QStringLiteral("a_large.jpg"));
@@ -164,7 +164,7 @@ TEST(LargePicture, HoldingDownEndsOnTheSelectedPictureWithinAFewPictures) {
     const qint64 onePicture = qint64(sizeOf(kCount).width()) * sizeOf(kCount).height() * 4;
     RunningApp app;
     app.finishStartup();
-    auto& list = *app.main().filelist;
+    auto& list = app.main().fileList();
     auto& image = *app.m().image();
 
     std::optional<ShownSizes> afterRelease;
@@ -205,7 +205,7 @@ TEST(LargePicture, ABombPickedCannotBeViewedAndCostsNoMemory) {
     auto& image = *app.m().image();
     ASSERT_EQ(image.imgwindow->size(), QSize(32, 22));
     const auto growth = peakGrowth([&] {
-        clickRow(*app.main().filelist, QStringLiteral("b_bomb.jpg"));
+        clickRow(app.main().fileList(), QStringLiteral("b_bomb.jpg"));
         ASSERT_TRUE(waitWhileBusy());
         finishDecodes(app);
     });
@@ -236,7 +236,7 @@ TEST(LargePicture, TheVisiblePartIsPaintedFirstThenTheWholePicture) {
     ASSERT_LT(visible.width() * visible.height(), whole.width() * whole.height() / 4);
 
     const PaintedPictures painted(*image.imgwindow);
-    clickRow(*app.main().filelist, QStringLiteral("c_large.jpg"));
+    clickRow(app.main().fileList(), QStringLiteral("c_large.jpg"));
     ASSERT_TRUE(waitWhileBusy());
     finishDecodes(app);
 
@@ -273,7 +273,7 @@ TEST(LargePicture, DamagedBelowTheVisiblePartCannotBeViewedAndLeavesNothingHalf)
     ASSERT_EQ(image.imgwindow->size(), QSize(32, 22));
 
     const PaintedPictures painted(*image.imgwindow);
-    clickRow(*app.main().filelist, QStringLiteral("c_cut.jpg"));
+    clickRow(app.main().fileList(), QStringLiteral("c_cut.jpg"));
     EXPECT_EQ(image.imgwindow->size(), QSize(6002, 4002)) << "the visible part shows meanwhile";
     ASSERT_TRUE(waitWhileBusy());
     finishDecodes(app);
@@ -301,7 +301,7 @@ TEST(LargePicture, TheNextLargePictureIsReadAheadAsItsVisiblePartOnly) {
     ASSERT_TRUE(waitWhileBusy());
     finishDecodes(app);
     auto& image = *app.m().image();
-    auto& list = *app.main().filelist;
+    auto& list = app.main().fileList();
     auto& ahead = app.app->selection().readAhead().pictures();
     const auto visible = image.visibleRegion(whole);
     ASSERT_FALSE(visible.isEmpty());

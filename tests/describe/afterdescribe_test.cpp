@@ -27,7 +27,7 @@ TEST(AfterDescribe, TheDescriptionShowsAndTheFocusIsBackOnTheFileList) {
     app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
-    const auto drive = main.Drive1->currentText();
+    const auto drive = main.driveList().currentText();
 
     struct Case {
         const char* typed;
@@ -39,8 +39,8 @@ TEST(AfterDescribe, TheDescriptionShowsAndTheFocusIsBackOnTheFileList) {
                           {"", true, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        clickRow(*main.filelist, QStringLiteral("a.jpg"));
-        clickOn(*main.txtdata);
+        clickRow(main.fileList(), QStringLiteral("a.jpg"));
+        clickOn(main.infoLabel());
         auto* dialog = shownWindow<DescribeDialog>();
         ASSERT_NE(dialog, nullptr);
         pressKey(*dialog->txtdescription, Qt::Key_A, Qt::ControlModifier);
@@ -53,16 +53,17 @@ TEST(AfterDescribe, TheDescriptionShowsAndTheFocusIsBackOnTheFileList) {
         settle();
         ASSERT_EQ(shownWindow<DescribeDialog>(), nullptr);
 
-        EXPECT_EQ(main.txtdata->caption(), QString::fromLatin1(c.shownAfter));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == main.filelist; }))
-            << "the focus is on "
+        EXPECT_EQ(main.infoLabel().caption(), QString::fromLatin1(c.shownAfter));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return QApplication::focusWidget() == &main.fileList();
+        })) << "the focus is on "
             << (QApplication::focusWidget()
                     ? QApplication::focusWidget()->objectName().toStdString()
                     : std::string("nothing"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        EXPECT_EQ(main.filelist->text(), QStringLiteral("b.jpg"));
-        EXPECT_EQ(main.Drive1->currentText(), drive);
-        EXPECT_EQ(main.filepath->caption(), pictures.path());
+        EXPECT_EQ(main.fileList().text(), QStringLiteral("b.jpg"));
+        EXPECT_EQ(main.driveList().currentText(), drive);
+        EXPECT_EQ(main.pathLabel().caption(), pictures.path());
     }
 }
 

@@ -30,8 +30,8 @@ protected:
 
     // Clicks the picture in the file list, then the info label, as the user opens the dialog.
     DescribeDialog* describe(const QString& name) {
-        clickRow(*app.main().filelist, name);
-        clickOn(*app.main().txtdata);
+        clickRow(app.main().fileList(), name);
+        clickOn(app.main().infoLabel());
         settle();
         return shownWindow<DescribeDialog>();
     }
@@ -64,10 +64,10 @@ TEST_F(Describing, OkStoresTheTextsAndTheNextSelectionShowsThem) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(behindEnabled());
 
-    clickRow(*app.main().filelist, QStringLiteral("zoo.jpg"));
-    EXPECT_EQ(app.main().txtdata->caption(), QString());
-    clickRow(*app.main().filelist, QStringLiteral("sunset.jpg"));
-    EXPECT_EQ(app.main().txtdata->caption(), QStringLiteral("The bay\r\nat dusk"));
+    clickRow(app.main().fileList(), QStringLiteral("zoo.jpg"));
+    EXPECT_EQ(app.main().infoLabel().caption(), QString());
+    clickRow(app.main().fileList(), QStringLiteral("sunset.jpg"));
+    EXPECT_EQ(app.main().infoLabel().caption(), QStringLiteral("The bay\r\nat dusk"));
 
     dialog = describe(QStringLiteral("sunset.jpg"));
     ASSERT_NE(dialog, nullptr);
@@ -147,8 +147,8 @@ TEST_F(Describing, OkByMouseAndByEnterInEitherBoxStores) {
         way.confirm(*dialog);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_TRUE(behindEnabled());
-        clickRow(*app.main().filelist, QStringLiteral("zoo.jpg"));
-        EXPECT_EQ(app.main().txtdata->caption(), text);
+        clickRow(app.main().fileList(), QStringLiteral("zoo.jpg"));
+        EXPECT_EQ(app.main().infoLabel().caption(), text);
     }
 }
 
@@ -226,8 +226,8 @@ TEST_F(Describing, DescriptionBoxTakesNoMoreThanTheStoreKeeps) {
     EXPECT_EQ(box.text(), QString(248, QLatin1Char('c')) + QStringLiteral("\r\n"));
     clickOn(*dialog->Command2);
 
-    clickRow(*app.main().filelist, QStringLiteral("zoo.jpg"));
-    EXPECT_EQ(app.main().txtdata->caption(), box.text());
+    clickRow(app.main().fileList(), QStringLiteral("zoo.jpg"));
+    EXPECT_EQ(app.main().infoLabel().caption(), box.text());
 
     // A character outside Windows-1252 takes its reference's eight.
     dialog = describe(QStringLiteral("zoo.jpg"));
@@ -237,8 +237,8 @@ TEST_F(Describing, DescriptionBoxTakesNoMoreThanTheStoreKeeps) {
     pressKey(*dialog->txtdescription, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(dialog->txtdescription->toPlainText(), QString(31, QChar(0x6771)));
     clickOn(*dialog->Command2);
-    clickRow(*app.main().filelist, QStringLiteral("zoo.jpg"));
-    EXPECT_EQ(app.main().txtdata->caption(), QString(31, QChar(0x6771)));
+    clickRow(app.main().fileList(), QStringLiteral("zoo.jpg"));
+    EXPECT_EQ(app.main().infoLabel().caption(), QString(31, QChar(0x6771)));
 }
 
 TEST_F(Describing, FoldersOutsideWindows1252KeepTheirOwnAndOneTooLongIsRefused) {
@@ -279,8 +279,8 @@ TEST_F(Describing, FoldersOutsideWindows1252KeepTheirOwnAndOneTooLongIsRefused) 
     }
     for (const auto& c : cases) {
         app.walkTo(c.folder);
-        clickRow(*app.main().filelist, QStringLiteral("a.jpg"));
-        EXPECT_EQ(app.main().txtdata->caption(), c.stored ? c.described : QString());
+        clickRow(app.main().fileList(), QStringLiteral("a.jpg"));
+        EXPECT_EQ(app.main().infoLabel().caption(), c.stored ? c.described : QString());
     }
 }
 

@@ -24,7 +24,7 @@ protected:
 
     // Ctrl+E on the main window, as the user opens the search.
     SearchWindow& open() {
-        pressShortcut(app.main(), app.main().image_search->shortcut());
+        pressShortcut(app.main(), app.main().menuItem(MenuItem::search).shortcut());
         settle();
         auto* window = shownWindow<SearchWindow>();
         EXPECT_NE(window, nullptr);

@@ -14,7 +14,7 @@ namespace {
 class DeleteTest : public FilesTest {
 protected:
     // Image › Delete by its shortcut on the main window.
-    void pressDelete() { pressShortcut(main(), main().image_delete->shortcut()); }
+    void pressDelete() { pressShortcut(main(), main().menuItem(MenuItem::remove).shortcut()); }
 };
 
 // Each picture has a size of its own, so the image window tells which is shown.
@@ -122,7 +122,7 @@ TEST_F(DeleteTest, NothingSelectedAsksNothing) {
     pics.picture(QStringLiteral("a.jpg"), 40, 30);
     showFolder(pics, false);
     // A click on ".." leaves "[none]" in the file list with nothing selected.
-    clickRow(*main().dirlist, QStringLiteral(".."));
+    clickRow(main().folderList(), QStringLiteral(".."));
     ASSERT_EQ(listed(), QStringList{"[none]"});
     ASSERT_EQ(selected(), QString());
     pressDelete();

@@ -18,12 +18,12 @@ QString FilesTest::pictureFolder(const PictureFolder& where, bool viaParent) {
 void FilesTest::showFolder(const PictureFolder& where, bool viaParent) {
     app.walkTo(where.path());
     if (viaParent)
-        clickRow(*main().dirlist, QStringLiteral("sub"));
+        clickRow(main().folderList(), QStringLiteral("sub"));
     ASSERT_EQ(main().currentFolder(), pictureFolder(where, viaParent));
 }
 
 ListBox& FilesTest::files() {
-    return *main().filelist;
+    return main().fileList();
 }
 
 QStringList FilesTest::listed() {

@@ -40,9 +40,9 @@ protected:
         const auto* cursor = QGuiApplication::overrideCursor();
         return cursor && cursor->shape() == Qt::WaitCursor;
     }
-    QString info() { return main().txtdata->caption(); }
+    QString info() { return main().infoLabel().caption(); }
     // File › Print by its shortcut on the main window.
-    void pressPrint() { pressShortcut(main(), main().file_print->shortcut()); }
+    void pressPrint() { pressShortcut(main(), main().menuItem(MenuItem::print).shortcut()); }
 
     QTemporaryDir out;
 };
@@ -135,7 +135,7 @@ TEST_F(PrintTest, PrinterFailureIsReportedAndPrintingEnds) {
         if (!c.outputFile.isEmpty())
             app.doubles.printer->outputFile = c.outputFile;
         app.doubles.messages->texts.clear();
-        main().txtdata->setCaption(QStringLiteral("keep"));
+        main().infoLabel().setCaption(QStringLiteral("keep"));
 
         pressPrint();
 

@@ -36,8 +36,8 @@ protected:
         EXPECT_EQ(exitCode, 0);
         return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     }
-    QString info() { return main().txtdata->caption(); }
-    void pressPrint() { pressShortcut(main(), main().file_print->shortcut()); }
+    QString info() { return main().infoLabel().caption(); }
+    void pressPrint() { pressShortcut(main(), main().menuItem(MenuItem::print).shortcut()); }
     ScriptedFileDialogs& dialogs() { return *app.doubles.fileDialogs; }
 
     QTemporaryDir out;

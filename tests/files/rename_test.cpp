@@ -25,7 +25,7 @@ class RenameTest : public FilesTest {
 protected:
     // Image › Rename by its shortcut; the dialog it shows, if any.
     RenameDialog* openRename() {
-        pressShortcut(main(), main().image_rename->shortcut());
+        pressShortcut(main(), main().menuItem(MenuItem::rename).shortcut());
         return shownWindow<RenameDialog>();
     }
     static void typeAndConfirm(RenameDialog& dialog, const QString& name, Confirm by) {
@@ -70,7 +70,7 @@ TEST_F(RenameTest, RenamesTheSelectedFileAndShowsItUnderItsNewName) {
             app.m().store().write({"a.jpg", main().folderText().toStdString(), "sunset", ""}).ok());
         clickRow(files(), QStringLiteral("c.gif"));
         clickRow(files(), QStringLiteral("a.jpg"));
-        ASSERT_EQ(main().txtdata->caption(), QStringLiteral("sunset"));
+        ASSERT_EQ(main().infoLabel().caption(), QStringLiteral("sunset"));
 
         auto* dialog = openRename();
         ASSERT_NE(dialog, nullptr);
@@ -88,7 +88,7 @@ TEST_F(RenameTest, RenamesTheSelectedFileAndShowsItUnderItsNewName) {
         EXPECT_EQ(listed(), (QStringList{"b.jpg", "c.gif"}));
         EXPECT_EQ(selected(), QStringLiteral("b.jpg"));
         EXPECT_EQ(app.m().image()->picture().size(), QSize(40, 30));
-        EXPECT_EQ(main().txtdata->caption(), QString()); // the description stays with a.jpg
+        EXPECT_EQ(main().infoLabel().caption(), QString()); // the description stays with a.jpg
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("b.jpg")));
         EXPECT_FALSE(QFile::exists(folder + QStringLiteral("a.jpg")));
         EXPECT_TRUE(app.doubles.messages->texts.isEmpty());

@@ -191,15 +191,15 @@ TEST_F(Options, SavedValuesAreInForceAtOnce) {
 
     auto& main = app.main();
     app.walkTo(pictures.path());
-    clickRow(*main.filelist, QStringLiteral("a.jpg"));
-    chooseMenuItem(*main.image_menu, *main.image_edit);
+    clickRow(main.fileList(), QStringLiteral("a.jpg"));
+    chooseMenuItem(main.menuItem(MenuItem::edit));
     ASSERT_EQ(app.doubles.programs->started.size(), 1u);
     EXPECT_EQ(app.doubles.programs->started[0].program, QStringLiteral("/usr/bin/new-editor"));
 
-    pressShortcut(main, main.image_slideshow->shortcut());
+    pressShortcut(main, main.menuItem(MenuItem::slideShow).shortcut());
     auto& full = *app.m().fullscreen();
     ASSERT_TRUE(full.isVisible());
-    EXPECT_EQ(main.ss_timer->interval(), 2000);
+    EXPECT_EQ(main.slideTimer().interval(), 2000);
     clickOn(full);
     EXPECT_FALSE(full.isVisible());
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());

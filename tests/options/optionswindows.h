@@ -18,7 +18,7 @@ namespace kelvaro::testing {
 // Ctrl+O on the main window, and the options dialog it opened (nothing when the
 // password prompt came instead).
 inline OptionsDialog* openOptions(RunningApp& app) {
-    pressShortcut(app.main(), app.main().file_options->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::options).shortcut());
     return shownWindow<OptionsDialog>();
 }
 

@@ -260,8 +260,8 @@ TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
         return result;
     });
     app.walkTo(pictures.path());
-    clickRow(*app.main().filelist, QStringLiteral("pack.kvf"));
-    ASSERT_EQ(app.main().filelist->text(), QStringLiteral("pack.kvf"));
+    clickRow(app.main().fileList(), QStringLiteral("pack.kvf"));
+    ASSERT_EQ(app.main().fileList().text(), QStringLiteral("pack.kvf"));
     fetched.clear();
 
     // An options prompt given up (by its close box) leaves the flag set; the
@@ -307,20 +307,20 @@ TEST_F(Password, AnotherFileListPickClosesTheMaturePromptOnly) {
     app.finishStartup();
     app.m().setPackageLoader([](const QString&) { return succeeded(); });
     app.walkTo(pictures.path());
-    clickRow(*app.main().filelist, QStringLiteral("first.kvf"));
+    clickRow(app.main().fileList(), QStringLiteral("first.kvf"));
 
     emit app.m().passwordPromptRequested();
     ASSERT_NE(shownWindow<PasswordPrompt>(), nullptr);
-    clickRow(*app.main().filelist, QStringLiteral("second.kvf"));
-    ASSERT_EQ(app.main().filelist->text(), QStringLiteral("second.kvf"));
+    clickRow(app.main().fileList(), QStringLiteral("second.kvf"));
+    ASSERT_EQ(app.main().fileList().text(), QStringLiteral("second.kvf"));
     afterClosing();
     EXPECT_EQ(shownWindow<PasswordPrompt>(), nullptr);
     EXPECT_FALSE(app.m().mature_ok());
 
     // The options prompt does not belong to a package and stays.
     ASSERT_EQ(openOptions(app), nullptr);
-    clickRow(*app.main().filelist, QStringLiteral("first.kvf"));
-    ASSERT_EQ(app.main().filelist->text(), QStringLiteral("first.kvf"));
+    clickRow(app.main().fileList(), QStringLiteral("first.kvf"));
+    ASSERT_EQ(app.main().fileList().text(), QStringLiteral("first.kvf"));
     afterClosing();
     QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);

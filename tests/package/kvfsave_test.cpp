@@ -53,7 +53,7 @@ protected:
 
     // Ctrl+C on the main window.
     PackageCreationDialog& open() {
-        pressShortcut(app.main(), app.main().file_createkvf->shortcut());
+        pressShortcut(app.main(), app.main().menuItem(MenuItem::createPackage).shortcut());
         settle();
         if (auto* dialog = shownWindow<PackageCreationDialog>())
             return *dialog;
@@ -135,7 +135,7 @@ TEST_F(PackageCreation, OpensWithoutBlockingWithItsControls) {
     EXPECT_TRUE(dialog.Label8->font().bold() && dialog.Label8->font().underline());
 
     // A second Ctrl+C brings the open dialog forward.
-    pressShortcut(app.main(), app.main().file_createkvf->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::createPackage).shortcut());
     EXPECT_EQ(app.main().findChildren<PackageCreationDialog*>().size(), 1);
     EXPECT_TRUE(dialog.isVisible());
 }
@@ -153,7 +153,7 @@ TEST_F(PackageCreation, SourceFolderFromTheFolderList) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        clickRow(*app.main().dirlist, QLatin1String(c.entry));
+        clickRow(app.main().folderList(), QLatin1String(c.entry));
         auto& dialog = open();
         EXPECT_EQ(dialog.txtsourcepath->text(), c.source);
         dialog.close();

@@ -119,7 +119,7 @@ TEST_F(PackageGates, LoginIsAskedOnceAndCarriedToLaterPictures) {
 
     // The login is never shown.
     const QString everything =
-        captions.join('|') + main().txtdata->toolTip() + app.doubles.messages->texts.join('|');
+        captions.join('|') + main().infoLabel().toolTip() + app.doubles.messages->texts.join('|');
     EXPECT_FALSE(everything.contains(QStringLiteral("s3cr3t")));
 
     // A new opening forgets it.
@@ -225,17 +225,17 @@ TEST_F(PackageGates, APickInTheFileListEndsWhatTheGatesAsked) {
 
     pick(0);
     ASSERT_NE(shownWindow("frmLogin"), nullptr);
-    clickRow(*main().filelist, QStringLiteral("a.jpg"));
+    clickRow(main().fileList(), QStringLiteral("a.jpg"));
     EXPECT_EQ(shownWindow("frmLogin"), nullptr);
 
-    clickRow(*main().filelist, QStringLiteral("p.kvf"));
+    clickRow(main().fileList(), QStringLiteral("p.kvf"));
     pick(1);
     ASSERT_NE(shownWindow("frmpassword"), nullptr);
-    clickRow(*main().filelist, QStringLiteral("a.jpg"));
+    clickRow(main().fileList(), QStringLiteral("a.jpg"));
     settle();
     EXPECT_EQ(shownWindow("frmpassword"), nullptr);
     EXPECT_FALSE(m().mature_ok());
-    EXPECT_FALSE(main().kvflist->isVisible());
+    EXPECT_FALSE(main().packageList().isVisible());
     EXPECT_FALSE(m().kvf_mode());
     EXPECT_TRUE(web.requests.empty());
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
@@ -262,7 +262,7 @@ TEST_F(PackageGates, RefusedLoginAndRedirectsAwayGiveTheLongCaption) {
         pick(0);
         login(QStringLiteral("ann"), c.password);
         EXPECT_EQ(caption(), c.caption);
-        EXPECT_EQ(main().txtdata->toolTip(), web.url(c.path));
+        EXPECT_EQ(main().infoLabel().toolTip(), web.url(c.path));
     }
     EXPECT_TRUE(other.requests.empty());
 }

@@ -32,20 +32,20 @@ TEST_F(PackageViewing, ListingShowsNamesInFileOrder) {
         for (const auto& name : c.names)
             records.push_back(record(name, web.url("/" + name + ".png")));
         open(records);
-        EXPECT_EQ(main().kvflist->items(), QStringList(c.names.begin(), c.names.end()));
-        EXPECT_EQ(main().kvflist->isVisible(), c.shown);
-        EXPECT_EQ(main().kvflist->listIndex(), -1);
-        EXPECT_EQ(main().image_slideshow->isEnabled(), !c.shown);
-        EXPECT_EQ(main().image_edit->isEnabled(), !c.shown);
+        EXPECT_EQ(main().packageList().items(), QStringList(c.names.begin(), c.names.end()));
+        EXPECT_EQ(main().packageList().isVisible(), c.shown);
+        EXPECT_EQ(main().packageList().listIndex(), -1);
+        EXPECT_EQ(main().menuItem(MenuItem::slideShow).isEnabled(), !c.shown);
+        EXPECT_EQ(main().menuItem(MenuItem::edit).isEnabled(), !c.shown);
         EXPECT_TRUE(m().kvf_mode());
         EXPECT_FALSE(QFileInfo::exists(download()));
         EXPECT_TRUE(web.requests.empty());
     }
 
-    clickRow(*main().filelist, QStringLiteral("a.jpg"));
+    clickRow(main().fileList(), QStringLiteral("a.jpg"));
     EXPECT_FALSE(m().kvf_mode());
-    EXPECT_FALSE(main().kvflist->isVisible());
-    EXPECT_TRUE(main().image_slideshow->isEnabled());
+    EXPECT_FALSE(main().packageList().isVisible());
+    EXPECT_TRUE(main().menuItem(MenuItem::slideShow).isEnabled());
 }
 
 TEST_F(PackageViewing, DamagedPackageIsReportedAndNothingIsFetched) {
@@ -96,11 +96,11 @@ TEST_F(PackageViewing, DamagedRecordsAreSkippedAndCountedInTheLabel) {
         file.close();
 
         app.walkTo(pics.path());
-        clickRow(*main().filelist, QStringLiteral("d.kvf"));
+        clickRow(main().fileList(), QStringLiteral("d.kvf"));
         EXPECT_TRUE(m().kvf_mode());
-        EXPECT_EQ(main().kvflist->items(), c.listed);
+        EXPECT_EQ(main().packageList().items(), c.listed);
         EXPECT_EQ(caption(), c.note);
-        clickRow(*main().kvflist, QStringLiteral("b"));
+        clickRow(main().packageList(), QStringLiteral("b"));
         EXPECT_EQ(caption(), QStringLiteral("b described"));
     }
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
@@ -110,12 +110,12 @@ TEST_F(PackageViewing, PackageWhoseNameIsNotUtf8IsNamedAsTheProblem) {
     const std::string folder = pics.path().toStdString();
     ASSERT_TRUE(writePackage(folder + "/bad\xff.kvf", {record("a", "http://x.example/a.png")}));
     app.walkTo(pics.path());
-    const auto entry = main().filelist->items().filter(QStringLiteral(".kvf")).value(0);
+    const auto entry = main().fileList().items().filter(QStringLiteral(".kvf")).value(0);
     ASSERT_FALSE(entry.isEmpty());
-    clickRow(*main().filelist, entry);
+    clickRow(main().fileList(), entry);
     if (m().kvf_mode()) {
         // The system gave the name back as it is on disk: the package opens.
-        EXPECT_EQ(main().kvflist->items(), QStringList{"a"});
+        EXPECT_EQ(main().packageList().items(), QStringList{"a"});
     } else {
         EXPECT_TRUE(caption().contains(QStringLiteral("not valid UTF-8")))
             << caption().toStdString();
@@ -133,7 +133,7 @@ TEST_F(PackageViewing, FetchShowsThePictureAndKeepsTheDownloadOnlyWhenSavingIsAl
             EXPECT_EQ(captions, (QStringList{"getting file...", "reading file...",
                                              "loading file...", "sunset described"}));
             EXPECT_EQ(shownSize(), QSize(42, 32));
-            EXPECT_EQ(main().txtdata->toolTip(), "Click here to visit " + home + ".");
+            EXPECT_EQ(main().infoLabel().toolTip(), "Click here to visit " + home + ".");
             EXPECT_EQ(m().package().kvf_home, home);
             EXPECT_EQ(m().package().kvf_ext, QStringLiteral(".png"));
             EXPECT_EQ(m().package().kvf_allowsave, allowSave);
@@ -171,20 +171,20 @@ TEST_F(PackageViewing, EveryPickFetchesAndAClickBelowTheEntriesNone) {
     pick(0);
     EXPECT_EQ(caption(), QStringLiteral("a described"));
     EXPECT_EQ(shownSize(), QSize(22, 12));
-    pressKey(*main().kvflist, Qt::Key_Down);
+    pressKey(main().packageList(), Qt::Key_Down);
     EXPECT_EQ(caption(), QStringLiteral("b described"));
     EXPECT_EQ(shownSize(), QSize(10, 8));
     ASSERT_EQ(web.requests.size(), 3u);
     EXPECT_EQ(web.requests.back().path, "/b.png");
     // A double click fetches once.
     captions.clear();
-    doubleClickRow(*main().kvflist, 0);
+    doubleClickRow(main().packageList(), 0);
     ASSERT_EQ(web.requests.size(), 4u);
     EXPECT_EQ(web.requests.back().path, "/a.png");
     EXPECT_EQ(captions, (QStringList{"getting file...", "reading file...", "loading file...",
                                      "a described"}));
 
-    auto& list = *main().kvflist;
+    auto& list = main().packageList();
     const auto last = list.visualRect(list.model()->index(list.listCount() - 1, 0));
     ASSERT_LT(last.bottom() + 4, list.viewport()->height());
     clickAt(*list.viewport(), QPoint(last.center().x(), last.bottom() + 4));
@@ -231,7 +231,7 @@ TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
             EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
         }
         if (c.toolTipIsAddress) {
-            EXPECT_EQ(main().txtdata->toolTip(), c.address);
+            EXPECT_EQ(main().infoLabel().toolTip(), c.address);
         }
         EXPECT_EQ(shownSize(), QSize(14, 14));
         EXPECT_FALSE(QFileInfo::exists(download()));
@@ -249,7 +249,7 @@ TEST_F(PackageViewing, ASecondPickWhileFetchingIsToldToWait) {
     EXPECT_TRUE(captions.contains(QStringLiteral("still getting last request...")));
     EXPECT_EQ(caption(), QStringLiteral("slow described"));
     EXPECT_EQ(shownSize(), QSize(32, 22));
-    EXPECT_EQ(main().txtdata->toolTip(),
+    EXPECT_EQ(main().infoLabel().toolTip(),
               QStringLiteral("Click here to visit http://home.example/."));
     ASSERT_EQ(web.requests.size(), 1u);
     EXPECT_EQ(web.requests.front().path, "/slow.png");
@@ -259,9 +259,9 @@ TEST_F(PackageViewing, AFileListPickWhileFetchingWinsOverTheFetch) {
     pics.picture(QStringLiteral("a.jpg"));
     web.serve("/slow.png", CannedResponse::content(png(30, 20)).delayed(400));
     open({record("slow", web.url("/slow.png"), {.allowSave = true})});
-    QTimer::singleShot(100, [this] { clickRow(*main().filelist, QStringLiteral("a.jpg")); });
+    QTimer::singleShot(100, [this] { clickRow(main().fileList(), QStringLiteral("a.jpg")); });
     pick(0);
-    EXPECT_EQ(main().filelist->text(), QStringLiteral("a.jpg"));
+    EXPECT_EQ(main().fileList().text(), QStringLiteral("a.jpg"));
     EXPECT_EQ(shownSize(), QSize(18, 14)); // the 16 x 12 picture and its frame
     EXPECT_NE(caption(), QStringLiteral("slow described"));
     EXPECT_FALSE(m().kvf_mode());
@@ -274,7 +274,7 @@ TEST_F(PackageViewing, EscCancelsARunningFetchAndTheNextPickFetches) {
     web.serve("/trickle.png", CannedResponse::content(QByteArray(2000, 'x')).trickled(20));
     const auto quick = served("/quick.png", 8, 8);
     open({record("trickle", web.url("/trickle.png"), {.allowSave = true}), record("quick", quick)});
-    QTimer::singleShot(300, [this] { pressKey(*main().kvflist, Qt::Key_Escape); });
+    QTimer::singleShot(300, [this] { pressKey(main().packageList(), Qt::Key_Escape); });
     QElapsedTimer clock;
     clock.start();
     pick(0);

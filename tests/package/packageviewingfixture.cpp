@@ -11,8 +11,8 @@ namespace kelvaro::testing {
 void PackageViewing::SetUp() {
     app.finishStartup();
     m().platform().intervals.transferTimeoutMs = 3000;
-    QObject::connect(main().txtdata, &Label::change,
-                     [this] { captions.append(main().txtdata->caption()); });
+    QObject::connect(&main().infoLabel(), &Label::change,
+                     [this] { captions.append(main().infoLabel().caption()); });
 }
 
 PackageRecord PackageViewing::record(const QString& name, const QString& address, Flags flags,
@@ -36,18 +36,18 @@ QString PackageViewing::served(const QByteArray& path, int width, int height) {
 
 void PackageViewing::open(const std::vector<PackageRecord>& records, const QString& name) {
     ASSERT_TRUE(writePackage(toFsPath(pics.file(name)), records).ok());
-    if (!main().filelist->items().contains(name))
+    if (!main().fileList().items().contains(name))
         app.walkTo(pics.path());
-    clickRow(*main().filelist, name);
+    clickRow(main().fileList(), name);
     captions.clear();
 }
 
 void PackageViewing::pick(int index) {
-    clickRow(*main().kvflist, index);
+    clickRow(main().packageList(), index);
 }
 
 QString PackageViewing::caption() {
-    return main().txtdata->caption();
+    return main().infoLabel().caption();
 }
 
 QString PackageViewing::download() {

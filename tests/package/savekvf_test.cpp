@@ -21,7 +21,7 @@ QByteArray contents(const QString& path) {
 class SaveFromPackage : public PackageViewing {
 protected:
     // Ctrl+S on the main window.
-    void save() { pressShortcut(main(), main().file_savekvf->shortcut()); }
+    void save() { pressShortcut(main(), main().menuItem(MenuItem::savePackagePicture).shortcut()); }
 };
 
 TEST_F(SaveFromPackage, RefusedOutsideAPackageOrWhenLocked) {
@@ -38,8 +38,8 @@ TEST_F(SaveFromPackage, RefusedOutsideAPackageOrWhenLocked) {
 
     open({record("sunset", address, {.allowSave = true})});
     pick(0);
-    clickRow(*main().filelist, QStringLiteral("a.jpg"));
-    ASSERT_FALSE(main().kvflist->text().isEmpty());
+    clickRow(main().fileList(), QStringLiteral("a.jpg"));
+    ASSERT_FALSE(main().packageList().text().isEmpty());
     save();
     EXPECT_EQ(caption(), notIn);
     EXPECT_TRUE(app.doubles.fileDialogs->requests.empty());
@@ -111,7 +111,7 @@ TEST_F(SaveFromPackage, HomeSiteGoesToTheBrowserOnlyAsAWebAddress) {
         app.doubles.messages->texts.clear();
         open({record("a", address, {}, c.home)});
         pick(0);
-        clickOn(*main().txtdata);
+        clickOn(main().infoLabel());
         if (c.started) {
             ASSERT_EQ(app.doubles.programs->started.size(), 1u);
             EXPECT_EQ(app.doubles.programs->started[0].program, m().options().browser);

@@ -36,14 +36,14 @@ void stop(RunningApp& app, Stop how) {
 
 // Image › Slide Show by its shortcut on the main window.
 void startShow(RunningApp& app) {
-    pressShortcut(app.main(), app.main().image_slideshow->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::slideShow).shortcut());
 }
 
 void expectIdle(RunningApp& app) {
     const auto& m = app.m();
     EXPECT_FALSE(m.slideshowOn(SlideShowKind::folder));
     EXPECT_FALSE(m.fullscreen_on());
-    EXPECT_FALSE(app.main().ss_timer->isActive());
+    EXPECT_FALSE(app.main().slideTimer().isActive());
     EXPECT_FALSE(m.fullscreen()->isVisible());
     EXPECT_TRUE(app.main().isEnabled());
     EXPECT_TRUE(m.image()->isEnabled());
@@ -121,21 +121,21 @@ TEST(FolderShow, PlaysTheFileListByItsSettings) {
             return succeeded();
         });
         app.walkTo(pictures.path());
-        clickRow(*app.main().filelist, QString::fromLatin1(c.selected));
-        ASSERT_EQ(app.main().filelist->text(), QString::fromLatin1(c.selected));
+        clickRow(app.main().fileList(), QString::fromLatin1(c.selected));
+        ASSERT_EQ(app.main().fileList().text(), QString::fromLatin1(c.selected));
         packagesOpened.clear();
 
         startShow(app);
-        ShowTrace trace(app.m(), *app.main().ss_timer, *app.main().txtdata);
+        ShowTrace trace(app.m(), app.main().slideTimer(), app.main().infoLabel());
         EXPECT_TRUE(app.m().slideshowOn(SlideShowKind::folder));
-        EXPECT_EQ(app.main().ss_timer->interval(), 100);
+        EXPECT_EQ(app.main().slideTimer().interval(), 100);
         EXPECT_FALSE(app.main().isEnabled());
         EXPECT_FALSE(app.m().image()->isEnabled());
 
         if (c.stopAfter > 0) {
             ASSERT_TRUE(trace.waitForLines(c.stopAfter));
             stop(app, c.how);
-            EXPECT_EQ(app.main().txtdata->caption(), QStringLiteral("slide show stopped."));
+            EXPECT_EQ(app.main().infoLabel().caption(), QStringLiteral("slide show stopped."));
             EXPECT_EQ(trace.lines.mid(0, c.stopAfter), c.lines);
         } else {
             ASSERT_TRUE(trace.waitForEnd());
@@ -159,7 +159,7 @@ TEST(FolderShow, RefusedWithoutPictures) {
         {"parent entry",
          [&](RunningApp& app) {
              app.walkTo(pictures.path());
-             clickRow(*app.main().dirlist, QStringLiteral(".."));
+             clickRow(app.main().folderList(), QStringLiteral(".."));
          }},
     };
     for (const auto& c : cases) {
@@ -167,9 +167,9 @@ TEST(FolderShow, RefusedWithoutPictures) {
         RunningApp app(QString(), showSettings("1", "1"));
         app.finishStartup();
         c.walk(app);
-        ASSERT_EQ(app.main().filelist->items(), QStringList{"[none]"});
+        ASSERT_EQ(app.main().fileList().items(), QStringList{"[none]"});
         startShow(app);
-        EXPECT_EQ(app.main().txtdata->caption(),
+        EXPECT_EQ(app.main().infoLabel().caption(),
                   QStringLiteral("select a directory with images to run slide show."));
         expectIdle(app);
     }
@@ -193,7 +193,7 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
         app.walkTo(pictures.path());
         ASSERT_TRUE(waitWhileBusy());
         auto& screen = *app.m().fullscreen();
-        const auto info = app.main().txtdata->caption();
+        const auto info = app.main().infoLabel().caption();
 
         // A person clicks the part of the picture that the image window shows.
         auto& picture = *app.m().image()->imgwindow;
@@ -202,7 +202,7 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
         EXPECT_TRUE(app.m().fullscreen_on());
         EXPECT_FALSE(app.main().isEnabled());
         EXPECT_FALSE(app.m().image()->isEnabled());
-        EXPECT_FALSE(app.main().ss_timer->isActive());
+        EXPECT_FALSE(app.main().slideTimer().isActive());
         // The same picture, not a copy, at its natural size, centred.
         EXPECT_EQ(screen.imgwindow->pixmap().cacheKey(), app.m().image()->picture().cacheKey());
         EXPECT_EQ(screen.imgwindow->size(), c.picture);
@@ -215,14 +215,14 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
         else
             clickAt(screen, QPoint(2, 2));
         expectIdle(app);
-        EXPECT_EQ(app.main().txtdata->caption(), info);
+        EXPECT_EQ(app.main().infoLabel().caption(), info);
     }
 }
 
 TEST(FullScreenView, LabelMirrorsTheInfoLabelReadably) {
     RunningApp app;
     auto& label = *app.m().fullscreen()->txtdata;
-    app.main().txtdata->setCaption(QStringLiteral("a longer text than Comments"));
+    app.main().infoLabel().setCaption(QStringLiteral("a longer text than Comments"));
     EXPECT_EQ(label.caption(), QStringLiteral("a longer text than Comments"));
     EXPECT_EQ(label.size(), label.sizeHint());
     EXPECT_EQ(label.pos(), QPoint(8, 8));

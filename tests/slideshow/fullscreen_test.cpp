@@ -81,11 +81,11 @@ TEST(FullScreenView, ALargePictureShowsItsMiddleFirstThenTheWhole) {
     RunningApp app(QString(), settings);
     app.finishStartup();
     app.walkTo(pictures.path());
-    clickRow(*app.main().filelist, QStringLiteral("a_small.jpg"));
+    clickRow(app.main().fileList(), QStringLiteral("a_small.jpg"));
     auto& view = *app.m().fullscreen();
     const PaintedParts painted(*view.imgwindow);
 
-    pressShortcut(app.main(), app.main().image_slideshow->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::slideShow).shortcut());
     const auto wholeShown = [&] {
         return std::any_of(painted.parts.begin(), painted.parts.end(),
                            [&](const auto& part) { return part.first == whole; });

@@ -143,7 +143,7 @@ protected:
 
 TEST_F(FileListReadAhead, KeyboardSteppingIsServedAhead) {
     app.walkTo(pictures.path());
-    auto& list = *app.main().filelist;
+    auto& list = app.main().fileList();
     ASSERT_EQ(list.text(), QStringLiteral("a.jpg"));
     const struct {
         Qt::Key key;
@@ -179,7 +179,7 @@ TEST_F(FileListReadAhead, BrokenPictureReadAheadFailsAsADirectLoad) {
     ASSERT_TRUE(ahead().isReady(path("b.jpg")));
     const auto shown = app.m().image()->imgwindow->size();
 
-    clickRow(*app.main().filelist, QStringLiteral("b.jpg"));
+    clickRow(app.main().fileList(), QStringLiteral("b.jpg"));
     EXPECT_EQ(app.doubles.messages->texts, QStringList{kBadPicture});
     EXPECT_EQ(app.m().image()->imgwindow->size(), shown);
 }
@@ -194,7 +194,7 @@ TEST_F(FileListReadAhead, ABombBesideTheShownPictureIsNotDecoded) {
         app.walkTo(pictures.path());
         ahead().waitForDecodes();
     });
-    ASSERT_EQ(app.main().filelist->text(), QStringLiteral("a.jpg"));
+    ASSERT_EQ(app.main().fileList().text(), QStringLiteral("a.jpg"));
     EXPECT_FALSE(ahead().isReady(path("b.jpg")));
     EXPECT_EQ(ahead().heldPictures(), 1) << "the shown picture alone";
     ASSERT_TRUE(growth.has_value());

@@ -54,7 +54,7 @@ void search(SearchWindow& window, const QString& word) {
 // Image › Search by its shortcut on the main window, then a search for `word`
 // unless it is empty; the search window, or null when none opened.
 SearchWindow* openSearch(RunningApp& app, const QString& word) {
-    pressShortcut(app.main(), app.main().image_search->shortcut());
+    pressShortcut(app.main(), app.main().menuItem(MenuItem::search).shortcut());
     auto* window = shownWindow<SearchWindow>();
     if (window && !word.isEmpty())
         search(*window, word);

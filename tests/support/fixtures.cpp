@@ -77,7 +77,7 @@ RunningApp::RunningApp(const QString& commandLine, const Settings& settings,
 RunningApp::~RunningApp() = default;
 
 void RunningApp::walkTo(const QString& folderPath) {
-    main().filepath->setCaption(folderPath);
+    main().pathLabel().setCaption(folderPath);
 }
 
 void RunningApp::finishStartup() {

@@ -180,6 +180,16 @@ void chooseMenuItem(QMenu& menu, QAction& item) {
     mouseAt(menu, menu.actionGeometry(&item).center(), false);
 }
 
+void chooseMenuItem(QAction& item) {
+    QMenu* menu = nullptr;
+    for (auto* object : item.associatedObjects()) {
+        if ((menu = qobject_cast<QMenu*>(object)))
+            break;
+    }
+    ASSERT_NE(menu, nullptr) << item.objectName().toStdString() << " is in no menu";
+    chooseMenuItem(*menu, item);
+}
+
 QWidget* shownWindow(const char* objectName) {
     for (auto* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == QLatin1String(objectName) && widget->isVisible())

@@ -8,6 +8,8 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QString>
+#include <stdexcept>
+#include <string>
 
 class QAction;
 class QComboBox;
@@ -55,6 +57,17 @@ void chooseInCombo(QComboBox& box, const QString& text);
 
 // Opens the menu by a click on its title in its window's menu bar, then clicks the item.
 void chooseMenuItem(QMenu& menu, QAction& item);
+// The same for the menu that holds the item.
+void chooseMenuItem(QAction& item);
+
+// The control of that class and object name inside `window`, found as skins and
+// accessibility tools find it; a missing one fails the test.
+template <class T> T& child(const QObject& window, const char* objectName) {
+    auto* found = window.findChild<T*>(QString::fromLatin1(objectName));
+    if (!found)
+        throw std::runtime_error(window.objectName().toStdString() + " holds no " + objectName);
+    return *found;
+}
 
 // A window that deletes itself on closing may already be gone; either way a
 // person no longer sees it.
