@@ -173,16 +173,16 @@ TEST_F(Skin, BackgroundPictureReplacesTheBuiltInOneOnlyWhenReadable) {
 }
 
 TEST(SkinAtStartup, MainWindowTakesTextColourAndPictureButNoButtonColour) {
-    ProgramFolder folder;
-    writeFile(folder.file(QStringLiteral("custom/custom.txt")),
-              "text: &HFF0000\nformback: &H404040\n");
-    QImage picture(30, 40, QImage::Format_RGB32);
-    picture.fill(Qt::yellow);
-    ASSERT_TRUE(picture.save(folder.file(QStringLiteral("custom/formmain.bmp")), "BMP"));
-    auto doubles = makeTestPlatform();
-    Application app(folder.path(), std::move(doubles.platform));
-    ASSERT_TRUE(app.Main(QString()));
-    auto& w = app.mainWindow();
+    const auto writeSkin = [](const ProgramFolder& folder) {
+        writeFile(folder.file(QStringLiteral("custom/custom.txt")),
+                  "text: &HFF0000\nformback: &H404040\n");
+        QImage picture(30, 40, QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        EXPECT_TRUE(picture.save(folder.file(QStringLiteral("custom/formmain.bmp")), "BMP"));
+    };
+    RunningApp app(QString(), ProgramFolder::defaultSettings(), {}, writeSkin);
+    ASSERT_TRUE(app.started);
+    auto& w = app.main();
     // The skin names the controls by their object names.
     auto& path = child<Label>(w, "filepath");
     auto& folders = child<ListBox>(w, "dirlist");
@@ -217,16 +217,6 @@ TEST(SkinAtStartup, EveryWindowOfTheSkinTakesItsColoursAndPicture) {
         {"frmrename", "renameform.bmp", Qt::darkYellow},
         {"frmLogin", "formlogin.bmp", Qt::gray},
     };
-    ProgramFolder folder;
-    const auto custom = [&](const char* name) {
-        return folder.file(QStringLiteral("custom/") + QLatin1String(name));
-    };
-    writeFile(custom("custom.txt"), "text: &HFF0000\nbutton: &H00FF00\n");
-    for (const auto& w : windows) {
-        QImage picture(24, 16, QImage::Format_RGB32);
-        picture.fill(w.colour);
-        ASSERT_TRUE(picture.save(custom(w.picture), "BMP"));
-    }
     PictureFolder pictures;
     pictures.picture(QStringLiteral("a.jpg"));
     ASSERT_TRUE(
@@ -234,13 +224,22 @@ TEST(SkinAtStartup, EveryWindowOfTheSkinTakesItsColoursAndPicture) {
                      {{1, "http://127.0.0.1:9/a.jpg", "a", "", "", false, "", "", true, false}})
             .ok());
 
-    auto doubles = makeTestPlatform();
-    Application app(folder.path(), std::move(doubles.platform));
-    ASSERT_TRUE(app.Main(QString()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.module().splash_done(); }, 5000));
-    auto& main = app.mainWindow();
-    // Arranged: the folder walked to, as RunningApp::walkTo does.
-    main.pathLabel().setCaption(pictures.path());
+    const auto writeSkin = [&](const ProgramFolder& folder) {
+        const auto custom = [&](const char* name) {
+            return folder.file(QStringLiteral("custom/") + QLatin1String(name));
+        };
+        writeFile(custom("custom.txt"), "text: &HFF0000\nbutton: &H00FF00\n");
+        for (const auto& w : windows) {
+            QImage picture(24, 16, QImage::Format_RGB32);
+            picture.fill(w.colour);
+            EXPECT_TRUE(picture.save(custom(w.picture), "BMP"));
+        }
+    };
+    RunningApp app(QString(), ProgramFolder::defaultSettings(), {}, writeSkin);
+    ASSERT_TRUE(app.started);
+    app.finishStartup();
+    app.walkTo(pictures.path());
+    auto& main = app.main();
     const auto pressOnMain = [&](MenuItem item) {
         pressShortcut(main, main.menuItem(item).shortcut());
     };
@@ -253,12 +252,12 @@ TEST(SkinAtStartup, EveryWindowOfTheSkinTakesItsColoursAndPicture) {
         {"frmsearch", [&] { pressOnMain(MenuItem::search); }},
         {"frmoptions",
          [&] {
-             setOption(app.module(), &ProgramOptions::password, QString());
+             setOption(app.m(), &ProgramOptions::password, QString());
              pressOnMain(MenuItem::options);
          }},
         {"frmpassword",
          [&] {
-             setOption(app.module(), &ProgramOptions::password, QStringLiteral("secret"));
+             setOption(app.m(), &ProgramOptions::password, QStringLiteral("secret"));
              pressOnMain(MenuItem::options);
          }},
         {"frmkvfsave", [&] { pressOnMain(MenuItem::createPackage); }},

@@ -9,14 +9,17 @@
 #include "ui/mainwindow.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace kelvaro::testing {
 namespace {
@@ -105,13 +108,12 @@ TEST(Startup, SplashClosesAsSoonAsAHeldUpStartFinishes) {
 }
 
 TEST(Startup, MissingSettingsFileEndsTheProgram) {
-    ProgramFolder folder;
-    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("10000000.dat"))));
-    auto doubles = makeTestPlatform();
-    auto* messages = doubles.messages;
-    Application app(folder.path(), std::move(doubles.platform));
-    EXPECT_FALSE(app.Main(QString()));
-    EXPECT_EQ(messages->texts,
+    RunningApp app(QString(), ProgramFolder::defaultSettings(), {},
+                   [](const ProgramFolder& folder) {
+                       EXPECT_TRUE(QFile::remove(folder.file(QStringLiteral("10000000.dat"))));
+                   });
+    EXPECT_FALSE(app.started);
+    EXPECT_EQ(app.doubles.messages->texts,
               QStringList{"Important files are missing from Kelvaro.  Please reinstall."});
 }
 
@@ -155,6 +157,62 @@ TEST(Startup, MainWindowLayout) {
     EXPECT_TRUE(main.packageList().isHidden());
     EXPECT_FALSE(main.menuItem(MenuItem::html).isVisible());
     EXPECT_FALSE(main.menuItem(MenuItem::thumbnails).isVisible());
+}
+
+// Skins, messages and accessibility tools know the main window's controls, menus
+// and menu items by these object names.
+TEST(Startup, MainWindowPartsKeepTheirObjectNames) {
+    RunningApp app;
+    auto& main = app.main();
+    EXPECT_EQ(&child<QComboBox>(main, "Drive1"), &main.driveList());
+    EXPECT_EQ(&child<Label>(main, "filepath"), &main.pathLabel());
+    EXPECT_EQ(&child<ListBox>(main, "dirlist"), &main.folderList());
+    EXPECT_EQ(&child<ListBox>(main, "filelist"), &main.fileList());
+    EXPECT_EQ(&child<ListBox>(main, "kvflist"), &main.packageList());
+    EXPECT_EQ(&child<Label>(main, "txtdata"), &main.infoLabel());
+    EXPECT_EQ(&child<QTimer>(main, "ss_timer"), &main.slideTimer());
+    const struct {
+        const char* menu;
+        QString title;
+        QStringList items;
+    } menus[] = {
+        {"file_menu",
+         "&File",
+         {"file_createkvf", "file_savekvf", "file_thumbnails", "file_html", "file_options",
+          "file_print", "exit_menu"}},
+        {"image_menu",
+         "&Image",
+         {"image_rename", "image_delete", "image_edit", "image_search", "image_slideshow", "",
+          "image_alltypes"}},
+        {"menu_help", "&Help", {"help_manual", "help_about"}},
+    };
+    for (const auto& menu : menus) {
+        auto& shown = child<QMenu>(main, menu.menu);
+        EXPECT_EQ(shown.title(), menu.title);
+        QStringList items;
+        for (const auto* action : shown.actions())
+            items.append(action->objectName());
+        EXPECT_EQ(items, menu.items) << menu.menu;
+    }
+    const std::pair<MenuItem, const char*> items[] = {
+        {MenuItem::createPackage, "file_createkvf"},
+        {MenuItem::savePackagePicture, "file_savekvf"},
+        {MenuItem::thumbnails, "file_thumbnails"},
+        {MenuItem::html, "file_html"},
+        {MenuItem::options, "file_options"},
+        {MenuItem::print, "file_print"},
+        {MenuItem::exit, "exit_menu"},
+        {MenuItem::rename, "image_rename"},
+        {MenuItem::remove, "image_delete"},
+        {MenuItem::edit, "image_edit"},
+        {MenuItem::search, "image_search"},
+        {MenuItem::slideShow, "image_slideshow"},
+        {MenuItem::allTypes, "image_alltypes"},
+        {MenuItem::manual, "help_manual"},
+        {MenuItem::about, "help_about"},
+    };
+    for (const auto& [item, name] : items)
+        EXPECT_EQ(main.menuItem(item).objectName(), QLatin1String(name));
 }
 
 // Every item of the main window's menus, chosen as a person chooses it: its
@@ -320,14 +378,14 @@ TEST(Startup, ImageWindowStandsBesideTheMainWindow) {
 }
 
 TEST(Startup, SkinPictureIsTheImageWindowsFirstPicture) {
-    ProgramFolder folder;
-    QImage first(60, 30, QImage::Format_RGB32);
-    first.fill(Qt::magenta);
-    ASSERT_TRUE(first.save(folder.file(QStringLiteral("custom/firstimage.bmp")), "BMP"));
-    auto doubles = makeTestPlatform();
-    Application app(folder.path(), std::move(doubles.platform));
-    ASSERT_TRUE(app.Main(QString()));
-    auto& image = app.imageWindow();
+    RunningApp app(
+        QString(), ProgramFolder::defaultSettings(), {}, [](const ProgramFolder& folder) {
+            QImage first(60, 30, QImage::Format_RGB32);
+            first.fill(Qt::magenta);
+            EXPECT_TRUE(first.save(folder.file(QStringLiteral("custom/firstimage.bmp")), "BMP"));
+        });
+    ASSERT_TRUE(app.started);
+    auto& image = app.app->imageWindow();
     EXPECT_EQ(image.picture().size(), QSize(60, 30));
     // The window keeps its design size until a picture is chosen.
     EXPECT_EQ(image.size(), QSize(202, 102));
@@ -397,15 +455,10 @@ TEST(Startup, ExitAndTheCloseBoxEndTheProgramAtOnce) {
 }
 
 TEST(Startup, CompanionToolItemsFollowTheProgramFolder) {
-    ProgramFolder folder;
-    QFile tool(folder.file(QStringLiteral("kv_thumb")));
-    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-    tool.close();
-    auto doubles = makeTestPlatform();
-    Application app(folder.path(), std::move(doubles.platform));
-    ASSERT_TRUE(app.Main(QString()));
-    EXPECT_FALSE(app.mainWindow().menuItem(MenuItem::html).isVisible());
-    EXPECT_TRUE(app.mainWindow().menuItem(MenuItem::thumbnails).isVisible());
+    RunningApp app(QString(), ProgramFolder::defaultSettings(), {QStringLiteral("kv_thumb")});
+    ASSERT_TRUE(app.started);
+    EXPECT_FALSE(app.main().menuItem(MenuItem::html).isVisible());
+    EXPECT_TRUE(app.main().menuItem(MenuItem::thumbnails).isVisible());
 }
 
 } // namespace
