@@ -3,16 +3,14 @@
 // screen's pixels read through shared memory (XShm), fast enough to poll for a
 // colour every few milliseconds.
 
+#include "xvfb.h"
+
 #include <QImage>
 #include <QPoint>
-#include <QProcess>
 #include <QRgb>
 #include <QSize>
 #include <QString>
 #include <memory>
-#include <optional>
-
-struct _XDisplay; // Xlib's Display, kept out of this header with Xlib's macros
 
 namespace kelvaro::bench {
 
@@ -25,10 +23,12 @@ public:
     XScreen& operator=(const XScreen&) = delete;
 
     QString problem() const { return problem_; }
-    QString name() const { return name_; } // ":N", for DISPLAY
+    QString name() const { return server_.name(); } // ":N", for DISPLAY
     QSize size() const { return size_; }
     // Starts a window manager and waits until it has taken the screen.
-    QString startWindowManager(const QString& program);
+    QString startWindowManager(const QString& program) {
+        return server_.startWindowManager(program);
+    }
 
     // How many pixels of the screen have about the colour `marker` (counted on a
     // grid of every fourth pixel, times 16), and the centre of the last one seen.
@@ -43,12 +43,10 @@ public:
 private:
     struct Shared;
     QSize size_;
-    QString name_;
+    xtest::Xvfb server_;
+    _XDisplay* display_ = nullptr; // the server's connection
     QString problem_;
-    std::unique_ptr<QProcess> server_;
-    std::unique_ptr<QProcess> windowManager_;
-    _XDisplay* display_ = nullptr;
-    std::unique_ptr<Shared> shared_;
+    std::unique_ptr<Shared> shared_; // let go of before the server's connection
 };
 
 } // namespace kelvaro::bench
