@@ -1,6 +1,6 @@
 #include "xscreen.h"
 
-#include <QElapsedTimer>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 namespace kelvaro::e2e {
 namespace {
 
-constexpr int kServerStartMs = 15000;
 constexpr int kInputMs = 10000;
 
 // A window can go away between listing it and asking about it; that is no error here.
@@ -102,80 +101,11 @@ void collect(Display* display, Window parent, int depth, QRect frame,
     }
 }
 
-void end(QProcess* process) {
-    if (!process || process->state() == QProcess::NotRunning)
-        return;
-    process->terminate();
-    if (!process->waitForFinished(5000)) {
-        process->kill();
-        process->waitForFinished(5000);
-    }
-}
-
 } // namespace
 
-XScreen::XScreen(QSize size) : size_(size), server_(std::make_unique<QProcess>()) {
+XScreen::XScreen(QSize size) : size_(size), server_(size), display_(server_.display()) {
+    // Set once the server is up, before any window is asked about.
     XSetErrorHandler(ignoreErrors);
-    // Xvfb picks a free display itself and writes its number once it takes clients.
-    server_->setProgram(QStringLiteral("Xvfb"));
-    server_->setArguments(
-        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
-         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    // Its warnings (the keymap compiler's, each time xdotool adds a key) are not read.
-    server_->setStandardErrorFile(QProcess::nullDevice());
-    server_->start();
-    if (!server_->waitForStarted(kServerStartMs)) {
-        problem_ = QStringLiteral("Xvfb could not be started (%1); scripts/setup installs it")
-                       .arg(server_->errorString());
-        return;
-    }
-    QByteArray number;
-    QElapsedTimer waited;
-    waited.start();
-    while (!number.contains('\n') && server_->state() == QProcess::Running &&
-           waited.elapsed() < kServerStartMs) {
-        server_->waitForReadyRead(100);
-        number += server_->readAllStandardOutput();
-    }
-    if (!number.contains('\n')) {
-        problem_ = QStringLiteral("Xvfb did not come up");
-        return;
-    }
-    name_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    display_ = XOpenDisplay(name_.toLocal8Bit().constData());
-    if (!display_)
-        problem_ = QStringLiteral("cannot connect to Xvfb on ") + name_;
-}
-
-XScreen::~XScreen() {
-    if (display_)
-        XCloseDisplay(display_);
-    end(windowManager_.get());
-    end(server_.get());
-}
-
-QString XScreen::startWindowManager(const QString& program) {
-    windowManager_ = std::make_unique<QProcess>();
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), name_);
-    windowManager_->setProcessEnvironment(environment);
-    windowManager_->setStandardOutputFile(QProcess::nullDevice());
-    windowManager_->setStandardErrorFile(QProcess::nullDevice());
-    windowManager_->start(program, {});
-    if (!windowManager_->waitForStarted(kServerStartMs))
-        return program + QStringLiteral(" could not be started: ") + windowManager_->errorString();
-    // A window manager names its check window on the root window once it runs.
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < kServerStartMs) {
-        if (!property<long>(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK",
-                            XA_WINDOW, 1)
-                 .empty())
-            return {};
-        windowManager_->waitForFinished(100);
-    }
-    return program + QStringLiteral(" did not take the screen");
 }
 
 std::vector<ShownWindow> XScreen::windows() const {
@@ -256,7 +186,7 @@ void XScreen::type(const QString& text) const {
 void XScreen::xdotool(const QStringList& arguments) const {
     QProcess tool;
     auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), name_);
+    environment.insert(QStringLiteral("DISPLAY"), name());
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral("xdotool"), arguments);
     const bool finished = tool.waitForFinished(kInputMs);

@@ -4,16 +4,14 @@
 // person gives (pointer, buttons, keys), sent as X events through xdotool. Nothing
 // here knows the program: it is driven from outside, as a person drives it.
 
+#include "xvfb.h"
+
 #include <QImage>
 #include <QPoint>
-#include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <vector>
-
-struct _XDisplay; // Xlib's Display, kept out of this header with Xlib's macros
 
 namespace kelvaro::e2e {
 
@@ -30,18 +28,19 @@ class XScreen {
 public:
     // Starts Xvfb on a free display and connects to it; `ok()` tells whether it came up.
     explicit XScreen(QSize size);
-    ~XScreen();
     XScreen(const XScreen&) = delete;
     XScreen& operator=(const XScreen&) = delete;
 
     bool ok() const { return display_ != nullptr; }
     // Starts a window manager on the screen and waits until it has taken it over;
     // gives why it did not, or nothing.
-    QString startWindowManager(const QString& program);
+    QString startWindowManager(const QString& program) {
+        return server_.startWindowManager(program);
+    }
     // Why it did not come up.
-    QString problem() const { return problem_; }
+    QString problem() const { return server_.problem(); }
     // ":N", for DISPLAY.
-    QString name() const { return name_; }
+    QString name() const { return server_.name(); }
     QRect rect() const { return {QPoint(0, 0), size_}; }
 
     // The viewable top-level windows, bottom of the stack first. Under a window
@@ -67,11 +66,8 @@ private:
     void xdotool(const QStringList& arguments) const;
 
     QSize size_;
-    QString name_;
-    QString problem_;
-    std::unique_ptr<QProcess> server_;
-    std::unique_ptr<QProcess> windowManager_;
-    _XDisplay* display_ = nullptr;
+    xtest::Xvfb server_;
+    _XDisplay* display_ = nullptr; // the server's connection
 };
 
 } // namespace kelvaro::e2e
