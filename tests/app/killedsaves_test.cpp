@@ -12,6 +12,7 @@
 #include "storage/settings.h"
 #include "support/bytefiles.h"
 #include "support/fixtures.h"
+#include "support/leftoverfiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -44,29 +45,6 @@ struct SaveKind {
     // differently each time).
     std::function<std::string()> read;
 };
-
-// The temporary files beside `file`'s folder entries: hidden names ending in a
-// number, as an interrupted save leaves them.
-std::vector<fs::path> leftoversIn(const fs::path& folder) {
-    std::vector<fs::path> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const auto name = entry.path().filename().string();
-        const auto dot = name.rfind('.');
-        if (name.starts_with('.') && dot > 0 && dot + 1 < name.size() &&
-            name.find_first_not_of("0123456789", dot + 1) == std::string::npos)
-            found.push_back(entry.path());
-    }
-    return found;
-}
-
-// Dates the leftovers back, as if the next start or save came two minutes later.
-void ageLeftovers(const std::vector<fs::path>& folders) {
-    const auto past = fs::file_time_type::clock::now() - std::chrono::minutes(2);
-    for (const auto& folder : folders)
-        for (const auto& file : leftoversIn(folder))
-            fs::last_write_time(file, past);
-}
 
 // Runs `kind`'s saves in a child process, alternating the versions, and kills it
 // after `delayUs`.

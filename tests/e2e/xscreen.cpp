@@ -179,16 +179,23 @@ void XScreen::key(const QString& keys) const {
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"), keys});
 }
 
+void XScreen::keyThen(const QString& keys, const std::function<void()>& meanwhile) const {
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), keys},
+            meanwhile);
+}
+
 void XScreen::type(const QString& text) const {
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
 }
 
-void XScreen::xdotool(const QStringList& arguments) const {
+void XScreen::xdotool(const QStringList& arguments, const std::function<void()>& meanwhile) const {
     QProcess tool;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), name());
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral("xdotool"), arguments);
+    if (meanwhile && tool.waitForStarted(kInputMs))
+        meanwhile();
     const bool finished = tool.waitForFinished(kInputMs);
     if (!finished) {
         tool.kill();

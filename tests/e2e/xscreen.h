@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace kelvaro::e2e {
@@ -60,10 +61,13 @@ public:
     void drag(QPoint from, QPoint to) const;
     // Keys in xdotool's names: "ctrl+e", "Return", "Down".
     void key(const QString& keys) const;
+    // The same, without a pause after the keys, running `meanwhile` as soon as
+    // xdotool has started to send them: for what is timed from the key.
+    void keyThen(const QString& keys, const std::function<void()>& meanwhile) const;
     void type(const QString& text) const;
 
 private:
-    void xdotool(const QStringList& arguments) const;
+    void xdotool(const QStringList& arguments, const std::function<void()>& meanwhile = {}) const;
 
     QSize size_;
     xtest::Xvfb server_;
