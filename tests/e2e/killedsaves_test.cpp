@@ -1,12 +1,13 @@
 // Saves killed halfway in the real program, driven as a person drives it: on a
 // private X server the program saves through its windows (the describe dialog,
 // the options' Save Settings, Create .KVF, a package's picture fetched from a web
-// server on 127.0.0.1 saved on another file system) and is killed with SIGKILL a random few
-// milliseconds after the key that saves. The file the save replaces is then its
-// old or its new version as the program reads it, never torn; what the killed
-// save left behind is gone after the next start (the program's own files) or the
-// next save of the same file (in the user's folders). app/killedsaves_test
-// kills the same saves many more times, made by a process of its own.
+// server on 127.0.0.1 and saved on another file system) and is killed with SIGKILL
+// a random few milliseconds after the key that saves. The file the save replaces
+// is then its old or its new version as the program reads it, never torn; what
+// the killed save left behind is gone after the next start (the program's own
+// files) or the next save of the same file (in the user's folders).
+// app/killedsaves_test kills the same saves many more times, made by a process of
+// its own.
 
 #include "package/packagerecord.h"
 #include "platform/paths.h"
@@ -54,8 +55,8 @@ constexpr QRect kSaverseconds{170, 9, 33, 22};
 // The package creation dialog's description for pictures without one, and its button.
 constexpr QRect kTxtkvfdesc{9, 261, 460, 22};
 constexpr QRect kCreateKvf{389, 420, 80, 24};
-// The folder packaged: a picture to start on and JPEGs enough for a package of a
-// few hundred kilobytes, which takes a while to write.
+// The folder packaged: a picture to start on and files named as JPEGs, enough for
+// a package of a few hundred kilobytes, which takes a while to write.
 constexpr int kPackagedFiles = 250;
 
 fs::path programFolder(const Session& s) {
@@ -69,7 +70,7 @@ fs::path dataFolder(const Session& s) {
 // One kind of save, as a person makes it.
 struct SaveKind {
     const char* name;
-    const char* startFile; // the picture on the program's command line
+    const char* startFile; // the file on the program's command line
     std::function<void(Session&)> setUp;
     // After each start: opens the window the saves are made in.
     std::function<void(Session&)> open;
@@ -288,7 +289,7 @@ SaveKind savePictureKind() {
         "Return",
         [](Session& s) { return shownUnless(s, !s.titled(kSavePictureTitle) && !s.messageBox()); },
         savedPicture,
-        // The picture's bytes, as the program shows them.
+        // The picture, byte for byte.
         [](const Session& s) { return testing::contents(savedPicture(s)); },
     };
 }
