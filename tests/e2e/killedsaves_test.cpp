@@ -88,6 +88,21 @@ QString shownUnless(Session& s, bool done) {
     return done ? QString() : s.shownWindows();
 }
 
+// Gives the main window the keyboard and presses `keys`, until `window` is up. A
+// shortcut pressed right after a start is now and then lost; a person presses it
+// again.
+void openWith(Session& s, const QString& keys, const std::function<bool()>& window) {
+    constexpr int kTries = 3;
+    constexpr int kTryMs = 2500;
+    for (int tried = 1; tried <= kTries && !window(); ++tried) {
+        focusMain(s);
+        s.screen().key(keys);
+        s.expect(
+            "the window the shortcut opens", [&] { return shownUnless(s, window()); },
+            tried < kTries ? kTryMs : kStepMs, tried == kTries);
+    }
+}
+
 // Enter in the file dialog, a file of the name there: asked whether to replace
 // it, No the default, Tab goes to Yes, for the key that saves.
 void answerReplaceWithYes(Session& s) {
@@ -150,10 +165,7 @@ SaveKind optionsKind() {
         kRed.name,
         [](Session&) {},
         [](Session& s) {
-            focusMain(s);
-            s.screen().key(QStringLiteral("ctrl+o"));
-            s.expect("the options window",
-                     [&] { return shownUnless(s, optionsWindow(s).has_value()); });
+            openWith(s, QStringLiteral("ctrl+o"), [&] { return optionsWindow(s).has_value(); });
             expectKeyboard(s, optionsWindow(s));
         },
         [](Session& s, int version) {
@@ -201,10 +213,8 @@ SaveKind packageKind() {
             }
         },
         [](Session& s) {
-            focusMain(s);
-            s.screen().key(QStringLiteral("ctrl+c"));
-            s.expect("the package creation dialog",
-                     [&] { return shownUnless(s, s.titled(kCreateTitle).has_value()); });
+            openWith(s, QStringLiteral("ctrl+c"),
+                     [&] { return s.titled(kCreateTitle).has_value(); });
             expectKeyboard(s, s.titled(kCreateTitle));
         },
         [](Session& s, int version) {
@@ -276,10 +286,8 @@ SaveKind savePictureKind() {
             const auto& picture = *kFetched[std::size_t(version)];
             s.screen().click(s.row(mainControl(s, kKvflist), kFetchedRows[std::size_t(version)]));
             s.expect("the fetched picture", [&] { return s.imageShows(picture); });
-            focusMain(s);
-            s.screen().key(QStringLiteral("ctrl+s"));
-            s.expect("the file dialog",
-                     [&] { return shownUnless(s, s.titled(kSavePictureTitle).has_value()); });
+            openWith(s, QStringLiteral("ctrl+s"),
+                     [&] { return s.titled(kSavePictureTitle).has_value(); });
             expectKeyboard(s, s.titled(kSavePictureTitle));
             s.screen().key(QStringLiteral("ctrl+a"));
             s.screen().type(QString::fromStdString(savedPicture(s).string()));

@@ -163,7 +163,8 @@ std::optional<qint64> Session::programPeakBytes() const {
     return match.captured(1).toLongLong() * 1024;
 }
 
-bool Session::expect(const char* what, const std::function<QString()>& look, int timeoutMs) {
+bool Session::expect(const char* what, const std::function<QString()>& look, int timeoutMs,
+                     bool failing) {
     QElapsedTimer waited;
     waited.start();
     QString seen;
@@ -173,7 +174,8 @@ bool Session::expect(const char* what, const std::function<QString()>& look, int
     }
     if (seen.isNull())
         return true;
-    ADD_FAILURE() << "expected " << what << "; saw " << seen.toStdString();
+    if (failing)
+        ADD_FAILURE() << "expected " << what << "; saw " << seen.toStdString();
     return false;
 }
 

@@ -143,8 +143,9 @@ public:
     }
 
     // Waits until `look` answers "" (what it looks for is on the screen); otherwise
-    // fails with what it saw last.
-    bool expect(const char* what, const std::function<QString()>& look, int timeoutMs = kStepMs);
+    // fails with what it saw last, unless told not to.
+    bool expect(const char* what, const std::function<QString()>& look, int timeoutMs = kStepMs,
+                bool failing = true);
 
     std::optional<ShownWindow> find(const std::function<bool(const ShownWindow&)>& is) const;
 
