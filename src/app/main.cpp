@@ -9,6 +9,7 @@
 #include "ui/version.h"
 
 #include <QApplication>
+#include <QThread>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -23,6 +24,10 @@ int main(int argc, char* argv[]) {
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    // The toolkit takes the first thread that asks for its own as the main thread:
+    // this one asks before the decode's thread opens the picture's file, else the
+    // windows' events and shortcuts would now and then belong to that thread.
+    QThread::currentThread();
     // A picture named on the command line is decoded while the toolkit starts.
     std::optional<kelvaro::StartPicture> startPicture;
     if (argc > 1)
