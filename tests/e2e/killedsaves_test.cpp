@@ -88,19 +88,11 @@ QString shownUnless(Session& s, bool done) {
     return done ? QString() : s.shownWindows();
 }
 
-// Gives the main window the keyboard and presses `keys`, until `window` is up. A
-// shortcut pressed right after a start is now and then lost; a person presses it
-// again.
+// Gives the main window the keyboard and presses `keys`, which open `window`.
 void openWith(Session& s, const QString& keys, const std::function<bool()>& window) {
-    constexpr int kTries = 3;
-    constexpr int kTryMs = 2500;
-    for (int tried = 1; tried <= kTries && !window(); ++tried) {
-        focusMain(s);
-        s.screen().key(keys);
-        s.expect(
-            "the window the shortcut opens", [&] { return shownUnless(s, window()); },
-            tried < kTries ? kTryMs : kStepMs, tried == kTries);
-    }
+    focusMain(s);
+    s.screen().key(keys);
+    s.expect("the window the shortcut opens", [&] { return shownUnless(s, window()); });
 }
 
 // Enter in the file dialog, a file of the name there: asked whether to replace

@@ -163,8 +163,7 @@ std::optional<qint64> Session::programPeakBytes() const {
     return match.captured(1).toLongLong() * 1024;
 }
 
-bool Session::expect(const char* what, const std::function<QString()>& look, int timeoutMs,
-                     bool failing) {
+bool Session::expect(const char* what, const std::function<QString()>& look, int timeoutMs) {
     QElapsedTimer waited;
     waited.start();
     QString seen;
@@ -174,8 +173,7 @@ bool Session::expect(const char* what, const std::function<QString()>& look, int
     }
     if (seen.isNull())
         return true;
-    if (failing)
-        ADD_FAILURE() << "expected " << what << "; saw " << seen.toStdString();
+    ADD_FAILURE() << "expected " << what << "; saw " << seen.toStdString();
     return false;
 }
 

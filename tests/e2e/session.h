@@ -143,9 +143,8 @@ public:
     }
 
     // Waits until `look` answers "" (what it looks for is on the screen); otherwise
-    // fails with what it saw last, unless told not to.
-    bool expect(const char* what, const std::function<QString()>& look, int timeoutMs = kStepMs,
-                bool failing = true);
+    // fails with what it saw last.
+    bool expect(const char* what, const std::function<QString()>& look, int timeoutMs = kStepMs);
 
     std::optional<ShownWindow> find(const std::function<bool(const ShownWindow&)>& is) const;
 
