@@ -1,7 +1,9 @@
 #include "session.h"
+#include "support/peakmemory.h"
 
 #include "package/packagerecord.h"
 #include "platform/paths.h"
+#include "support/peakmemory.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -153,14 +155,7 @@ void Session::start(const QString& file) {
 }
 
 std::optional<qint64> Session::programPeakBytes() const {
-    QFile status(QStringLiteral("/proc/%1/status").arg(program_.processId()));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    static const QRegularExpression line(QStringLiteral("VmHWM:\\s*(\\d+) kB"));
-    const auto match = line.match(QString::fromLatin1(status.readAll()));
-    if (!match.hasMatch())
-        return std::nullopt;
-    return match.captured(1).toLongLong() * 1024;
+    return testing::peakResidentBytes(QString::number(program_.processId()));
 }
 
 bool Session::expect(const char* what, const std::function<QString()>& look, int timeoutMs) {

@@ -9,9 +9,10 @@
 
 namespace kelvaro::testing {
 
-// The peak resident memory, in bytes; nothing where it cannot be read.
-inline std::optional<qint64> peakResidentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
+// The peak resident memory of a process (this one by default), in bytes; nothing
+// where it cannot be read.
+inline std::optional<qint64> peakResidentBytes(const QString& process = QStringLiteral("self")) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return std::nullopt;
     static const QRegularExpression line(QStringLiteral("VmHWM:\\s*(\\d+) kB"));
