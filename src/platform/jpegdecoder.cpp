@@ -337,6 +337,20 @@ bool startsJpeg(QByteArrayView head) {
     return head.startsWith("\xff\xd8");
 }
 
+std::optional<QSize> jpegDeclaredSize(QIODevice& file) {
+    DeviceSource source(file);
+    Decompressor jpeg;
+    auto& info = jpeg.info();
+    const bool headerRead = jpeg.run([&] {
+        jpeg_create_decompress(&info);
+        info.src = &source;
+        jpeg_read_header(&info, TRUE);
+    });
+    if (!headerRead)
+        return std::nullopt;
+    return QSize(int(info.image_width), int(info.image_height));
+}
+
 JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& stopAsked) {
     DeviceSource source(file);
     Decompressor jpeg;

@@ -8,7 +8,9 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <functional>
+#include <optional>
 #include <variant>
 
 class QIODevice;
@@ -36,6 +38,10 @@ using StopAsked = std::function<bool()>;
 // Whether a file beginning with these bytes is one for decodeJpeg: the start of
 // image marker, the same test QImageReader's JPEG handler makes.
 bool startsJpeg(QByteArrayView head);
+
+// The size the JPEG file's header declares, as stored (before any EXIF turn);
+// nothing when the header cannot be read.
+std::optional<QSize> jpegDeclaredSize(QIODevice& file);
 
 // Decodes the JPEG file the device holds from where it stands, upright, reading it
 // in large pieces as it goes. A picture whose declared size takes more than

@@ -58,6 +58,18 @@ std::optional<Outcome<QImage>> decodeJpegFile(QIODevice& file, qint64 budgetByte
     return std::nullopt;
 }
 
+// Larger than any real JPEG file: a damaged one beyond this is read from the file.
+constexpr qint64 kHeldJpegBytes = 64 << 20;
+
+// QImageReader on bytes held in memory: its JPEG reader asks its device again for
+// every two bytes a damaged marker skips past the end, each a system call on a file.
+Outcome<QImage> decodeHeld(QByteArray bytes, const QString& name, qint64 budgetBytes) {
+    QBuffer held(&bytes);
+    held.open(QIODevice::ReadOnly);
+    QImageReader reader(&held);
+    return decode(reader, name, budgetBytes);
+}
+
 } // namespace
 
 qint64 pictureBudgetBytes(qint64 physicalMemoryBytes) {
@@ -80,6 +92,8 @@ qint64 decodedBytes(QSize size) {
 }
 
 std::optional<QSize> declaredPictureSize(const QString& path) {
+    if (QFile file(path); file.open(QIODevice::ReadOnly) && startsJpeg(file.peek(2)))
+        return jpegDeclaredSize(file);
     QImageReader reader(path);
     const auto size = reader.size();
     if (!size.isValid())
@@ -108,6 +122,8 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes, const StopA
         if (auto loaded = decodeJpegFile(file, budgetBytes, stopAsked))
             return std::move(*loaded);
         file.seek(0);
+        if (file.size() <= kHeldJpegBytes)
+            return decodeHeld(file.readAll(), path, budgetBytes);
     }
     QImageReader reader(&file);
     return decode(reader, path, budgetBytes);
@@ -135,9 +151,7 @@ Outcome<QImage> loadPicture(QIODevice& device) {
         bytes.open(QIODevice::ReadOnly);
         if (auto loaded = decodeJpegFile(bytes, pictureBudgetBytes()))
             return std::move(*loaded);
-        bytes.seek(0);
-        QImageReader reader(&bytes);
-        return decode(reader, QString(), pictureBudgetBytes());
+        return decodeHeld(bytes.data(), QString(), pictureBudgetBytes());
     }
     QImageReader reader(&device);
     return decode(reader, QString(), pictureBudgetBytes());

@@ -98,6 +98,12 @@ TEST(JpegDecoder, PixelsAreQImageReadersForEveryKindOfJpeg) {
         auto ours = decode(jpeg);
         ASSERT_TRUE(std::holds_alternative<QImage>(ours));
         EXPECT_EQ(difference(std::get<QImage>(ours), qt), "");
+        QBuffer header;
+        header.setData(jpeg);
+        header.open(QIODevice::ReadOnly);
+        QBuffer forQt;
+        forQt.setData(jpeg);
+        EXPECT_EQ(jpegDeclaredSize(header), std::optional<QSize>(QImageReader(&forQt).size()));
     }
 }
 
@@ -164,6 +170,9 @@ TEST(JpegDecoder, DamagedFileGivesTheLoadersFailureAndNoPicture) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.bytes);
         }
+        const auto qtSize = QImageReader(path).size();
+        EXPECT_EQ(declaredPictureSize(path),
+                  qtSize.isValid() ? std::optional<QSize>(qtSize) : std::nullopt);
         const auto loaded = loadPicture(path);
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.failure().number, failure::loaderFailed);
