@@ -1,6 +1,7 @@
 #include "ui/imagewindow.h"
 
 #include "platform/label.h"
+#include "platform/windowpixels.h"
 #include "ui/appstate.h"
 #include "ui/builtinpictures.h"
 #include "ui/version.h"
@@ -89,6 +90,7 @@ void ImageWindow::showVisiblePart(const QPixmap& part, QSize whole) {
     imgwindow->resize(control);
     pictureShown_ = true;
     fitToRoom();
+    prepareWindowPixels(*this);
     scroller_->horizontalScrollBar()->setValue(0);
     scroller_->verticalScrollBar()->setValue(0);
 }
