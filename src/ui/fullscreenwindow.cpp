@@ -1,6 +1,7 @@
 #include "ui/fullscreenwindow.h"
 
 #include "platform/label.h"
+#include "platform/windowpixels.h"
 #include "ui/appstate.h"
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
@@ -56,6 +57,7 @@ void FullScreenWindow::openView(QWidget& behind) {
         setGeometry(screen->geometry());
     }
     showFullScreen();
+    prepareWindowPixels(*this);
     raise();
     activateWindow();
     m_.image()->setEnabled(false);
