@@ -158,7 +158,7 @@ void runSteps(benchmark::State& state, bool readAhead) {
             benchmark::DoNotOptimize(bare.ok());
             bareMs += msSince(timer);
         }
-        const auto before = screen.imgwindow->pixmap().cacheKey();
+        const auto before = screen.pictureLabel().pixmap().cacheKey();
         state.ResumeTiming();
 
         QElapsedTimer timer;
@@ -168,14 +168,14 @@ void runSteps(benchmark::State& state, bool readAhead) {
         // ticking timer keeps the wait from outliving its bound.
         QTimer tick;
         tick.start(100);
-        while (screen.imgwindow->pixmap().cacheKey() == before && timer.elapsed() < 10'000)
+        while (screen.pictureLabel().pixmap().cacheKey() == before && timer.elapsed() < 10'000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
         stepMs += msSince(timer);
 
         state.PauseTiming();
-        if (screen.imgwindow->pixmap().cacheKey() == before ||
-            screen.imgwindow->size() != kPictureSize) {
+        if (screen.pictureLabel().pixmap().cacheKey() == before ||
+            screen.pictureLabel().size() != kPictureSize) {
             state.SkipWithError("the step did not show the next picture");
             break;
         }

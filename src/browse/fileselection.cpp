@@ -55,8 +55,8 @@ void FileSelection::filelist_click() {
     // is not wanted any more.
     readAhead_.dropPending();
     m_.notePick();
-    if (m_.fullscreen() && m_.fullscreen()->txtdata->isVisible())
-        m_.fullscreen()->txtdata->hide();
+    if (m_.fullscreen() && m_.fullscreen()->captionLabel().isVisible())
+        m_.fullscreen()->captionLabel().hide();
     m_.setMatureOk(false);
     w_.infoLabel().setCaption(QString());
     w_.infoLabel().setToolTip(QString());
@@ -78,7 +78,7 @@ void FileSelection::filelist_click() {
         } else {
             w_.infoLabel().setCaption(entry + QStringLiteral(" not supported in slide show."));
             if (m_.fullscreen())
-                m_.fullscreen()->txtdata->show();
+                m_.fullscreen()->captionLabel().show();
         }
     } else {
         // A name whose bytes are not UTF-8 is listed with stand-in characters and
@@ -136,7 +136,7 @@ void FileSelection::imgwindow_click() {
 
 void FileSelection::txtdata_change() {
     if (m_.fullscreen())
-        m_.fullscreen()->txtdata->setCaption(w_.infoLabel().caption());
+        m_.fullscreen()->captionLabel().setCaption(w_.infoLabel().caption());
 }
 
 void FileSelection::txtdata_click() {

@@ -39,7 +39,7 @@ void SlideShow::step() {
 
 void SlideShow::finish() {
     parts_.timer.stop();
-    m_.fullscreen()->txtdata->hide();
+    m_.fullscreen()->captionLabel().hide();
     // Closing the full-screen window ends the show and reports it stopped; the
     // end of the list is the last word.
     m_.fullscreen()->unload();

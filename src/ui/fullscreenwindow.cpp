@@ -23,30 +23,30 @@ FullScreenWindow::FullScreenWindow(AppState& module)
     setPalette(background);
     setAutoFillBackground(true);
 
-    imgwindow = new Label(this);
-    imgwindow->setAccessibleName(QStringLiteral("Picture"));
-    imgwindow->setObjectName(QStringLiteral("imgwindow"));
-    imgwindow->hide();
-    connect(imgwindow, &Label::click, this, &FullScreenWindow::unload);
+    pictureLabel_ = new Label(this);
+    pictureLabel_->setAccessibleName(QStringLiteral("Picture"));
+    pictureLabel_->setObjectName(QStringLiteral("imgwindow"));
+    pictureLabel_->hide();
+    connect(pictureLabel_, &Label::click, this, &FullScreenWindow::unload);
 
-    txtdata = new Label(this);
-    txtdata->setObjectName(QStringLiteral("txtdata"));
-    txtdata->setText(QStringLiteral("Comments"));
-    auto font = txtdata->font();
+    captionLabel_ = new Label(this);
+    captionLabel_->setObjectName(QStringLiteral("txtdata"));
+    captionLabel_->setText(QStringLiteral("Comments"));
+    auto font = captionLabel_->font();
     font.setBold(true);
     font.setPointSizeF(9.75);
-    txtdata->setFont(font);
+    captionLabel_->setFont(font);
     // The label would inherit the dark background as its own; it keeps the
     // system's colours so that its text can be read over any picture.
-    auto readable = txtdata->palette();
+    auto readable = captionLabel_->palette();
     readable.setColor(QPalette::Window, system.color(QPalette::Window));
     readable.setColor(QPalette::WindowText, system.color(QPalette::WindowText));
-    txtdata->setPalette(readable);
-    txtdata->setAutoFillBackground(true);
-    txtdata->move(8, 8);
-    txtdata->adjustSize();
-    txtdata->hide();
-    connect(txtdata, &Label::change, txtdata, &QLabel::adjustSize);
+    captionLabel_->setPalette(readable);
+    captionLabel_->setAutoFillBackground(true);
+    captionLabel_->move(8, 8);
+    captionLabel_->adjustSize();
+    captionLabel_->hide();
+    connect(captionLabel_, &Label::change, captionLabel_, &QLabel::adjustSize);
 }
 
 void FullScreenWindow::openView(QWidget& behind) {
@@ -70,13 +70,13 @@ void FullScreenWindow::openView(QWidget& behind) {
 }
 
 void FullScreenWindow::showfullscreen() {
-    imgwindow->hide();
+    pictureLabel_->hide();
     const auto picture = m_.image()->picture();
-    imgwindow->setPixmap(picture);
-    imgwindow->resize(picture.size());
+    pictureLabel_->setPixmap(picture);
+    pictureLabel_->resize(picture.size());
     centrePicture();
-    imgwindow->show();
-    txtdata->raise();
+    pictureLabel_->show();
+    captionLabel_->raise();
 }
 
 QRect FullScreenWindow::visibleRegion(QSize whole) const {
@@ -88,17 +88,17 @@ QRect FullScreenWindow::visibleRegion(QSize whole) const {
 }
 
 void FullScreenWindow::showVisiblePart(const QPixmap& part, QSize whole, QRect region) {
-    imgwindow->setPixmap(part);
-    imgwindow->resize(part.size());
-    imgwindow->move(QPoint((width() - whole.width()) / 2, (height() - whole.height()) / 2) +
-                    region.topLeft());
-    imgwindow->show();
-    txtdata->raise();
+    pictureLabel_->setPixmap(part);
+    pictureLabel_->resize(part.size());
+    pictureLabel_->move(QPoint((width() - whole.width()) / 2, (height() - whole.height()) / 2) +
+                        region.topLeft());
+    pictureLabel_->show();
+    captionLabel_->raise();
 }
 
 void FullScreenWindow::centrePicture() {
-    const auto size = imgwindow->size();
-    imgwindow->move((width() - size.width()) / 2, (height() - size.height()) / 2);
+    const auto size = pictureLabel_->size();
+    pictureLabel_->move((width() - size.width()) / 2, (height() - size.height()) / 2);
 }
 
 void FullScreenWindow::resizeEvent(QResizeEvent* event) {
@@ -143,7 +143,7 @@ void FullScreenWindow::closingRules() {
         m_.setSlideshowOn(SlideShowKind::search, false);
     }
     m_.main()->setEnabled(true);
-    txtdata->hide();
+    captionLabel_->hide();
     m_.setFullscreenOn(false);
     m_.image()->setUpdatesEnabled(true);
     m_.image()->setEnabled(true);

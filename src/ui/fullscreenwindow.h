@@ -15,8 +15,11 @@ class FullScreenWindow : public QWidget {
 public:
     explicit FullScreenWindow(AppState& module);
 
-    Label* imgwindow = nullptr;
-    Label* txtdata = nullptr;
+    // The picture control (imgwindow) and the comment label (txtdata).
+    Label& pictureLabel() { return *pictureLabel_; }
+    const Label& pictureLabel() const { return *pictureLabel_; }
+    Label& captionLabel() { return *captionLabel_; }
+    const Label& captionLabel() const { return *captionLabel_; }
 
     // Opening the full-screen view: show this window, disable the image window and
     // `behind` (the main or the search window), show the picture, set fullscreen_on.
@@ -46,6 +49,8 @@ private:
     void closingRules();
 
     AppState& m_;
+    Label* pictureLabel_ = nullptr;
+    Label* captionLabel_ = nullptr;
 };
 
 } // namespace kelvaro

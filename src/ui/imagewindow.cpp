@@ -33,18 +33,18 @@ ImageWindow::ImageWindow(AppState& module)
     scroller_->setObjectName(QStringLiteral("imgscroll"));
     scroller_->setFrameShape(QFrame::NoFrame);
     scroller_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    imgwindow = new Label;
-    imgwindow->setObjectName(QStringLiteral("imgwindow"));
-    imgwindow->setAccessibleName(QStringLiteral("Picture"));
-    imgwindow->setAccessibleDescription(QStringLiteral("Click it to see it full screen"));
+    pictureLabel_ = new Label;
+    pictureLabel_->setObjectName(QStringLiteral("imgwindow"));
+    pictureLabel_->setAccessibleName(QStringLiteral("Picture"));
+    pictureLabel_->setAccessibleDescription(QStringLiteral("Click it to see it full screen"));
     scroller_->setAccessibleName(QStringLiteral("Picture"));
-    imgwindow->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pictureLabel_->setFrameStyle(QFrame::Box | QFrame::Plain);
     // A large picture's visible part is shown where it belongs until the rest follows.
-    imgwindow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    imgwindow->setLineWidth(1);
-    scroller_->setWidget(imgwindow);
-    imgwindow->installEventFilter(this);
-    connect(imgwindow, &Label::click, this, &ImageWindow::pictureClicked);
+    pictureLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pictureLabel_->setLineWidth(1);
+    scroller_->setWidget(pictureLabel_);
+    pictureLabel_->installEventFilter(this);
+    connect(pictureLabel_, &Label::click, this, &ImageWindow::pictureClicked);
     setFixedSize(kDesignWidth, kDesignHeight);
     scroller_->resize(size());
     // The view covers the whole window: its viewport fills its own background
@@ -64,8 +64,8 @@ void ImageWindow::load() {
         first.load(skinPicture);
     if (first.isNull())
         first = builtinLogo();
-    imgwindow->setPixmap(first);
-    imgwindow->resize(first.size() + QSize(2, 2));
+    pictureLabel_->setPixmap(first);
+    pictureLabel_->resize(first.size() + QSize(2, 2));
 }
 
 void ImageWindow::showPicture(const QPixmap& picture) {
@@ -81,13 +81,13 @@ QRect ImageWindow::visibleRegion(QSize whole) const {
 }
 
 void ImageWindow::showVisiblePart(const QPixmap& part, QSize whole) {
-    imgwindow->setPixmap(part);
+    pictureLabel_->setPixmap(part);
     // An opaque picture filling its control hides everything behind it: the
     // window's and the view's backgrounds need not be painted first.
-    imgwindow->setAttribute(Qt::WA_OpaquePaintEvent,
-                            part.size() == whole && !part.hasAlphaChannel());
+    pictureLabel_->setAttribute(Qt::WA_OpaquePaintEvent,
+                                part.size() == whole && !part.hasAlphaChannel());
     const QSize control = whole + QSize(2, 2);
-    imgwindow->resize(control);
+    pictureLabel_->resize(control);
     pictureShown_ = true;
     fitToRoom();
     prepareWindowPixels(*this);
@@ -98,7 +98,7 @@ void ImageWindow::showVisiblePart(const QPixmap& part, QSize whole) {
 void ImageWindow::fitToRoom() {
     // A picture that fits the screen keeps the fit rule, even where it runs past the
     // screen's edge from the window's place; a larger one gets the room there is.
-    const auto control = imgwindow->size();
+    const auto control = pictureLabel_->size();
     const auto client = control.boundedTo(roomOnScreen(control));
     if (client == size() && scroller_->size() == client)
         return;
@@ -136,7 +136,7 @@ bool ImageWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == besideOf_ && event->type() == QEvent::Move)
         followDuringStart();
     // Dragging the picture with the mouse scrolls it, as in other viewers.
-    if (watched == imgwindow) {
+    if (watched == pictureLabel_) {
         if (event->type() == QEvent::MouseButtonPress) {
             dragFrom_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         } else if (event->type() == QEvent::MouseMove) {
@@ -156,7 +156,7 @@ bool ImageWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QPixmap ImageWindow::picture() const {
-    return imgwindow->pixmap();
+    return pictureLabel_->pixmap();
 }
 
 void ImageWindow::placeBeside(QWidget& mainWindow) {

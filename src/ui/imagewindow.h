@@ -21,7 +21,9 @@ class ImageWindow : public QWidget {
 public:
     explicit ImageWindow(AppState& module);
 
-    Label* imgwindow = nullptr;
+    // The picture control (imgwindow).
+    Label& pictureLabel() { return *pictureLabel_; }
+    const Label& pictureLabel() const { return *pictureLabel_; }
 
     // The image window's `Load`: the first picture (the skin's firstimage.bmp or
     // the built-in logo), without fitting the window to it.
@@ -59,6 +61,7 @@ private:
     void fitToRoom();
 
     AppState& m_;
+    Label* pictureLabel_ = nullptr;
     QScrollArea* scroller_ = nullptr;
     QWidget* besideOf_ = nullptr;
     int startPlacements_ = 0;

@@ -75,7 +75,7 @@ TEST(Startup, CommandLinePictureIsOnScreenWhileTheSplashCounts) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.mainWindow()));
     const auto onScreen = [&] {
-        const auto* picture = image.imgwindow;
+        const auto* picture = &image.pictureLabel();
         const auto centre = picture->mapToGlobal(picture->rect().center());
         const auto shot = image.screen()->grabWindow(0, centre.x() - 2, centre.y() - 2, 4, 4);
         return !shot.isNull() && shot.toImage().pixelColor(1, 1) == colour;
@@ -369,7 +369,7 @@ TEST(Startup, ImageWindowStandsBesideTheMainWindow) {
     RunningApp app;
     const auto& image = *app.m().image();
     EXPECT_TRUE(image.isVisible());
-    EXPECT_EQ(image.imgwindow->size(), QSize(202, 102));
+    EXPECT_EQ(image.pictureLabel().size(), QSize(202, 102));
     EXPECT_EQ(image.geometry().top(), app.main().geometry().top());
     EXPECT_GT(image.geometry().left(), app.main().geometry().right());
     // The user cannot close it.
@@ -392,7 +392,7 @@ TEST(Startup, SkinPictureIsTheImageWindowsFirstPicture) {
     // On screen the picture keeps its colours while the splash keeps the window disabled.
     ASSERT_FALSE(image.isEnabled());
     const auto shown = image.grab().toImage();
-    const auto place = image.imgwindow->mapTo(&image, image.imgwindow->rect().center());
+    const auto place = image.pictureLabel().mapTo(&image, image.pictureLabel().rect().center());
     EXPECT_EQ(shown.pixelColor(place), QColor(Qt::magenta));
 }
 

@@ -44,7 +44,7 @@ TEST(AllPictureTypes, MenuItemWidensTheFileListAndIsKeptPerUser) {
         EXPECT_EQ(main.fileList().text(), QStringLiteral("a.jpg")) << "the pick stays";
 
         clickRow(main.fileList(), QStringLiteral("c.webp"));
-        EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(52, 42));
+        EXPECT_EQ(app.m().image()->pictureLabel().size(), QSize(52, 42));
         EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
     }
     {

@@ -32,7 +32,7 @@ TEST(Browser, PathChangeCascadesToTheFirstPicture) {
     EXPECT_EQ(main.fileList().items(), (QStringList{"A.gif", "b.jpg"}));
     EXPECT_EQ(main.fileList().text(), QStringLiteral("A.gif"));
     EXPECT_EQ(main.folderText(), pictures.path() + QStringLiteral("./"));
-    EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(52, 42));
+    EXPECT_EQ(app.m().image()->pictureLabel().size(), QSize(52, 42));
 }
 
 TEST(Browser, PickedDriveIsListed) {
@@ -100,13 +100,13 @@ TEST(Browser, ClickedPictureSizesTheImageWindowToItsControl) {
     app.walkTo(pictures.path());
     const auto& image = *app.m().image();
     const auto place = image.pos();
-    ASSERT_EQ(image.imgwindow->size(), QSize(32, 22));
+    ASSERT_EQ(image.pictureLabel().size(), QSize(32, 22));
 
     clickRow(app.main().fileList(), QStringLiteral("vga.jpg"));
     EXPECT_EQ(app.main().fileList().text(), QStringLiteral("vga.jpg"));
-    EXPECT_EQ(image.imgwindow->size(), QSize(642, 482));
+    EXPECT_EQ(image.pictureLabel().size(), QSize(642, 482));
     EXPECT_EQ(image.size(), QSize(642, 482));
-    EXPECT_EQ(image.imgwindow->pos(), QPoint(0, 0));
+    EXPECT_EQ(image.pictureLabel().pos(), QPoint(0, 0));
     EXPECT_EQ(image.pos(), place);
 }
 
@@ -116,11 +116,11 @@ TEST(Browser, EmptyFolderShowsNoneAndKeepsThePicture) {
     const auto empty = pictures.folder(QStringLiteral("empty"));
     RunningApp app;
     app.walkTo(pictures.path());
-    const auto shown = app.m().image()->imgwindow->size();
+    const auto shown = app.m().image()->pictureLabel().size();
 
     app.walkTo(empty);
     EXPECT_EQ(app.main().fileList().items(), QStringList{"[none]"});
-    EXPECT_EQ(app.m().image()->imgwindow->size(), shown);
+    EXPECT_EQ(app.m().image()->pictureLabel().size(), shown);
     EXPECT_EQ(app.main().infoLabel().caption(), QString());
 }
 
@@ -161,7 +161,7 @@ TEST(Browser, PickedFolderIsPreviewedAndTheParentClearsTheFileList) {
         EXPECT_EQ(main.pathLabel().caption(), pictures.path());
         EXPECT_EQ(main.fileList().items(), pick.files);
         EXPECT_EQ(main.fileList().text(), QString::fromLatin1(pick.selected));
-        EXPECT_EQ(app.m().image()->imgwindow->size(), pick.picture);
+        EXPECT_EQ(app.m().image()->pictureLabel().size(), pick.picture);
     }
 }
 
@@ -187,7 +187,7 @@ TEST(Browser, DoubleClicksWalkDownAndUp) {
     app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
-    const auto& image = *app.m().image()->imgwindow;
+    const auto& image = app.m().image()->pictureLabel();
 
     doubleClickRow(main.folderList(), QStringLiteral("trips"));
     EXPECT_EQ(main.pathLabel().caption(), trips);
@@ -225,10 +225,10 @@ TEST(Browser, FailureMessages) {
 
     auto& files = app.main().fileList();
     clickRow(files, QStringLiteral("real.jpg"));
-    const auto shown = app.m().image()->imgwindow->size();
+    const auto shown = app.m().image()->pictureLabel().size();
     ASSERT_EQ(shown, QSize(22, 12));
     clickRow(files, QStringLiteral("fake.jpg"));
-    EXPECT_EQ(app.m().image()->imgwindow->size(), shown);
+    EXPECT_EQ(app.m().image()->pictureLabel().size(), shown);
     EXPECT_EQ(app.main().infoLabel().caption(), QString());
 
     QFile::remove(pictures.file(QStringLiteral("real.jpg")));
@@ -301,7 +301,7 @@ TEST(Browser, CommandLineOpensThePictureKeepingItsCase) {
     EXPECT_EQ(app.main().pathLabel().caption(), pictures.path());
     EXPECT_EQ(app.main().folderList().text(), QStringLiteral("."));
     EXPECT_EQ(app.main().fileList().text(), QStringLiteral("Sea.JPG"));
-    EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(35, 24));
+    EXPECT_EQ(app.m().image()->pictureLabel().size(), QSize(35, 24));
 }
 
 TEST(Browser, CommandLineNamingNoPictureIsIgnored) {

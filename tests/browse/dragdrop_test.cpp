@@ -47,7 +47,7 @@ TEST(DragAndDrop, DroppedFolderPictureOrPackageOpensAsTheCommandLineWould) {
     ASSERT_TRUE(dropOn(main, {QUrl::fromLocalFile(pictures.path() + QStringLiteral("b.jpg"))}));
     EXPECT_EQ(main.pathLabel().caption(), pictures.path());
     EXPECT_EQ(main.fileList().text(), QStringLiteral("b.jpg"));
-    EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(52, 42));
+    EXPECT_EQ(app.m().image()->pictureLabel().size(), QSize(52, 42));
 
     ASSERT_TRUE(dropOn(main, {QUrl::fromLocalFile(elsewhere.path())}));
     EXPECT_EQ(main.pathLabel().caption(), elsewhere.path());

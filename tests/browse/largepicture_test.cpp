@@ -84,7 +84,7 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
     const auto available = image.screen()->availableGeometry();
 
     ASSERT_EQ(app.main().fileList().text(), QStringLiteral("a_huge.jpg"));
-    EXPECT_EQ(image.imgwindow->size(), QSize(3002, 2002)) << "never stretched";
+    EXPECT_EQ(image.pictureLabel().size(), QSize(3002, 2002)) << "never stretched";
     EXPECT_TRUE(available.contains(image.frameGeometry()));
     EXPECT_FALSE(image.frameGeometry().intersects(app.main().frameGeometry()));
 
@@ -97,7 +97,7 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
 
     // Dragging the picture up and left shows more of its right and bottom, and is
     // no click: the full-screen view stays closed.
-    dragOn(*image.imgwindow, {200, 200}, {120, 150});
+    dragOn(image.pictureLabel(), {200, 200}, {120, 150});
     EXPECT_EQ(across.value(), 80);
     EXPECT_EQ(down.value(), 50);
     EXPECT_FALSE(app.m().fullscreen_on());
@@ -134,16 +134,16 @@ TEST(LargePicture, APickDuringADecodeIsHandledAndTheLastPickIsShown) {
         ASSERT_EQ(list.text(), QStringLiteral("a_large.jpg"));
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "no busy pointer while decoding";
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        EXPECT_NE(image.imgwindow->pixmap().size(), first) << "only the visible part shows yet";
+        EXPECT_NE(image.pictureLabel().pixmap().size(), first) << "only the visible part shows yet";
 
         clickRow(list, QString::fromLatin1(c.second));
-        const ShownSizes after(*image.imgwindow);
+        const ShownSizes after(image.pictureLabel());
         ASSERT_TRUE(waitWhileBusy());
         finishDecodes(app);
         EXPECT_EQ(list.text(), QString::fromLatin1(c.second));
-        EXPECT_EQ(image.imgwindow->size(), c.size + QSize(2, 2));
+        EXPECT_EQ(image.pictureLabel().size(), c.size + QSize(2, 2));
         EXPECT_FALSE(after.sizes.contains(first + QSize(2, 2))) << "the overtaken pick showed";
-        EXPECT_NE(image.imgwindow->pixmap().size(), first);
+        EXPECT_NE(image.pictureLabel().pixmap().size(), first);
         EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
     }
 }
@@ -174,13 +174,13 @@ TEST(LargePicture, HoldingDownEndsOnTheSelectedPictureWithinAFewPictures) {
             pressKey(list, Qt::Key_Down);
             QTest::qWait(33);
         }
-        afterRelease.emplace(*image.imgwindow);
+        afterRelease.emplace(image.pictureLabel());
         ASSERT_TRUE(waitWhileBusy());
         finishDecodes(app);
     });
     const auto last = sizeOf(kCount - 1) + QSize(2, 2);
     ASSERT_EQ(list.text(), nameOf(kCount - 1));
-    EXPECT_EQ(image.imgwindow->size(), last);
+    EXPECT_EQ(image.pictureLabel().size(), last);
     for (const auto& size : afterRelease->sizes)
         EXPECT_EQ(size, last) << "an older pick showed after the last one";
     ASSERT_TRUE(growth.has_value());
@@ -203,7 +203,7 @@ TEST(LargePicture, ABombPickedCannotBeViewedAndCostsNoMemory) {
     app.finishStartup();
     app.walkTo(pictures.path());
     auto& image = *app.m().image();
-    ASSERT_EQ(image.imgwindow->size(), QSize(32, 22));
+    ASSERT_EQ(image.pictureLabel().size(), QSize(32, 22));
     const auto growth = peakGrowth([&] {
         clickRow(app.main().fileList(), QStringLiteral("b_bomb.jpg"));
         ASSERT_TRUE(waitWhileBusy());
@@ -211,7 +211,7 @@ TEST(LargePicture, ABombPickedCannotBeViewedAndCostsNoMemory) {
     });
     EXPECT_EQ(app.doubles.messages->texts,
               QStringList{QStringLiteral("This image cannot be viewed.")});
-    EXPECT_EQ(image.imgwindow->size(), QSize(32, 22));
+    EXPECT_EQ(image.pictureLabel().size(), QSize(32, 22));
     ASSERT_TRUE(growth.has_value());
     EXPECT_LT(*growth, 64 << 20);
 }
@@ -235,7 +235,7 @@ TEST(LargePicture, TheVisiblePartIsPaintedFirstThenTheWholePicture) {
     ASSERT_FALSE(visible.isEmpty());
     ASSERT_LT(visible.width() * visible.height(), whole.width() * whole.height() / 4);
 
-    const PaintedPictures painted(*image.imgwindow);
+    const PaintedPictures painted(image.pictureLabel());
     clickRow(app.main().fileList(), QStringLiteral("c_large.jpg"));
     ASSERT_TRUE(waitWhileBusy());
     finishDecodes(app);
@@ -247,7 +247,7 @@ TEST(LargePicture, TheVisiblePartIsPaintedFirstThenTheWholePicture) {
     const auto last = painted.pictures.back().toImage();
     ASSERT_EQ(last.size(), whole);
     EXPECT_TRUE(isBlue(last.pixel(whole.width() - 1, whole.height() - 1)));
-    EXPECT_EQ(image.imgwindow->size(), whole + QSize(2, 2));
+    EXPECT_EQ(image.pictureLabel().size(), whole + QSize(2, 2));
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
@@ -270,18 +270,18 @@ TEST(LargePicture, DamagedBelowTheVisiblePartCannotBeViewedAndLeavesNothingHalf)
     ASSERT_TRUE(waitWhileBusy());
     finishDecodes(app);
     auto& image = *app.m().image();
-    ASSERT_EQ(image.imgwindow->size(), QSize(32, 22));
+    ASSERT_EQ(image.pictureLabel().size(), QSize(32, 22));
 
-    const PaintedPictures painted(*image.imgwindow);
+    const PaintedPictures painted(image.pictureLabel());
     clickRow(app.main().fileList(), QStringLiteral("c_cut.jpg"));
-    EXPECT_EQ(image.imgwindow->size(), QSize(6002, 4002)) << "the visible part shows meanwhile";
+    EXPECT_EQ(image.pictureLabel().size(), QSize(6002, 4002)) << "the visible part shows meanwhile";
     ASSERT_TRUE(waitWhileBusy());
     finishDecodes(app);
 
     EXPECT_EQ(app.doubles.messages->texts,
               QStringList{QStringLiteral("This image cannot be viewed.")});
-    EXPECT_EQ(image.imgwindow->size(), QSize(32, 22));
-    EXPECT_EQ(image.imgwindow->pixmap().size(), QSize(30, 20));
+    EXPECT_EQ(image.pictureLabel().size(), QSize(32, 22));
+    EXPECT_EQ(image.pictureLabel().pixmap().size(), QSize(30, 20));
     EXPECT_EQ(image.size(), QSize(32, 22));
     ASSERT_FALSE(painted.pictures.isEmpty());
     EXPECT_EQ(painted.pictures.back().size(), QSize(30, 20));
@@ -311,11 +311,11 @@ TEST(LargePicture, TheNextLargePictureIsReadAheadAsItsVisiblePartOnly) {
 
     pressKey(list, Qt::Key_Down);
     ASSERT_EQ(list.text(), QStringLiteral("b_large.jpg"));
-    EXPECT_EQ(image.imgwindow->pixmap().size(), visible.size()) << "the part read ahead shows";
-    EXPECT_EQ(image.imgwindow->size(), whole + QSize(2, 2));
+    EXPECT_EQ(image.pictureLabel().pixmap().size(), visible.size()) << "the part read ahead shows";
+    EXPECT_EQ(image.pictureLabel().size(), whole + QSize(2, 2));
     ASSERT_TRUE(waitWhileBusy());
     finishDecodes(app);
-    const auto shown = image.imgwindow->pixmap().toImage();
+    const auto shown = image.pictureLabel().pixmap().toImage();
     ASSERT_EQ(shown.size(), whole);
     EXPECT_TRUE(isBlue(shown.pixel(whole.width() - 1, whole.height() - 1)));
 }

@@ -223,7 +223,7 @@ TEST_F(Searching, PickingAHitShowsItsPictureAndDescription) {
         const bool second = window.listpath->list(p.row) == two;
         const QSize picture = second ? QSize(50, 40) : QSize(30, 20);
         EXPECT_EQ(app.m().image()->size(), picture + QSize(2, 2));
-        EXPECT_EQ(app.m().fullscreen()->imgwindow->size(), picture);
+        EXPECT_EQ(app.m().fullscreen()->pictureLabel().size(), picture);
         EXPECT_EQ(window.txtdata->caption(), second ? "the second" : "the first");
     }
     app.m().setFullscreenOn(false);

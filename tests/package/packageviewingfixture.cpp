@@ -55,7 +55,7 @@ QString PackageViewing::download() {
 }
 
 QSize PackageViewing::shownSize() {
-    return m().image()->imgwindow->size();
+    return m().image()->pictureLabel().size();
 }
 
 } // namespace kelvaro::testing

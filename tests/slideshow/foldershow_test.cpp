@@ -196,7 +196,7 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
         const auto info = app.main().infoLabel().caption();
 
         // A person clicks the part of the picture that the image window shows.
-        auto& picture = *app.m().image()->imgwindow;
+        auto& picture = app.m().image()->pictureLabel();
         clickAt(picture, picture.visibleRegion().boundingRect().center());
         ASSERT_TRUE(screen.isVisible());
         EXPECT_TRUE(app.m().fullscreen_on());
@@ -204,14 +204,14 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
         EXPECT_FALSE(app.m().image()->isEnabled());
         EXPECT_FALSE(app.main().slideTimer().isActive());
         // The same picture, not a copy, at its natural size, centred.
-        EXPECT_EQ(screen.imgwindow->pixmap().cacheKey(), app.m().image()->picture().cacheKey());
-        EXPECT_EQ(screen.imgwindow->size(), c.picture);
-        const auto offset = screen.imgwindow->geometry().center() - screen.rect().center();
+        EXPECT_EQ(screen.pictureLabel().pixmap().cacheKey(), app.m().image()->picture().cacheKey());
+        EXPECT_EQ(screen.pictureLabel().size(), c.picture);
+        const auto offset = screen.pictureLabel().geometry().center() - screen.rect().center();
         EXPECT_LE(offset.manhattanLength(), 2);
-        EXPECT_FALSE(screen.txtdata->isVisibleTo(&screen));
+        EXPECT_FALSE(screen.captionLabel().isVisibleTo(&screen));
 
         if (c.onPicture)
-            clickOn(*screen.imgwindow);
+            clickOn(screen.pictureLabel());
         else
             clickAt(screen, QPoint(2, 2));
         expectIdle(app);
@@ -221,7 +221,7 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
 
 TEST(FullScreenView, LabelMirrorsTheInfoLabelReadably) {
     RunningApp app;
-    auto& label = *app.m().fullscreen()->txtdata;
+    auto& label = app.m().fullscreen()->captionLabel();
     app.main().infoLabel().setCaption(QStringLiteral("a longer text than Comments"));
     EXPECT_EQ(label.caption(), QStringLiteral("a longer text than Comments"));
     EXPECT_EQ(label.size(), label.sizeHint());

@@ -32,7 +32,7 @@ TEST(FullScreenView, CoversTheScreenAndClosesByClickOrEsc) {
         [&] { pressKey(view, Qt::Key_Escape); },
     };
     for (const auto& way : leave) {
-        clickOn(*app.m().image()->imgwindow);
+        clickOn(app.m().image()->pictureLabel());
         ASSERT_TRUE(view.isVisible());
         EXPECT_TRUE(app.m().fullscreen_on());
         EXPECT_EQ(view.geometry(), screen);
@@ -83,7 +83,7 @@ TEST(FullScreenView, ALargePictureShowsItsMiddleFirstThenTheWhole) {
     app.walkTo(pictures.path());
     clickRow(app.main().fileList(), QStringLiteral("a_small.jpg"));
     auto& view = *app.m().fullscreen();
-    const PaintedParts painted(*view.imgwindow);
+    const PaintedParts painted(view.pictureLabel());
 
     pressShortcut(app.main(), app.main().menuItem(MenuItem::slideShow).shortcut());
     const auto wholeShown = [&] {

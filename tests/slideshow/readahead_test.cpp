@@ -162,7 +162,7 @@ TEST_F(FileListReadAhead, KeyboardSteppingIsServedAhead) {
         const auto direct = loadPicture(path(step.shown));
         const auto shown = app.m().image()->picture().toImage();
         EXPECT_TRUE(shown == direct->convertToFormat(shown.format()));
-        EXPECT_EQ(app.m().image()->imgwindow->size(), direct->size() + QSize(2, 2));
+        EXPECT_EQ(app.m().image()->pictureLabel().size(), direct->size() + QSize(2, 2));
         ahead().waitForDecodes();
         if (step.ahead) {
             EXPECT_TRUE(ahead().isReady(path(step.ahead)));
@@ -177,11 +177,11 @@ TEST_F(FileListReadAhead, BrokenPictureReadAheadFailsAsADirectLoad) {
     app.walkTo(pictures.path());
     ahead().waitForDecodes();
     ASSERT_TRUE(ahead().isReady(path("b.jpg")));
-    const auto shown = app.m().image()->imgwindow->size();
+    const auto shown = app.m().image()->pictureLabel().size();
 
     clickRow(app.main().fileList(), QStringLiteral("b.jpg"));
     EXPECT_EQ(app.doubles.messages->texts, QStringList{kBadPicture});
-    EXPECT_EQ(app.m().image()->imgwindow->size(), shown);
+    EXPECT_EQ(app.m().image()->pictureLabel().size(), shown);
 }
 
 TEST_F(FileListReadAhead, ABombBesideTheShownPictureIsNotDecoded) {

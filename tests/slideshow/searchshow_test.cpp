@@ -147,7 +147,7 @@ TEST(SearchShow, NextHitIsDecodedAheadAndANewSearchDropsIt) {
     const auto second = hitPath(1);
     ASSERT_TRUE(ahead.isReady(second)) << "the same name in another folder comes next";
     clickRow(*window.listname, 1);
-    EXPECT_EQ(app.m().image()->imgwindow->size(), QSize(42, 32));
+    EXPECT_EQ(app.m().image()->pictureLabel().size(), QSize(42, 32));
     EXPECT_EQ(window.txtdata->caption(), QStringLiteral("second"));
     EXPECT_TRUE(ahead.isReady(second)) << "kept, sharing the shown pixels";
     ahead.waitForDecodes();

@@ -37,10 +37,10 @@ public:
         const auto& screen = *m_.fullscreen();
         QString line = QStringLiteral("closed");
         if (screen.isVisible()) {
-            const auto size = screen.imgwindow->size();
+            const auto size = screen.pictureLabel().size();
             line = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-            if (screen.txtdata->isVisibleTo(&screen))
-                line += QStringLiteral(" + ") + screen.txtdata->caption();
+            if (screen.captionLabel().isVisibleTo(&screen))
+                line += QStringLiteral(" + ") + screen.captionLabel().caption();
         }
         lines.append(line + QStringLiteral(" | ") + info_.caption());
     }
