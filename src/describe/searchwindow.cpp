@@ -125,6 +125,10 @@ void SearchWindow::load() {
     applySkin(m_, *centralWidget(), QStringLiteral("searchform.bmp"));
     m_.main()->setEnabled(false);
     m_.main()->hide();
+    // The fixed size settles first: settled while the window is first shown, it
+    // would make the toolkit place the content, not the frame, at the position,
+    // one title bar higher than the main window under a window manager.
+    adjustSize();
     move(m_.main()->pos());
     ddoper1->setCurrentIndex(0);
 }

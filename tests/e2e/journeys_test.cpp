@@ -282,10 +282,13 @@ std::vector<Journey> journeys() {
           {"open the search with Ctrl+E",
            [](Session& s) {
                focusMain(s);
+               const auto main = s.mainWindow();
+               ASSERT_TRUE(main);
                s.screen().key(QStringLiteral("ctrl+e"));
                s.expect("the search window in the main window's place", [&]() -> QString {
                    const auto search = s.searchWindow();
-                   if (search && !s.mainWindow())
+                   if (search && !s.mainWindow() &&
+                       search->frame.topLeft() == main->frame.topLeft())
                        return {};
                    return s.shownWindows();
                });
