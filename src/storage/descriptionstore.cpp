@@ -143,6 +143,15 @@ std::string DescriptionStore::finddescription(std::string_view fileName,
     return found ? std::move(found->description) : std::string();
 }
 
+std::string DescriptionStore::findInFolder(std::string_view fileName,
+                                           std::string_view folder) const {
+    auto description = finddescription(fileName, folder);
+    if (description.empty()) {
+        description = finddescription(fileName, std::string(folder) + "./");
+    }
+    return description;
+}
+
 std::optional<DescriptionRecord> DescriptionStore::load(std::string_view fileName,
                                                         std::string_view folder) const {
     const auto file = storeFile(fileName);

@@ -69,6 +69,9 @@ TEST(PackageBuilder, RecordOfOnePicture) {
     QTemporaryDir data;
     const DescriptionStore store(data.path().toStdString());
     ASSERT_TRUE(store.write({"dawn.jpg", "/pics/", "red sky", "sky"}));
+    // Described in the main window with the folder's "." entry selected.
+    ASSERT_TRUE(store.write({"dawn.jpg", "/pics/./", "other sky", "sky"}));
+    ASSERT_TRUE(store.write({"noon.jpg", "/pics/./", "bright", "sun"}));
 
     const PackageSource base{
         "/pics/", "http://example.org/p/", "http://example.org/", "generic", true, false,
@@ -81,10 +84,12 @@ TEST(PackageBuilder, RecordOfOnePicture) {
         const char* description;
     } cases[] = {
         {"dawn.jpg", "/pics/", "generic", "dawn", "red sky"},
+        {"noon.jpg", "/pics/", "generic", "noon", "bright"},
         {"dusk.gif", "/pics/", "generic", "dusk", "generic"},
         {"dusk.gif", "/pics/", "", "dusk", ""},
         {"dawn.jpg", "/PICS/", "generic", "dawn", "generic"}, // folders compare exactly
         {"dawn.jpg", "/pics", "generic", "dawn", "generic"},
+        {"noon.jpg", "/pics", "generic", "noon", "generic"},
         {"xgif", "/pics/", "generic", "", "generic"},
     };
     for (const auto& c : cases) {

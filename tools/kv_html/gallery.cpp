@@ -145,16 +145,10 @@ Outcome<Gallery> writeGallery(const QString& folderPath, const DescriptionStore&
         names, [&](const QString& name) { return thumbnailOf(folder, thumbnails, name); });
     QStringList descriptions;
     Gallery gallery;
-    // Browsing a folder with "." selected keys its descriptions under "folder/./";
-    // reached from its parent, under "folder/". The page shows either.
-    const auto plain = folderText.toStdString();
-    const auto dotted = plain + "./";
+    const auto folderKey = folderText.toStdString();
     for (const auto& entry : entries) {
-        const auto name = entry.name.toStdString();
-        auto description = store.finddescription(name, plain);
-        if (description.empty())
-            description = store.finddescription(name, dotted);
-        descriptions.append(QString::fromStdString(description));
+        descriptions.append(
+            QString::fromStdString(store.findInFolder(entry.name.toStdString(), folderKey)));
         ++gallery.pictures;
         if (entry.thumbnail.isEmpty())
             ++gallery.unreadable;
