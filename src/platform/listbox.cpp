@@ -13,6 +13,21 @@
 
 namespace kelvaro {
 
+namespace {
+
+// An entry as it is shown: a control character (a file name may hold a line
+// break) shows as "?", as `ls` shows it, so that every row stays one line high.
+QString shown(const QString& entry) {
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
+    if (std::none_of(entry.cbegin(), entry.cend(), isControl))
+        return entry;
+    QString text = entry;
+    std::replace_if(text.begin(), text.end(), isControl, QLatin1Char('?'));
+    return text;
+}
+
+} // namespace
+
 // The entries as the view sees them: display text only, nothing to edit.
 class ListBoxModel final : public QAbstractListModel {
 public:
@@ -42,7 +57,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
             return {};
-        return entries_[index.row()];
+        return shown(entries_[index.row()]);
     }
 
     void setDragPaths(ListBox::DragPath pathOf) { dragPath_ = std::move(pathOf); }

@@ -64,6 +64,27 @@ TEST(ListBox, ReadingPastTheEndGivesEmptyText) {
     EXPECT_EQ(list.text(), QString()); // nothing selected yet
 }
 
+// A file name holding a line break shows on one line, as every other row, and
+// picking it reads the name itself.
+TEST(ListBox, ANameWithALineBreakKeepsItsRowOneLineHigh) {
+    const QString odd = QStringLiteral("new\nline.jpg");
+    ListBox plain(true);
+    plain.setItems({QStringLiteral("a.jpg"), QStringLiteral("z.jpg")});
+    ListBox list(true);
+    list.setItems({odd, QStringLiteral("x.jpg"), QStringLiteral("z.jpg")});
+    for (auto* box : {&plain, &list}) {
+        box->resize(160, 120);
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    }
+    EXPECT_EQ(list.sizeHintForRow(0), plain.sizeHintForRow(0));
+    EXPECT_EQ(list.model()->index(0, 0).data().toString(), QStringLiteral("new?line.jpg"));
+
+    testing::clickRow(list, 0);
+    EXPECT_EQ(list.text(), odd);
+    EXPECT_EQ(list.list(0), odd);
+}
+
 // Every way a person picks an entry raises the click once, after the pick is in
 // place: the handler reads the picked entry.
 TEST(ListBox, EveryWayOfPickingRaisesOneClickThatReadsThePick) {
