@@ -8,6 +8,9 @@ namespace kelvaro {
 
 namespace {
 
+constexpr std::size_t kMostNameBytes = 255;
+constexpr std::size_t kMostNumberDigits = 10;
+
 // ".NAME.dat.DIGITS", as writeFileAtomically names the file it writes first.
 bool isOurTemporary(std::string_view name) {
     if (!name.starts_with('.')) {
@@ -45,6 +48,24 @@ std::size_t removeOld(const std::filesystem::path& folder, std::chrono::seconds 
 
 } // namespace
 
+std::string temporaryStem(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    const std::size_t room = kMostNameBytes - kMostNumberDigits - 2; // the two dots
+    if (name.size() <= room) {
+        return "." + name + ".";
+    }
+    std::string ending = file.extension().string();
+    if (ending.size() >= room) {
+        ending.clear();
+    }
+    std::size_t kept = room - ending.size();
+    // Never half a UTF-8 character.
+    while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) {
+        --kept;
+    }
+    return "." + name.substr(0, kept) + ending + ".";
+}
+
 std::size_t removeLeftoverTemporaries(const std::vector<std::filesystem::path>& folders,
                                       std::chrono::seconds age) {
     std::size_t removed = 0;
@@ -55,7 +76,7 @@ std::size_t removeLeftoverTemporaries(const std::vector<std::filesystem::path>& 
 }
 
 std::size_t removeLeftoversOf(const std::filesystem::path& file, std::chrono::seconds age) {
-    const std::string stem = "." + file.filename().string() + ".";
+    const std::string stem = temporaryStem(file);
     const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     return removeOld(folder, age, [&](std::string_view name) {
         return name.size() > stem.size() && name.starts_with(stem) &&

@@ -4,9 +4,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kelvaro {
+
+// The start of the name of a temporary file written beside `file`, to which a
+// number of up to ten digits is added: "." + the file's name + ".", the name
+// shortened, its ending kept, where it would not leave a file name within the
+// 255 bytes a file system allows.
+std::string temporaryStem(const std::filesystem::path& file);
 
 // Removes, in each folder, the temporary files of the program's record files
 // ("*.dat") that are older than `age`; a younger one may belong to a save still

@@ -2,6 +2,7 @@
 
 #include "storage/codec.h"
 #include "storage/failures.h"
+#include "storage/leftovers.h"
 #include "storage/storedtext.h"
 
 #include <cerrno>
@@ -257,7 +258,7 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view b
     const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     // A hidden name without the final extension, so that no scan of the folder
     // ever takes a half-written temporary file for one of its own.
-    const std::string stem = "." + file.filename().string() + ".";
+    const std::string stem = temporaryStem(file);
     std::filesystem::path temporary;
     int created = -1;
     std::mt19937 names{std::random_device{}()};

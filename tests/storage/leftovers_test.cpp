@@ -76,5 +76,26 @@ TEST(Leftovers, TheOldTemporariesOfOneFileAreRemovedBesideIt) {
     }
 }
 
+// The temporary of a file whose name fills all 255 bytes has a shortened name
+// that keeps the file's ending, and its leftovers are still found.
+TEST(Leftovers, TheTemporariesOfTheLongestNamesFitAndAreFound) {
+    QTemporaryDir dir;
+    const fs::path folder = dir.path().toStdString();
+    const fs::path file = folder / (std::string(251, 'L') + ".dat");
+    const std::string leftover = temporaryStem(file) + "4294967295";
+    EXPECT_LE(leftover.size(), 255u);
+    EXPECT_TRUE(leftover.starts_with(".LLL"));
+    EXPECT_TRUE(leftover.ends_with(".dat.4294967295"));
+
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    for (const fs::path& folderOf : {folder, folder / "data"}) {
+        fs::create_directories(folderOf);
+        testing::put(folderOf / leftover, "x");
+        fs::last_write_time(folderOf / leftover, old);
+    }
+    EXPECT_EQ(removeLeftoversOf(file), 1u);
+    EXPECT_EQ(removeLeftoverTemporaries({folder / "data"}), 1u);
+}
+
 } // namespace
 } // namespace kelvaro

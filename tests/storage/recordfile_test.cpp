@@ -156,6 +156,27 @@ TEST(RecordFile, AtomicWriteReplacesAndLeavesNothingBehind) {
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"a.dat"});
 }
 
+// Names up to the 255 bytes a file system allows, in one-byte and in three-byte
+// characters: the temporary file written first must fit as well.
+TEST(RecordFile, AtomicWriteTakesTheLongestNames) {
+    QTemporaryDir dir;
+    const fs::path folder = dir.path().toStdString();
+    std::string cjk;
+    for (int i = 0; i < 83; ++i) {
+        cjk += "\xE6\x9D\xB1"; // 東
+    }
+    for (const auto& name : {std::string(251, 'L') + ".dat", cjk + ".dat"}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(name.size(), 255u);
+        const fs::path file = folder / name;
+        ASSERT_TRUE(writeFileAtomically(file, "first"));
+        ASSERT_TRUE(writeFileAtomically(file, "second"));
+        EXPECT_EQ(contents(file), "second");
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{name});
+        fs::remove(file);
+    }
+}
+
 TEST(RecordFile, FailedAtomicWriteKeepsWhatWasThere) {
     QTemporaryDir dir;
     const fs::path folder = dir.path().toStdString();
