@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWindow>
 #include <algorithm>
 
@@ -99,7 +100,18 @@ void ImageWindow::fitToRoom() {
     // A picture that fits the screen keeps the fit rule, even where it runs past the
     // screen's edge from the window's place; a larger one gets the room there is.
     const auto control = pictureLabel_->size();
-    const auto client = control.boundedTo(roomOnScreen(control));
+    const auto room = roomOnScreen(control);
+    auto client = control.boundedTo(room);
+    // A scroll bar takes room of its own: the window grows by it the other way where
+    // the screen allows, so that a picture that scrolls one way only is not partly
+    // hidden behind the bar nor given a second bar for it.
+    const int bar = scroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (control.width() > client.width())
+            client.setHeight(std::min(control.height() + bar, room.height()));
+        if (control.height() > client.height())
+            client.setWidth(std::min(control.width() + bar, room.width()));
+    }
     if (client == size() && scroller_->size() == client)
         return;
     setFixedSize(client);

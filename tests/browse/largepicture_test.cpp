@@ -107,6 +107,35 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
     EXPECT_EQ(across.value(), 0);
 }
 
+// A picture larger than the screen one way only scrolls that way: the window
+// grows by the scroll bar the other way, and shows the picture whole across it.
+TEST(LargePicture, APictureTooLargeOneWayScrollsOnlyThatWay) {
+    RunningApp app;
+    app.finishStartup();
+    auto& image = *app.m().image();
+    const auto available = image.screen()->availableGeometry().size();
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a_strip.jpg"), available.width() + 500, 40);
+    pictures.picture(QStringLiteral("b_tower.jpg"), 40, available.height() + 500);
+    app.walkTo(pictures.path());
+    auto* view = image.findChild<QScrollArea*>(QStringLiteral("imgscroll"));
+    ASSERT_NE(view, nullptr);
+    auto& across = *view->horizontalScrollBar();
+    auto& down = *view->verticalScrollBar();
+
+    clickRow(app.main().fileList(), QStringLiteral("a_strip.jpg"));
+    ASSERT_TRUE(waitWhileBusy());
+    EXPECT_GT(across.maximum(), 0);
+    EXPECT_EQ(down.maximum(), 0);
+    EXPECT_EQ(view->viewport()->height(), image.pictureLabel().height());
+
+    clickRow(app.main().fileList(), QStringLiteral("b_tower.jpg"));
+    ASSERT_TRUE(waitWhileBusy());
+    EXPECT_GT(down.maximum(), 0);
+    EXPECT_EQ(across.maximum(), 0);
+    EXPECT_EQ(view->viewport()->width(), image.pictureLabel().width());
+}
+
 // A large picture is decoded while the list goes on taking input: the busy pointer
 // shows meanwhile, a second pick is handled at once, and the first pick's picture,
 // overtaken, never shows whole: only its visible part did, meanwhile.
