@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvaro {
@@ -91,10 +93,27 @@ qint64 decodedBytes(QSize size) {
     return qint64(std::max(size.width(), 0)) * qint64(std::max(size.height(), 0)) * 4;
 }
 
+bool openPictureFile(QFile& file) {
+    const int fd =
+        ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat about {};
+    if (::fstat(fd, &about) != 0 || !S_ISREG(about.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 std::optional<QSize> declaredPictureSize(const QString& path) {
-    if (QFile file(path); file.open(QIODevice::ReadOnly) && startsJpeg(file.peek(2)))
+    QFile file(path);
+    if (!openPictureFile(file))
+        return std::nullopt;
+    if (startsJpeg(file.peek(2)))
         return jpegDeclaredSize(file);
-    QImageReader reader(path);
+    QImageReader reader(&file);
     const auto size = reader.size();
     if (!size.isValid())
         return std::nullopt;
@@ -115,8 +134,10 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes, const StopA
         return Failure{failure::fileNotFound, path.toStdString()};
     if (info.isDir())
         return Failure{failure::notAPicture, path.toStdString()};
+    if (!info.isFile())
+        return Failure{failure::notAPicture, path.toStdString()};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openPictureFile(file))
         return Failure{failure::cannotRead, path.toStdString()};
     if (startsJpeg(file.peek(2))) {
         if (auto loaded = decodeJpegFile(file, budgetBytes, stopAsked))
@@ -134,7 +155,7 @@ std::optional<QImage> loadVisibleRegion(const QString& path, QRect region,
     if (region.isEmpty())
         return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !startsJpeg(file.peek(2)))
+    if (!openPictureFile(file) || !startsJpeg(file.peek(2)))
         return std::nullopt;
     auto decoded = decodeJpegRegion(file, pictureBudgetBytes(), region, stopAsked);
     if (auto* picture = std::get_if<QImage>(&decoded))

@@ -18,6 +18,7 @@
 #include <QString>
 #include <optional>
 
+class QFile;
 class QIODevice;
 
 namespace kelvaro {
@@ -34,6 +35,12 @@ qint64 pictureBudgetBytes();
 
 // The bytes a picture of this size takes decoded (4 per pixel).
 qint64 decodedBytes(QSize size);
+
+// Opens the picture file `file` names for reading when it is a regular file (or a
+// link to one). A named pipe or a device would block the opening or the reading
+// for ever; it is refused without waiting, also where it took the file's place
+// after a listing.
+bool openPictureFile(QFile& file);
 // The size the picture's header declares, read without decoding; nothing when
 // the file is no picture the reader knows or its header does not tell.
 std::optional<QSize> declaredPictureSize(const QString& path);

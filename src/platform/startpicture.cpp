@@ -1,6 +1,7 @@
 #include "platform/startpicture.h"
 
 #include "platform/jpegdecoder.h"
+#include "platform/pictureloader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,7 @@ namespace {
 std::optional<DecodedPicture> decodeSmallJpeg(const QString& path, qint64 mostBytes) {
     auto stamp = FileStamp::of(path);
     QFile file(path);
-    if (!stamp.exists || !file.open(QIODevice::ReadOnly) || !startsJpeg(file.peek(2)))
+    if (!stamp.exists || !openPictureFile(file) || !startsJpeg(file.peek(2)))
         return std::nullopt;
     auto decoded = decodeJpeg(file, mostBytes);
     auto* picture = std::get_if<QImage>(&decoded);
@@ -27,10 +28,10 @@ StartPicture::StartPicture(const QString& path, qint64 mostBytes)
       decode_(std::async(std::launch::async, decodeSmallJpeg, path_, mostBytes)) {}
 
 std::optional<DecodedPicture> StartPicture::take(const QString& path) {
-    if (!decode_.valid())
+    if (!decode_.valid() || QFileInfo(path) != QFileInfo(path_))
         return std::nullopt;
     auto decoded = decode_.get();
-    if (!decoded || QFileInfo(path) != QFileInfo(path_) || decoded->stamp != FileStamp::of(path))
+    if (!decoded || decoded->stamp != FileStamp::of(path))
         return std::nullopt;
     return decoded;
 }

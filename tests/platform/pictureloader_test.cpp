@@ -1,5 +1,6 @@
 #include "platform/pictureloader.h"
 
+#include "platform/startpicture.h"
 #include "storage/failures.h"
 #include "support/peakmemory.h"
 #include "support/picturebombs.h"
@@ -7,7 +8,13 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvaro {
 namespace {
@@ -38,6 +45,34 @@ TEST(PictureLoader, FailureNumbersTellTheCasesApart) {
     const auto loaded = loadPicture(path("whole.jpg"));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->size(), QSize(40, 30));
+}
+
+// A named pipe with a picture's name (in a listed folder, or on the command line)
+// is refused at once: opening or reading it would wait for a writer for ever.
+TEST(PictureLoader, ANamedPipeIsRefusedWithoutWaiting) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const std::function<bool()> readers[] = {
+        [&] { return loadPicture(pipe).failure().number == failure::notAPicture; },
+        [&] { return !declaredPictureSize(pipe); },
+        [&] {
+            return !loadVisibleRegion(pipe, {0, 0, 10, 10});
+        },
+        [&] {
+            return !StartPicture(pipe, decodedBytes({100, 100})).take(pipe);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(readers); ++i) {
+        SCOPED_TRACE(i);
+        auto refused = std::async(std::launch::async, readers[i]);
+        const bool prompt = refused.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        // A writer that comes and goes lets a blocked reader go on.
+        while (refused.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+            ::close(::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK));
+        EXPECT_TRUE(prompt) << "the reader waited on the pipe";
+        EXPECT_TRUE(refused.get());
+    }
 }
 
 TEST(PictureLoader, DecompressionBombIsRefusedNotDecoded) {
