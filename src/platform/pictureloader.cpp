@@ -132,8 +132,7 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes, const StopA
     const QFileInfo info(path);
     if (!info.exists())
         return Failure{failure::fileNotFound, path.toStdString()};
-    if (info.isDir())
-        return Failure{failure::notAPicture, path.toStdString()};
+    // A folder, a named pipe or a device.
     if (!info.isFile())
         return Failure{failure::notAPicture, path.toStdString()};
     QFile file(path);

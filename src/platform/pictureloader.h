@@ -41,6 +41,7 @@ qint64 decodedBytes(QSize size);
 // for ever; it is refused without waiting, also where it took the file's place
 // after a listing.
 bool openPictureFile(QFile& file);
+
 // The size the picture's header declares, read without decoding; nothing when
 // the file is no picture the reader knows or its header does not tell.
 std::optional<QSize> declaredPictureSize(const QString& path);
