@@ -55,6 +55,30 @@ TEST(DialogPlacement, AMessageBoxOfAWindowPartlyOffScreenOpensOnScreen) {
     EXPECT_NEAR(shownAt.center().y(), owner.frameGeometry().center().y(), 1);
 }
 
+// A message naming a long path wraps within the screen, its buttons on it, and
+// says the whole path.
+TEST(DialogPlacement, AMessageWithALongPathFitsTheScreen) {
+    const QString path =
+        QStringLiteral("/photos/") + QString(300, u'L') + QStringLiteral("/") + QString(200, u'x');
+    const QString text = QStringLiteral("Are you sure you wish to delete %1.jpg?").arg(path);
+    QRect shownAt;
+    QRect available;
+    QString said;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownAt = box->frameGeometry();
+        available = box->screen()->availableGeometry();
+        said = box->text().remove(QChar(0x200B));
+        box->reject();
+    });
+    QtMessageBoxes().show(nullptr, text, Buttons::yesNoDefaultNo);
+    ASSERT_FALSE(shownAt.isEmpty());
+    EXPECT_TRUE(available.contains(shownAt))
+        << "box " << shownAt.width() << " wide on a screen " << available.width() << " wide";
+    EXPECT_EQ(said, text);
+}
+
 // A box shown while a window of the program stays on top (the splash at start-up)
 // opens above it, not hidden behind it.
 TEST(DialogPlacement, AMessageBoxOpensAboveAWindowThatStaysOnTop) {
