@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace kelvaro::testing {
@@ -25,6 +26,11 @@ ProgramFolder::ProgramFolder(const Settings& settings) {
 }
 
 PictureFolder::PictureFolder() = default;
+
+PictureFolder::~PictureFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(dir_.path()).toStdString(), ignored);
+}
 
 QString PictureFolder::path() const {
     return dir_.path() + QLatin1Char('/');

@@ -41,6 +41,10 @@ void writePicture(const QString& path, int width, int height, QColor colour = Qt
 class PictureFolder {
 public:
     PictureFolder();
+    // Removes the folder by its bytes, so that names that are not UTF-8 go too.
+    ~PictureFolder();
+    PictureFolder(const PictureFolder&) = delete;
+    PictureFolder& operator=(const PictureFolder&) = delete;
     // Its path, ending in "/".
     QString path() const;
     QString file(const QString& name) const { return path() + name; }
