@@ -4,7 +4,9 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyledItemDelegate>
 #include <QUrl>
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +27,30 @@ QString shown(const QString& entry) {
     std::replace_if(text.begin(), text.end(), isControl, QLatin1Char('?'));
     return text;
 }
+
+// The entry the arrows move from, in the list that has the keyboard, wears a
+// dotted frame, selected or not. Without it a selected entry looks the same in
+// every list, and a person using the keyboard cannot tell which list has it.
+class FocusFrameDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem unframed(option);
+        unframed.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, unframed, index);
+        if (!option.state.testFlag(QStyle::State_HasFocus))
+            return;
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        painter->save();
+        painter->setPen(
+            QPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text), 0,
+                 Qt::DotLine));
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -168,6 +194,7 @@ void sortForListBox(QStringList& texts) {
 ListBox::ListBox(bool sorted, QWidget* parent)
     : QListView(parent), sorted_(sorted), model_(new ListBoxModel(this)) {
     setModel(model_);
+    setItemDelegate(new FocusFrameDelegate(this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

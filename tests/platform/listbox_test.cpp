@@ -2,9 +2,11 @@
 
 #include "input.h"
 
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -83,6 +85,53 @@ TEST(ListBox, ANameWithALineBreakKeepsItsRowOneLineHigh) {
     testing::clickRow(list, 0);
     EXPECT_EQ(list.text(), odd);
     EXPECT_EQ(list.list(0), odd);
+}
+
+// How many pixels of the row's outer edge stand out plainly from its fill, as a
+// frame a person can see does.
+int markedEdge(const QImage& row, QColor fill) {
+    int marked = 0;
+    for (int x = 0; x < row.width(); ++x)
+        for (int y = 0; y < row.height(); ++y) {
+            const bool edge = x == 0 || y == 0 || x == row.width() - 1 || y == row.height() - 1;
+            if (edge && std::abs(qGray(row.pixel(x, y)) - qGray(fill.rgb())) > 60)
+                ++marked;
+        }
+    return marked;
+}
+
+// Of two lists with the same entry selected, the one with the keyboard shows it
+// plainly, so that a person knows which list the arrows will move; Tab moves the
+// mark to the other list.
+TEST(ListBox, TheListWithTheKeyboardShowsIt) {
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* first = new ListBox(true);
+    auto* second = new ListBox(true);
+    for (auto* list : {first, second}) {
+        list->setItems({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+        layout->addWidget(list);
+    }
+    window.resize(340, 120);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    testing::clickRow(*second, 0);
+    testing::clickRow(*first, 0);
+    ASSERT_TRUE(first->hasFocus());
+    const auto look = [](ListBox& list) {
+        return list.viewport()->grab(list.visualRect(list.model()->index(0, 0))).toImage();
+    };
+    const QColor fill = first->palette().color(QPalette::Highlight);
+    const auto withKeyboard = look(*first);
+    const int edge = 2 * (withKeyboard.width() + withKeyboard.height());
+    EXPECT_GT(markedEdge(withKeyboard, fill), edge / 4);
+    EXPECT_LT(markedEdge(look(*second), fill), edge / 10); // a letter touching the edge
+
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_GT(markedEdge(look(*second), fill), edge / 4);
+    EXPECT_LT(markedEdge(look(*first), fill), edge / 10);
 }
 
 // Every way a person picks an entry raises the click once, after the pick is in
