@@ -1,9 +1,11 @@
 #include "platform/label.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 namespace kelvaro {
 
@@ -20,15 +22,48 @@ void Label::refresh() {
     repaint();
 }
 
+QRect Label::textRoom() const {
+    auto room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int shift = indent();
+    if (shift < 0 && frameWidth() > 0)
+        shift = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    if (shift > 0) {
+        const auto align = QStyle::visualAlignment(layoutDirection(), alignment());
+        room.adjust(align & Qt::AlignLeft ? shift : 0, align & Qt::AlignTop ? shift : 0,
+                    align & Qt::AlignRight ? -shift : 0, align & Qt::AlignBottom ? -shift : 0);
+    }
+    return room;
+}
+
+bool Label::elided() const {
+    return elideMode_ != Qt::ElideNone && pixmap().isNull() && !wordWrap() &&
+           fontMetrics().horizontalAdvance(text()) > textRoom().width();
+}
+
 void Label::paintEvent(QPaintEvent* event) {
     const auto picture = pixmap();
-    if (picture.isNull()) {
+    if (!picture.isNull()) {
+        QPainter painter(this);
+        drawFrame(&painter);
+        style()->drawItemPixmap(&painter, contentsRect(), int(alignment()), picture);
+    } else if (elided()) {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const auto room = textRoom();
+        style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), elideMode_, room.width()),
+                              foregroundRole());
+    } else {
         QLabel::paintEvent(event);
-        return;
     }
-    QPainter painter(this);
-    drawFrame(&painter);
-    style()->drawItemPixmap(&painter, contentsRect(), int(alignment()), picture);
+}
+
+bool Label::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && elided()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {

@@ -15,6 +15,9 @@ public:
     void setCaption(const QString& caption);
     // Paints the label now, inside a running handler.
     void refresh();
+    // A caption too long for the label is shown cut at this side with "…", and
+    // whole in its tool tip. Without it (the default) the caption is clipped.
+    void setElideMode(Qt::TextElideMode mode) { elideMode_ = mode; }
 
 signals:
     void change();
@@ -28,9 +31,16 @@ protected:
     // A picture keeps its colours when the window is disabled: windows are
     // disabled to block input while a dialog is open, not to grey the picture.
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // Where QLabel lays out its text: the contents less the margin and, with a
+    // frame, an indent of half an "x".
+    QRect textRoom() const;
+    bool elided() const;
+
     QPoint pressedAt_;
+    Qt::TextElideMode elideMode_ = Qt::ElideNone;
 };
 
 } // namespace kelvaro

@@ -66,6 +66,8 @@ void MainWindow::createControls() {
 
     pathLabel_ = inColumn(new Label(client), "filepath", 32, 17);
     pathLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // Deep in folders, the end of the path says where one is.
+    pathLabel_->setElideMode(Qt::ElideLeft);
     setTag(*pathLabel_, "text");
     pathLabel_->setAccessibleName(QStringLiteral("Current folder"));
 

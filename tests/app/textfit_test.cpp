@@ -194,7 +194,7 @@ TEST(TextFit, RunsAtTheScaleItsEnvironmentAsksWithTheDialogFont) {
 }
 
 // The pictures, in a folder with a short path: the main window's path label
-// shows it, and a long folder path is cut there like any other long path.
+// shows it whole (a longer one is shown by its end, as the browser tests check).
 class Pictures {
 public:
     Pictures() : dir_(QDir::tempPath() + QStringLiteral("/kv-XXXXXX")) {}

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace kelvaro::testing {
@@ -209,6 +210,35 @@ TEST(Browser, DoubleClicksWalkDownAndUp) {
 
     app.walkTo(QStringLiteral("/"));
     EXPECT_FALSE(main.folderList().items().contains(QStringLiteral("..")));
+}
+
+// Deep in folders the path label shows the end of the path, where one is, and
+// the whole path when the pointer rests on it.
+TEST(Browser, DeepInFoldersThePathLabelShowsWhereOneIs) {
+    PictureFolder pictures;
+    const auto deep =
+        QStringLiteral("a_rather_long_folder_name_for_the_holidays/another_long_one_of_2026/");
+    const auto parent = pictures.path() + deep;
+    for (const auto* season : {"summer", "winter"})
+        writePicture(pictures.folder(deep + QString::fromLatin1(season)) + QStringLiteral("a.jpg"),
+                     8, 8);
+    RunningApp app;
+    app.finishStartup();
+    app.walkTo(parent);
+    auto& main = app.main();
+    auto& label = main.pathLabel();
+
+    doubleClickRow(main.folderList(), QStringLiteral("summer"));
+    ASSERT_EQ(label.caption(), parent + QStringLiteral("summer/"));
+    const auto summer = label.grab().toImage();
+    doubleClickRow(main.folderList(), QStringLiteral(".."));
+    doubleClickRow(main.folderList(), QStringLiteral("winter"));
+    ASSERT_EQ(label.caption(), parent + QStringLiteral("winter/"));
+    EXPECT_NE(label.grab().toImage(), summer);
+
+    QTest::mouseMove(&label, label.rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_EQ(QToolTip::text(), label.caption());
 }
 
 TEST(Browser, FailureMessages) {
