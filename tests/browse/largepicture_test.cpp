@@ -302,8 +302,11 @@ TEST(LargePicture, DamagedBelowTheVisiblePartCannotBeViewedAndLeavesNothingHalf)
     ASSERT_EQ(image.pictureLabel().size(), QSize(32, 22));
 
     const PaintedPictures painted(image.pictureLabel());
+    const ShownSizes shown(image.pictureLabel());
     clickRow(app.main().fileList(), QStringLiteral("c_cut.jpg"));
-    EXPECT_EQ(image.pictureLabel().size(), QSize(6002, 4002)) << "the visible part shows meanwhile";
+    // The click's own event handling may already have taken the failure of the
+    // whole decode, on a busy machine: the part was in place before it either way.
+    EXPECT_TRUE(shown.sizes.contains(QSize(6002, 4002))) << "the visible part shows meanwhile";
     ASSERT_TRUE(waitWhileBusy());
     finishDecodes(app);
 
