@@ -12,6 +12,7 @@
 #include "ui/fullscreenwindow.h"
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
+#include "ui/startplace.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,7 +62,7 @@ bool Application::Main(const QString& commandLine) {
 
 bool Application::mainLoad(const QString& commandLine) {
     main_->load();
-    main_->move(24, 24);
+    main_->move(kMainWindowLeft, kMainWindowTop);
     main_->adjustSize();
     image_->load();
     // The image window belongs to the main window: the window manager keeps it

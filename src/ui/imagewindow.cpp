@@ -4,6 +4,7 @@
 #include "platform/windowpixels.h"
 #include "ui/appstate.h"
 #include "ui/builtinpictures.h"
+#include "ui/startplace.h"
 #include "ui/version.h"
 
 #include <QCloseEvent>
@@ -177,7 +178,7 @@ void ImageWindow::placeBeside(QWidget& mainWindow) {
         mainWindow.installEventFilter(this);
     }
     const auto mainFrame = mainWindow.frameGeometry();
-    const QPoint place(mainFrame.right() + 2, mainFrame.top());
+    const QPoint place(mainFrame.left() + mainFrame.width() + kImageWindowGap, mainFrame.top());
     if (frameGeometry().topLeft() != place)
         move(place);
 }

@@ -4,6 +4,8 @@
 // lists' handlers (browse/) and each menu item's action are connected by the
 // feature that owns them.
 
+#include "ui/startplace.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -50,8 +52,8 @@ public:
     explicit MainWindow(AppState& module);
     ~MainWindow() override;
 
-    static constexpr int kClientWidth = 209;
-    static constexpr int kClientHeight = 373;
+    static constexpr int kClientWidth = kMainWindowClientWidth;
+    static constexpr int kClientHeight = kMainWindowClientHeight;
 
     // The controls features drive. Each keeps the object name skins, messages and
     // accessibility tools know it by (in brackets).

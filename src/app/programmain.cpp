@@ -1,23 +1,58 @@
 // Kelvaro 4: a desktop image browser and organiser.
 
+#include "app/programmain.h"
+
 #include "app/application.h"
 #include "browse/fileselection.h"
 #include "core/programfolder.h"
 #include "platform/deferrediconstyle.h"
 #include "platform/startpicture.h"
+#include "ui/imagewindow.h"
 #include "ui/listreadahead.h"
-#include "ui/version.h"
 
 #include <QApplication>
 #include <QThread>
-#include <cstdio>
+#include <QTimer>
+#include <functional>
 #include <optional>
-#include <string_view>
+#include <utility>
 
-int main(int argc, char* argv[]) {
-    if (argc == 2 && std::string_view(argv[1]) == "--version")
-        return std::printf("Kelvaro %d.%d.%d\n", kelvaro::kVersionMajor, kelvaro::kVersionMinor,
-                           kelvaro::kVersionRevision) < 0;
+namespace {
+
+// Calls `done` once, shortly after the first paint of a widget of `window`: by
+// then the painted pixels have reached the X server (and at the latest as the
+// program ends).
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> done)
+        : window_(window), done_(std::move(done)) {
+        qApp->installEventFilter(this);
+    }
+    ~AfterFirstPaint() override { finish(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &window_) {
+            qApp->removeEventFilter(this);
+            constexpr int kFlushMs = 50;
+            QTimer::singleShot(kFlushMs, this, &AfterFirstPaint::finish);
+        }
+        return false;
+    }
+
+private:
+    void finish() {
+        if (done_)
+            std::exchange(done_, {})();
+    }
+
+    QWidget& window_;
+    std::function<void()> done_;
+};
+
+} // namespace
+
+int kelvaro_program_main(int argc, char* argv[], const KelvaroEarlyStart* early) {
     // On Wayland a window cannot place itself; through XWayland the image window
     // can stand beside the main window. A platform the user chose is kept.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
@@ -42,6 +77,10 @@ int main(int argc, char* argv[]) {
     const auto folders = kelvaro::findProgramFolders(QCoreApplication::applicationDirPath());
     kelvaro::Application kelvaro(folders.programFolder, kelvaro::Platform::real());
     kelvaro.module().setToolFolder(folders.toolFolder);
+    std::optional<AfterFirstPaint> earlyWindowGoes;
+    if (early && early->imageWindowPainted)
+        earlyWindowGoes.emplace(kelvaro.imageWindow(),
+                                [early] { early->imageWindowPainted(early->context); });
     if (startPicture)
         kelvaro.selection().readAhead().startWith(std::move(*startPicture));
     const auto arguments = QCoreApplication::arguments();

@@ -1,0 +1,320 @@
+#include "launch/earlypicture.h"
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <jpeglib.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+namespace kelvaro {
+namespace {
+
+// The frame the image window draws around its picture while it is disabled.
+constexpr std::uint32_t kFrameColour = 0xbebebe;
+
+struct ErrorManager {
+    jpeg_error_mgr base{};
+    std::jmp_buf jump{};
+};
+
+[[noreturn]] void stopDecoding(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+// Warnings are counted by libjpeg; nothing is printed.
+void keepQuiet(j_common_ptr) {}
+
+bool isExifBlock(const jpeg_saved_marker_ptr marker) {
+    return marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 &&
+           std::memcmp(marker->data, "Exif\0\0", 6) == 0;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Only a regular file is read: a pipe or a device named on the command line would
+// keep the thread waiting, and with it the program that waits for the thread.
+std::FILE* openRegularFile(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat about {};
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &about) == 0 && S_ISREG(about.st_mode))
+        file = ::fdopen(fd, "rb");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+// libjpeg reports its progress through every pass, the reading of a progressive
+// file's scans too: a decode no longer wanted stops there.
+void stopWhenAsked(j_common_ptr info) {
+    if (static_cast<const std::atomic<bool>*>(info->client_data)->load())
+        stopDecoding(info);
+}
+
+// The first of the server's TrueColor visuals at `depth` laid out as 0x00RRGGBB.
+bool rootTakesBgrx(const xcb_setup_t& setup, const xcb_screen_t& screen) {
+    if (screen.root_depth != 24 || setup.image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    bool thirtyTwoBits = false;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(&setup); formats.rem;
+         xcb_format_next(&formats))
+        if (formats.data->depth == 24)
+            thirtyTwoBits = formats.data->bits_per_pixel == 32;
+    if (!thirtyTwoBits)
+        return false;
+    for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem;
+         xcb_depth_next(&depths))
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+             xcb_visualtype_next(&visuals))
+            if (visuals.data->visual_id == screen.root_visual)
+                return visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                       visuals.data->red_mask == 0xff0000 && visuals.data->green_mask == 0x00ff00 &&
+                       visuals.data->blue_mask == 0x0000ff;
+    return false;
+}
+
+using Reply = std::unique_ptr<void, decltype(&std::free)>;
+
+// A segment of shared memory the X server reads the picture from.
+class SharedSegment {
+public:
+    SharedSegment() = default;
+    SharedSegment(const SharedSegment&) = delete;
+    SharedSegment& operator=(const SharedSegment&) = delete;
+    ~SharedSegment() {
+        if (address_)
+            shmdt(address_);
+        removeWhenDetached();
+    }
+
+    std::uint32_t* create(std::size_t bytes) {
+        id_ = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id_ < 0)
+            return nullptr;
+        if (void* address = shmat(id_, nullptr, 0); address != reinterpret_cast<void*>(-1))
+            address_ = address;
+        return static_cast<std::uint32_t*>(address_);
+    }
+    int id() const { return id_; }
+    // Once the server has it too: the memory goes when both have let it go, also
+    // should the process end abruptly.
+    void removeWhenDetached() {
+        if (id_ >= 0)
+            shmctl(id_, IPC_RMID, nullptr);
+        id_ = -1;
+    }
+
+private:
+    int id_ = -1;
+    void* address_ = nullptr;
+};
+
+bool sharesMemory(xcb_connection_t* connection) {
+    const Reply version(
+        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr),
+        &std::free);
+    return bool(version);
+}
+
+bool attach(xcb_connection_t* connection, std::uint32_t segment, int id) {
+    const Reply error(xcb_request_check(connection, xcb_shm_attach_checked(connection, segment,
+                                                                           std::uint32_t(id), 1)),
+                      &std::free);
+    return !error;
+}
+
+bool windowManagerRuns(xcb_connection_t* connection, const xcb_screen_t& screen) {
+    constexpr char kName[] = "_NET_SUPPORTING_WM_CHECK";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName),
+                              nullptr),
+        &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+        xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, screen.root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+            nullptr),
+        &std::free);
+    return property && xcb_get_property_value_length(property.get()) > 0;
+}
+
+} // namespace
+
+bool decodeEarlyJpeg(const char* path, std::size_t mostBytes, const PixelsFor& pixelsFor,
+                     const std::atomic<bool>& stop) {
+    std::unique_ptr<std::FILE, FileCloser> file(openRegularFile(path));
+    if (!file)
+        return false;
+    jpeg_decompress_struct info{};
+    ErrorManager errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = stopDecoding;
+    errors.base.output_message = keepQuiet;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = stopWhenAsked;
+    info.client_data = const_cast<std::atomic<bool>*>(&stop);
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    info.progress = &progress;
+    jpeg_stdio_src(&info, file.get());
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
+    jpeg_read_header(&info, TRUE);
+    bool shownAsIs = info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB ||
+                     info.jpeg_color_space == JCS_GRAYSCALE;
+    for (auto marker = info.marker_list; marker; marker = marker->next)
+        shownAsIs = shownAsIs && !isExifBlock(marker);
+    const std::size_t bytes = std::size_t(info.image_width) * info.image_height * 4;
+    std::uint32_t* pixels = nullptr;
+    if (shownAsIs && bytes <= mostBytes)
+        pixels = pixelsFor(int(info.image_width), int(info.image_height));
+    if (!pixels) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    // The program's own decoder's settings: libjpeg's defaults, pixel for pixel.
+    info.out_color_space = JCS_EXT_BGRX;
+    info.dct_method = JDCT_ISLOW;
+    info.do_fancy_upsampling = TRUE;
+    jpeg_start_decompress(&info);
+    const std::size_t width = info.output_width;
+    while (info.output_scanline < info.output_height) {
+        std::array<JSAMPROW, 16> rows{};
+        const auto first = info.output_scanline;
+        const auto count = std::min<JDIMENSION>(rows.size(), info.output_height - first);
+        for (JDIMENSION r = 0; r < count; ++r)
+            rows[r] = reinterpret_cast<JSAMPROW>(pixels + (first + r) * width);
+        jpeg_read_scanlines(&info, rows.data(), count);
+    }
+    jpeg_finish_decompress(&info);
+    const bool damaged = errors.base.num_warnings > 0;
+    jpeg_destroy_decompress(&info);
+    return !damaged;
+}
+
+EarlyPicture::EarlyPicture(std::string path, std::size_t mostBytes, int left, int top)
+    : thread_([this, path = std::move(path), mostBytes, left, top] {
+          show(path, mostBytes, left, top);
+      }) {}
+
+EarlyPicture::~EarlyPicture() {
+    hide();
+}
+
+bool EarlyPicture::wasShown() {
+    if (thread_.joinable())
+        thread_.join();
+    return window_ != 0;
+}
+
+void EarlyPicture::hide() {
+    stop_ = true;
+    wasShown();
+    if (!connection_)
+        return;
+    if (window_)
+        xcb_destroy_window(connection_, window_);
+    xcb_disconnect(connection_);
+    connection_ = nullptr;
+    window_ = 0;
+}
+
+void EarlyPicture::show(const std::string& path, std::size_t mostBytes, int left, int top) {
+    // The server is asked about before the picture is decoded: where it cannot
+    // show it, nothing is decoded.
+    int screenNumber = 0;
+    auto* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return;
+    }
+    connection_ = connection;
+    const auto* setup = xcb_get_setup(connection);
+    auto screens = xcb_setup_roots_iterator(setup);
+    for (int s = 0; s < screenNumber && screens.rem; ++s)
+        xcb_screen_next(&screens);
+    if (!screens.rem || !rootTakesBgrx(*setup, *screens.data) ||
+        windowManagerRuns(connection, *screens.data) || !sharesMemory(connection))
+        return;
+    const auto& screen = *screens.data;
+
+    // Decoded straight into memory the server reads it from.
+    SharedSegment segment;
+    const auto segmentId = xcb_generate_id(connection);
+    bool attached = false;
+    int width = 0;
+    int height = 0;
+    const bool decoded = decodeEarlyJpeg(
+        path.c_str(), mostBytes,
+        [&](int w, int h) -> std::uint32_t* {
+            // The image window keeps a picture that fits the screen whole, framed by a pixel.
+            if (w + 2 > screen.width_in_pixels || h + 2 > screen.height_in_pixels)
+                return nullptr;
+            auto* pixels = segment.create(std::size_t(w) * std::size_t(h) * 4);
+            attached = pixels && attach(connection, segmentId, segment.id());
+            segment.removeWhenDetached();
+            width = w;
+            height = h;
+            return attached ? pixels : nullptr;
+        },
+        stop_);
+    if (!decoded) {
+        if (attached)
+            xcb_shm_detach(connection, segmentId);
+        return;
+    }
+    const auto framedWidth = std::uint16_t(width + 2);
+    const auto framedHeight = std::uint16_t(height + 2);
+
+    // The picture goes into a pixmap that becomes the window's background, so the
+    // server paints every exposure itself and the window never shows anything else.
+    const auto pixmap = xcb_generate_id(connection);
+    xcb_create_pixmap(connection, screen.root_depth, pixmap, screen.root, framedWidth,
+                      framedHeight);
+    const auto pen = xcb_generate_id(connection);
+    const std::uint32_t penColour[] = {kFrameColour};
+    xcb_create_gc(connection, pen, pixmap, XCB_GC_FOREGROUND, penColour);
+    const xcb_rectangle_t whole{0, 0, framedWidth, framedHeight};
+    xcb_poly_fill_rectangle(connection, pixmap, pen, 1, &whole);
+    xcb_shm_put_image(connection, pixmap, pen, std::uint16_t(width), std::uint16_t(height), 0, 0,
+                      std::uint16_t(width), std::uint16_t(height), 1, 1, screen.root_depth,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segmentId, 0);
+    xcb_shm_detach(connection, segmentId);
+    xcb_free_gc(connection, pen);
+
+    const auto window = xcb_generate_id(connection);
+    // Override-redirect: the window is the program's own until the image window
+    // takes its place, and never takes the keyboard.
+    const std::uint32_t values[] = {pixmap, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen.root, std::int16_t(left),
+                      std::int16_t(top), framedWidth, framedHeight, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+    constexpr char kTitle[] = "Kelvaro 4";
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
+                        XCB_ATOM_STRING, 8, sizeof kTitle - 1, kTitle);
+    xcb_map_window(connection, window);
+    xcb_free_pixmap(connection, pixmap);
+    xcb_flush(connection);
+    window_ = window;
+}
+
+} // namespace kelvaro

@@ -1,0 +1,60 @@
+#pragma once
+// The picture named on the command line, on the X screen within the process's
+// first few milliseconds: while the toolkit and the program's own library are still
+// being loaded (some 150 ms on a small machine), a thread decodes the JPEG and shows
+// it in a plain window of its own, exactly where and as the image window will show
+// it. The image window is mapped above it; once that has painted the picture, this
+// window is taken down. Only what the image window would show the same way is
+// shown: a small colour or grey JPEG with no EXIF block (whose orientation may
+// turn it) and no damage, wholly on the screen of a local X server (the pixels
+// travel through shared memory) with no window manager (whose frame would move
+// the image window). Anything else is left to the program.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+
+struct xcb_connection_t;
+
+namespace kelvaro {
+
+// Where a decoded picture of width × height goes: that many pixels, rows top to
+// bottom, 0x00RRGGBB each; null refuses the picture.
+using PixelsFor = std::function<std::uint32_t*(int width, int height)>;
+
+// Decodes the JPEG at `path` as the program decodes it, into what `pixelsFor`
+// gives, when it is one the early window shows: a regular file, at most
+// `mostBytes` decoded, colour or grey, no EXIF block. False when it is not, when
+// libjpeg finds it damaged, or once `stop` is set (what was written is then no
+// picture).
+bool decodeEarlyJpeg(const char* path, std::size_t mostBytes, const PixelsFor& pixelsFor,
+                     const std::atomic<bool>& stop);
+
+class EarlyPicture {
+public:
+    // Starts decoding `path` and showing it on a thread of its own, the image
+    // window's client area at (left, top).
+    EarlyPicture(std::string path, std::size_t mostBytes, int left, int top);
+    ~EarlyPicture();
+    EarlyPicture(const EarlyPicture&) = delete;
+    EarlyPicture& operator=(const EarlyPicture&) = delete;
+
+    // Stops a decode still under way, waits for the thread, then takes the window
+    // down, if it was shown.
+    void hide();
+    // Waits for the thread; whether the picture went on the screen.
+    bool wasShown();
+
+private:
+    void show(const std::string& path, std::size_t mostBytes, int left, int top);
+
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+    xcb_connection_t* connection_ = nullptr;
+    std::uint32_t window_ = 0;
+};
+
+} // namespace kelvaro

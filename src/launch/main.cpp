@@ -1,0 +1,62 @@
+// Kelvaro 4: a desktop image browser and organiser.
+//
+// The executable is small on purpose: it loads the program's library, which
+// brings the toolkit, and meanwhile shows the picture named on the command line
+// in an early window of its own.
+
+#include "app/programmain.h"
+#include "launch/earlypicture.h"
+#include "ui/startplace.h"
+#include "ui/version.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+// The most decoded bytes of a picture shown at once when picked; larger ones have
+// their visible part decoded first, which the program does better.
+constexpr std::size_t kEarlyMostBytes = std::size_t(8) << 20;
+
+// The early window shows on the X server the program will use: X11 unless the
+// user chose another platform (under Wayland the program uses XWayland).
+bool programUsesX11() {
+    const char* display = std::getenv("DISPLAY");
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return display && *display && (!platform || !*platform || std::strcmp(platform, "xcb") == 0);
+}
+
+void hideEarlyPicture(void* context) {
+    static_cast<kelvaro::EarlyPicture*>(context)->hide();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc == 2 && std::string_view(argv[1]) == "--version")
+        return std::printf("Kelvaro %d.%d.%d\n", kelvaro::kVersionMajor, kelvaro::kVersionMinor,
+                           kelvaro::kVersionRevision) < 0;
+
+    std::optional<kelvaro::EarlyPicture> early;
+    if (argc > 1 && programUsesX11())
+        early.emplace(argv[1], kEarlyMostBytes, kelvaro::kStartImageLeft, kelvaro::kStartImageTop);
+
+    // Found beside the executable (the executable's run path is $ORIGIN).
+    void* program = dlopen("libkelvaro_program.so", RTLD_LAZY | RTLD_LOCAL);
+    if (!program) {
+        std::fprintf(stderr, "Kelvaro cannot start: %s\n", dlerror());
+        return 1;
+    }
+    auto* run =
+        reinterpret_cast<decltype(&kelvaro_program_main)>(dlsym(program, "kelvaro_program_main"));
+    if (!run) {
+        std::fprintf(stderr, "Kelvaro cannot start: %s\n", dlerror());
+        return 1;
+    }
+    const KelvaroEarlyStart start{early ? hideEarlyPicture : nullptr, early ? &*early : nullptr};
+    return run(argc, argv, &start);
+}

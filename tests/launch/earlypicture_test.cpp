@@ -1,0 +1,257 @@
+#include "launch/earlypicture.h"
+
+#include "../platform/jpegfixtures.h"
+#include "fixtures.h"
+#include "platform/jpegdecoder.h"
+#include "ui/startplace.h"
+#include "xlook.h"
+#include "xvfb.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace kelvaro::testing {
+namespace {
+
+constexpr std::size_t kMostBytes = std::size_t(8) << 20;
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const auto path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+struct Decoded {
+    bool ok = false;
+    QImage picture; // what was written, as RGB32
+    int asked = 0;  // times a buffer was asked for
+};
+
+Decoded decodeEarly(const QString& path, std::size_t mostBytes = kMostBytes, bool stop = false) {
+    Decoded decoded;
+    const std::atomic<bool> stopAsked = stop;
+    const auto pixelsFor = [&](int width, int height) {
+        ++decoded.asked;
+        decoded.picture = QImage(width, height, QImage::Format_RGB32);
+        decoded.picture.fill(Qt::black);
+        return reinterpret_cast<std::uint32_t*>(decoded.picture.bits());
+    };
+    decoded.ok =
+        decodeEarlyJpeg(QFile::encodeName(path).constData(), mostBytes, pixelsFor, stopAsked);
+    return decoded;
+}
+
+QImage decodedByTheProgram(const QByteArray& jpeg) {
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    const auto decoded = decodeJpeg(buffer, qint64(kMostBytes));
+    const auto* picture = std::get_if<QImage>(&decoded);
+    return picture ? picture->convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// The early window shows a picture pixel for pixel as the image window will.
+TEST(EarlyJpeg, PixelsAreTheProgramsOwnForEveryKindItShows) {
+    const struct {
+        const char* name;
+        JpegRecipe recipe;
+    } kinds[] = {
+        {"4:2:0", {}},
+        {"4:2:2", {.lumaV = 1}},
+        {"4:4:4", {.lumaH = 1, .lumaV = 1}},
+        {"progressive", {.progressive = true}},
+        {"arithmetic", {.arithmetic = true}},
+        {"restart markers", {.restartInterval = 2}},
+        {"grey", {.colours = JpegColours::grey}},
+    };
+    QTemporaryDir dir;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const auto jpeg = encodeJpeg(kind.recipe);
+        const auto early = decodeEarly(writeFile(dir, QStringLiteral("kind.jpg"), jpeg));
+        ASSERT_TRUE(early.ok);
+        const auto expected = decodedByTheProgram(jpeg);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(early.picture, expected);
+    }
+}
+
+// What the early window would show otherwise than the image window, or only in
+// part, is left to the program: nothing is claimed for it.
+TEST(EarlyJpeg, LeavesToTheProgramWhatItWouldShowOtherwise) {
+    const auto plain = encodeJpeg({.size = {160, 120}});
+    QByteArray markerInScan = plain;
+    markerInScan.replace((nthMarker(plain, 0xda, 0) + plain.size()) / 2, 2, "\xff\xd9");
+    const auto restarts = encodeJpeg({.restartInterval = 1, .size = {160, 120}});
+    QByteArray restartOutOfOrder = restarts;
+    restartOutOfOrder[nthMarker(restarts, 0xd2, 0) + 1] = char(0xd5);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::size_t mostBytes;
+    } cases[] = {
+        {"CMYK", encodeJpeg({.colours = JpegColours::cmyk}), kMostBytes},
+        {"YCCK", encodeJpeg({.colours = JpegColours::ycck}), kMostBytes},
+        {"EXIF block, turned", encodeJpeg({.orientation = 6}), kMostBytes},
+        {"EXIF block, upright", encodeJpeg({.orientation = 1}), kMostBytes},
+        {"cut in its scan", plain.left(plain.size() * 2 / 3), kMostBytes},
+        {"cut inside the header", plain.left(40), kMostBytes},
+        {"end marker inside the scan", markerInScan, kMostBytes},
+        {"restart marker out of order", restartOutOfOrder, kMostBytes},
+        {"not a JPEG", QByteArray("BM") + QByteArray(200, 'x'), kMostBytes},
+        {"larger than the bytes allowed", plain, std::size_t(160 * 120 * 4 - 1)},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(
+            decodeEarly(writeFile(dir, QStringLiteral("case.jpg"), c.bytes), c.mostBytes).ok);
+    }
+    EXPECT_FALSE(decodeEarly(dir.filePath(QStringLiteral("missing.jpg"))).ok);
+    // A pipe would keep the decode waiting for a writer.
+    const auto pipe = dir.filePath(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(decodeEarly(pipe).ok);
+    // Nor is a decode the program no longer waits for carried on, progressive or not.
+    for (const bool progressive : {false, true}) {
+        const auto wanted =
+            writeFile(dir, QStringLiteral("wanted.jpg"), encodeJpeg({.progressive = progressive}));
+        EXPECT_TRUE(decodeEarly(wanted).ok);
+        EXPECT_FALSE(decodeEarly(wanted, kMostBytes, true).ok);
+    }
+    // A refusal known from the header asks for no pixels at all.
+    EXPECT_EQ(decodeEarly(writeFile(dir, QStringLiteral("cmyk.jpg"),
+                                    encodeJpeg({.colours = JpegColours::cmyk})))
+                  .asked,
+              0);
+}
+
+class EarlyOnScreen : public ::testing::Test {
+protected:
+    explicit EarlyOnScreen(QSize screen = {640, 480}) : xvfb_(screen) {}
+    void SetUp() override {
+        ASSERT_TRUE(xvfb_.display()) << xvfb_.problem().toStdString();
+        qputenv("DISPLAY", xvfb_.name().toLocal8Bit());
+    }
+    void TearDown() override { qunsetenv("DISPLAY"); }
+
+    xtest::Xvfb xvfb_;
+    QTemporaryDir dir_;
+};
+
+// The picture stands where the image window's client area will, framed by the
+// pixel the image window draws, and goes when asked.
+TEST_F(EarlyOnScreen, ShowsThePictureFramedWhereTheImageWindowWillStandUntilHidden) {
+    const auto jpeg = encodeJpeg({.size = {160, 120}});
+    const auto path = writeFile(dir_, QStringLiteral("first.jpg"), jpeg);
+    const QRect framed(40, 30, 162, 122);
+    const auto before = screenPart(xvfb_.display(), framed);
+
+    EarlyPicture early(QFile::encodeName(path).toStdString(), kMostBytes, framed.x(), framed.y());
+    ASSERT_TRUE(early.wasShown());
+    const auto shown = screenPart(xvfb_.display(), framed);
+    EXPECT_EQ(shown.copy(1, 1, 160, 120), decodedByTheProgram(jpeg));
+    const QRgb frame = qRgb(0xbe, 0xbe, 0xbe);
+    for (int x = 0; x < framed.width(); ++x) {
+        EXPECT_EQ(shown.pixel(x, 0), frame);
+        EXPECT_EQ(shown.pixel(x, framed.height() - 1), frame);
+    }
+    for (int y = 0; y < framed.height(); ++y) {
+        EXPECT_EQ(shown.pixel(0, y), frame);
+        EXPECT_EQ(shown.pixel(framed.width() - 1, y), frame);
+    }
+
+    early.hide();
+    EXPECT_EQ(screenPart(xvfb_.display(), framed), before);
+}
+
+// A window manager would frame the image window elsewhere than the early window
+// stands, and the image window keeps a picture larger than the screen in part:
+// neither is shown early.
+TEST_F(EarlyOnScreen, ShowsNothingUnderAWindowManager) {
+    ASSERT_EQ(xvfb_.startWindowManager(QStringLiteral("openbox")), QString());
+    const auto path = writeFile(dir_, QStringLiteral("first.jpg"), encodeJpeg({}));
+    EarlyPicture early(QFile::encodeName(path).toStdString(), kMostBytes, 10, 10);
+    EXPECT_FALSE(early.wasShown());
+}
+
+TEST_F(EarlyOnScreen, ShowsNothingLargerThanTheScreen) {
+    const auto path = writeFile(dir_, QStringLiteral("wide.jpg"), encodeJpeg({.size = {640, 40}}));
+    EarlyPicture early(QFile::encodeName(path).toStdString(), kMostBytes, 0, 0);
+    EXPECT_FALSE(early.wasShown());
+}
+
+class ProgramOnScreen : public EarlyOnScreen {
+protected:
+    ProgramOnScreen() : EarlyOnScreen({1280, 800}) {}
+};
+
+// Started with a picture, the program shows it from the early window's first
+// moment on without a gap: the image window is painted over it before it goes,
+// and afterwards no window of its own stays above the desktop.
+TEST_F(ProgramOnScreen, ThePictureStaysOnScreenFromTheEarlyWindowToTheImageWindow) {
+    ProgramFolder program;
+    const auto programFile = program.path() + QStringLiteral("/kelvaro");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KELVARO_PROGRAM), programFile));
+    QImage source(400, 300, QImage::Format_RGB32);
+    source.fill(QColor(255, 0, 255));
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(source.save(&encoded, "JPG", 95));
+    const auto path = writeFile(dir_, QStringLiteral("magenta.jpg"), encoded.data());
+    const QRect inside(kStartImageLeft + 1, kStartImageTop + 1, 400, 300);
+    const auto isMagenta = [](QRgb pixel) {
+        return qRed(pixel) > 240 && qGreen(pixel) < 16 && qBlue(pixel) > 240;
+    };
+    const auto pictureShown = [&] {
+        const auto seen = screenPart(xvfb_.display(), QRect(inside.center(), QSize(1, 1)));
+        return !seen.isNull() && isMagenta(seen.pixel(0, 0));
+    };
+
+    QProcess kelvaro;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("DISPLAY"), xvfb_.name());
+    kelvaro.setProcessEnvironment(environment);
+    kelvaro.start(programFile, {path});
+    ASSERT_TRUE(kelvaro.waitForStarted(10000));
+    QElapsedTimer waited;
+    waited.start();
+    while (!pictureShown() && waited.elapsed() < 20000)
+        QTest::qWait(1);
+    ASSERT_TRUE(pictureShown()) << kelvaro.readAllStandardError().toStdString();
+    // Looked at again and again while the early window gives way to the image window.
+    bool earlySeen = false;
+    int gaps = 0;
+    for (;;) {
+        const int early = overrideRedirectWindows(xvfb_.display(), inside.width() + 2);
+        earlySeen = earlySeen || early > 0;
+        if (early == 0 || waited.elapsed() > 20000 || kelvaro.state() != QProcess::Running)
+            break;
+        QTest::qWait(2);
+        gaps += pictureShown() ? 0 : 1;
+    }
+    EXPECT_TRUE(earlySeen);
+    EXPECT_EQ(overrideRedirectWindows(xvfb_.display(), inside.width() + 2), 0);
+    EXPECT_EQ(gaps, 0);
+    ASSERT_EQ(kelvaro.state(), QProcess::Running) << kelvaro.readAllStandardError().toStdString();
+    // The picture is the image window's now.
+    QTest::qWait(200);
+    EXPECT_TRUE(pictureShown());
+    kelvaro.kill();
+    kelvaro.waitForFinished(5000);
+}
+
+} // namespace
+} // namespace kelvaro::testing

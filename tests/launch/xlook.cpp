@@ -1,0 +1,40 @@
+#include "xlook.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace kelvaro::testing {
+
+QImage screenPart(_XDisplay* display, const QRect& part) {
+    XSync(display, False);
+    XImage* raw = XGetImage(display, DefaultRootWindow(display), part.x(), part.y(),
+                            unsigned(part.width()), unsigned(part.height()), AllPlanes, ZPixmap);
+    if (!raw)
+        return {};
+    QImage picture(part.size(), QImage::Format_RGB32);
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            picture.setPixel(x, y, QRgb(XGetPixel(raw, x, y)) | 0xff000000);
+    XDestroyImage(raw);
+    return picture;
+}
+
+int overrideRedirectWindows(_XDisplay* display, int width) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    int shown = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, children[i], &attributes);
+        shown += attributes.override_redirect && attributes.map_state == IsViewable &&
+                 attributes.width == width;
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
+} // namespace kelvaro::testing
