@@ -65,7 +65,8 @@ void stopWhenAsked(j_common_ptr info) {
         stopDecoding(info);
 }
 
-// The first of the server's TrueColor visuals at `depth` laid out as 0x00RRGGBB.
+// Whether the screen's own visual takes the decoded rows as they are: 24-bit
+// TrueColor in 32-bit pixels, 0x00RRGGBB in the machine's byte order.
 bool rootTakesBgrx(const xcb_setup_t& setup, const xcb_screen_t& screen) {
     if (screen.root_depth != 24 || setup.image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return false;

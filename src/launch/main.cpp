@@ -18,8 +18,9 @@
 
 namespace {
 
-// The most decoded bytes of a picture shown at once when picked; larger ones have
-// their visible part decoded first, which the program does better.
+// The most decoded bytes of an early picture (2 megapixels and a little more): a
+// larger one would keep the early window waiting about as long as the program
+// takes to start, and the program shows a large one's visible part first anyway.
 constexpr std::size_t kEarlyMostBytes = std::size_t(8) << 20;
 
 // The early window shows on the X server the program will use: X11 unless the

@@ -27,7 +27,8 @@ echo "$contents"
 for entry in \
     "./usr/bin/kelvaro -> ../lib/kelvaro/kelvaro" \
     "./usr/bin/kvtool -> ../lib/kelvaro/kvtool" \
-    ./usr/lib/kelvaro/kelvaro ./usr/lib/kelvaro/kvtool ./usr/lib/kelvaro/kv_html \
+    ./usr/lib/kelvaro/kelvaro ./usr/lib/kelvaro/libkelvaro_program.so \
+    ./usr/lib/kelvaro/kvtool ./usr/lib/kelvaro/kv_html \
     ./usr/lib/kelvaro/kv_thumb ./usr/lib/kelvaro/10000000.dat ./usr/lib/kelvaro/kelvaro.html \
     ./usr/lib/kelvaro/data/ ./usr/lib/kelvaro/custom/custom.txt.example \
     ./usr/share/applications/kelvaro.desktop ./usr/share/mime/packages/kelvaro.xml \
@@ -76,3 +77,11 @@ for file in 10000000.dat data custom/custom.txt.example; do
 done
 grep -q '"seconds":"5"' <<<"$settings" || fail "kvtool settings: $settings"
 echo "--- kvtool uses $user_folder"
+
+# The program itself starts from the package, through the link in bin: the
+# executable finds the program's library beside it, and runs until stopped.
+rc=0
+env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/share" QT_QPA_PLATFORM=offscreen \
+    "${as_user[@]}" timeout 5 "$programs/kelvaro" >"$scratch/kelvaro.log" 2>&1 || rc=$?
+[ "$rc" -eq 124 ] || fail "kelvaro from the package ended at once (exit $rc): $(cat "$scratch/kelvaro.log")"
+echo "--- kelvaro runs from the package"
