@@ -11,6 +11,7 @@
 #include "ui/listreadahead.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QThread>
 #include <QTimer>
 #include <functional>
@@ -50,6 +51,19 @@ private:
     std::function<void()> done_;
 };
 
+// The picture the executable decoded, in the pixels it decoded it into.
+std::optional<kelvaro::DecodedPicture> takeEarlyPicture(const KelvaroEarlyStart& early) {
+    KelvaroEarlyPicture picture{};
+    if (!early.takePicture(early.context, &picture))
+        return std::nullopt;
+    const QImage pixels(static_cast<uchar*>(picture.pixels), picture.width, picture.height,
+                        qsizetype(picture.width) * 4, QImage::Format_RGB32, picture.release,
+                        picture.pixels);
+    const auto modified = QDateTime::fromMSecsSinceEpoch(picture.modifiedSeconds * 1000 +
+                                                         picture.modifiedNanoseconds / 1000000);
+    return kelvaro::DecodedPicture{{true, picture.fileBytes, modified}, pixels, {}};
+}
+
 } // namespace
 
 int kelvaro_program_main(int argc, char* argv[], const KelvaroEarlyStart* early) {
@@ -65,8 +79,12 @@ int kelvaro_program_main(int argc, char* argv[], const KelvaroEarlyStart* early)
     QThread::currentThread();
     // A picture named on the command line is decoded while the toolkit starts.
     std::optional<kelvaro::StartPicture> startPicture;
+    kelvaro::StartPicture::DecodedEarlier decodedEarlier;
+    if (early && early->takePicture)
+        decodedEarlier = [early] { return takeEarlyPicture(*early); };
     if (argc > 1)
-        startPicture.emplace(QString::fromLocal8Bit(argv[1]), kelvaro::kDecodeAtOnceBytes);
+        startPicture.emplace(QString::fromLocal8Bit(argv[1]), kelvaro::kDecodeAtOnceBytes,
+                             std::move(decodedEarlier));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro"));

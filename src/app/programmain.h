@@ -5,12 +5,28 @@
 
 extern "C" {
 
+// The picture named on the command line, as the executable decoded it.
+struct KelvaroEarlyPicture {
+    int width;
+    int height;
+    void* pixels; // width × height pixels 0x00RRGGBB, rows top to bottom
+    // Lets the pixels go, once they are no longer needed.
+    void (*release)(void* pixels);
+    // The file as it was when it was opened for the decode.
+    long long fileBytes;
+    long long modifiedSeconds;
+    long modifiedNanoseconds;
+};
+
 // What the executable did before loading the program, and how to undo it.
 struct KelvaroEarlyStart {
     // Called once, on the program's main thread, when the image window has painted
     // for the first time (or the program ends before): the executable's own early
     // window may go. May be null.
     void (*imageWindowPainted)(void* context);
+    // Waits for the executable's decode of the command-line picture; true when it
+    // gives the picture to `picture` (the program releases it). May be null.
+    bool (*takePicture)(void* context, KelvaroEarlyPicture* picture);
     void* context;
 };
 

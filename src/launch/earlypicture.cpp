@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <jpeglib.h>
@@ -45,7 +46,7 @@ struct FileCloser {
 
 // Only a regular file is read: a pipe or a device named on the command line would
 // keep the thread waiting, and with it the program that waits for the thread.
-std::FILE* openRegularFile(const char* path) {
+std::FILE* openRegularFile(const char* path, FileState& state) {
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
@@ -53,8 +54,11 @@ std::FILE* openRegularFile(const char* path) {
     std::FILE* file = nullptr;
     if (::fstat(fd, &about) == 0 && S_ISREG(about.st_mode))
         file = ::fdopen(fd, "rb");
-    if (!file)
+    if (!file) {
         ::close(fd);
+        return nullptr;
+    }
+    state = {about.st_size, about.st_mtim.tv_sec, about.st_mtim.tv_nsec};
     return file;
 }
 
@@ -90,52 +94,35 @@ bool rootTakesBgrx(const xcb_setup_t& setup, const xcb_screen_t& screen) {
 
 using Reply = std::unique_ptr<void, decltype(&std::free)>;
 
-// A segment of shared memory the X server reads the picture from.
-class SharedSegment {
-public:
-    SharedSegment() = default;
-    SharedSegment(const SharedSegment&) = delete;
-    SharedSegment& operator=(const SharedSegment&) = delete;
-    ~SharedSegment() {
-        if (address_)
-            shmdt(address_);
-        removeWhenDetached();
-    }
+bool attach(xcb_connection_t* connection, std::uint32_t segment, int id) {
+    const Reply error(xcb_request_check(connection, xcb_shm_attach_checked(connection, segment,
+                                                                           std::uint32_t(id), 1)),
+                      &std::free);
+    return !error;
+}
 
-    std::uint32_t* create(std::size_t bytes) {
-        id_ = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (id_ < 0)
-            return nullptr;
-        if (void* address = shmat(id_, nullptr, 0); address != reinterpret_cast<void*>(-1))
-            address_ = address;
-        return static_cast<std::uint32_t*>(address_);
-    }
-    int id() const { return id_; }
-    // Once the server has it too: the memory goes when both have let it go, also
-    // should the process end abruptly.
-    void removeWhenDetached() {
-        if (id_ >= 0)
-            shmctl(id_, IPC_RMID, nullptr);
-        id_ = -1;
-    }
-
-private:
-    int id_ = -1;
-    void* address_ = nullptr;
-};
+// Memory of `bytes` for the decoded pixels, shared with the X server as `segment`
+// when a connection is given (`attached` says whether it took it). It is marked
+// for removal at once, so that it goes when the last one lets it go, also should
+// the process end abruptly. Null when there is none.
+std::uint32_t* sharedPixels(std::size_t bytes, xcb_connection_t* connection, std::uint32_t segment,
+                            bool& attached) {
+    attached = false;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return nullptr;
+    void* address = shmat(id, nullptr, 0);
+    if (address != reinterpret_cast<void*>(-1) && connection)
+        attached = attach(connection, segment, id);
+    shmctl(id, IPC_RMID, nullptr);
+    return address == reinterpret_cast<void*>(-1) ? nullptr : static_cast<std::uint32_t*>(address);
+}
 
 bool sharesMemory(xcb_connection_t* connection) {
     const Reply version(
         xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr),
         &std::free);
     return bool(version);
-}
-
-bool attach(xcb_connection_t* connection, std::uint32_t segment, int id) {
-    const Reply error(xcb_request_check(connection, xcb_shm_attach_checked(connection, segment,
-                                                                           std::uint32_t(id), 1)),
-                      &std::free);
-    return !error;
 }
 
 bool windowManagerRuns(xcb_connection_t* connection, const xcb_screen_t& screen) {
@@ -158,10 +145,13 @@ bool windowManagerRuns(xcb_connection_t* connection, const xcb_screen_t& screen)
 } // namespace
 
 bool decodeEarlyJpeg(const char* path, std::size_t mostBytes, const PixelsFor& pixelsFor,
-                     const std::atomic<bool>& stop) {
-    std::unique_ptr<std::FILE, FileCloser> file(openRegularFile(path));
+                     const std::atomic<bool>& stop, FileState* opened) {
+    FileState state;
+    std::unique_ptr<std::FILE, FileCloser> file(openRegularFile(path, state));
     if (!file)
         return false;
+    if (opened)
+        *opened = state;
     jpeg_decompress_struct info{};
     ErrorManager errors;
     info.err = jpeg_std_error(&errors.base);
@@ -211,24 +201,40 @@ bool decodeEarlyJpeg(const char* path, std::size_t mostBytes, const PixelsFor& p
     return !damaged;
 }
 
+void releaseEarlyPixels(void* pixels) {
+    shmdt(pixels);
+}
+
 EarlyPicture::EarlyPicture(std::string path, std::size_t mostBytes, int left, int top)
     : thread_([this, path = std::move(path), mostBytes, left, top] {
-          show(path, mostBytes, left, top);
+          run(path, mostBytes, left, top);
       }) {}
 
 EarlyPicture::~EarlyPicture() {
     hide();
+    if (decoded_.pixels)
+        releaseEarlyPixels(decoded_.pixels);
+}
+
+void EarlyPicture::join() {
+    std::call_once(joined_, [this] { thread_.join(); });
 }
 
 bool EarlyPicture::wasShown() {
-    if (thread_.joinable())
-        thread_.join();
+    join();
     return window_ != 0;
+}
+
+std::optional<EarlyDecoded> EarlyPicture::take() {
+    join();
+    if (!decoded_.pixels)
+        return std::nullopt;
+    return std::exchange(decoded_, {});
 }
 
 void EarlyPicture::hide() {
     stop_ = true;
-    wasShown();
+    join();
     if (!connection_)
         return;
     if (window_)
@@ -238,14 +244,12 @@ void EarlyPicture::hide() {
     window_ = 0;
 }
 
-void EarlyPicture::show(const std::string& path, std::size_t mostBytes, int left, int top) {
-    // The server is asked about before the picture is decoded: where it cannot
-    // show it, nothing is decoded.
+const xcb_screen_t* EarlyPicture::screenToShowOn() {
     int screenNumber = 0;
     auto* connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
-        return;
+        return nullptr;
     }
     connection_ = connection;
     const auto* setup = xcb_get_setup(connection);
@@ -254,36 +258,43 @@ void EarlyPicture::show(const std::string& path, std::size_t mostBytes, int left
         xcb_screen_next(&screens);
     if (!screens.rem || !rootTakesBgrx(*setup, *screens.data) ||
         windowManagerRuns(connection, *screens.data) || !sharesMemory(connection))
-        return;
-    const auto& screen = *screens.data;
+        return nullptr;
+    return screens.data;
+}
 
-    // Decoded straight into memory the server reads it from.
-    SharedSegment segment;
-    const auto segmentId = xcb_generate_id(connection);
+void EarlyPicture::run(const std::string& path, std::size_t mostBytes, int left, int top) {
+    // The server is asked about first: the picture is decoded straight into memory
+    // it reads it from.
+    const auto* screen = screenToShowOn();
+    const auto segment = screen ? xcb_generate_id(connection_) : 0;
     bool attached = false;
-    int width = 0;
-    int height = 0;
-    const bool decoded = decodeEarlyJpeg(
-        path.c_str(), mostBytes,
-        [&](int w, int h) -> std::uint32_t* {
-            // The image window keeps a picture that fits the screen whole, framed by a pixel.
-            if (w + 2 > screen.width_in_pixels || h + 2 > screen.height_in_pixels)
-                return nullptr;
-            auto* pixels = segment.create(std::size_t(w) * std::size_t(h) * 4);
-            attached = pixels && attach(connection, segmentId, segment.id());
-            segment.removeWhenDetached();
-            width = w;
-            height = h;
-            return attached ? pixels : nullptr;
-        },
-        stop_);
-    if (!decoded) {
-        if (attached)
-            xcb_shm_detach(connection, segmentId);
-        return;
-    }
-    const auto framedWidth = std::uint16_t(width + 2);
-    const auto framedHeight = std::uint16_t(height + 2);
+    EarlyDecoded picture;
+    const auto pixelsFor = [&](int width, int height) {
+        // The image window keeps a picture that fits the screen whole, framed by a pixel.
+        const bool fits = screen && width + 2 <= screen->width_in_pixels &&
+                          height + 2 <= screen->height_in_pixels;
+        picture.width = width;
+        picture.height = height;
+        picture.pixels = sharedPixels(std::size_t(width) * std::size_t(height) * 4,
+                                      fits ? connection_ : nullptr, segment, attached);
+        return picture.pixels;
+    };
+    const bool decoded = decodeEarlyJpeg(path.c_str(), mostBytes, pixelsFor, stop_, &picture.file);
+    if (decoded && attached)
+        show(picture, segment, *screen, left, top);
+    else if (attached)
+        xcb_shm_detach(connection_, segment);
+    if (decoded)
+        decoded_ = picture;
+    else if (picture.pixels)
+        releaseEarlyPixels(picture.pixels);
+}
+
+void EarlyPicture::show(const EarlyDecoded& picture, std::uint32_t segment,
+                        const xcb_screen_t& screen, int left, int top) {
+    auto* connection = connection_;
+    const auto framedWidth = std::uint16_t(picture.width + 2);
+    const auto framedHeight = std::uint16_t(picture.height + 2);
 
     // The picture goes into a pixmap that becomes the window's background, so the
     // server paints every exposure itself and the window never shows anything else.
@@ -295,10 +306,11 @@ void EarlyPicture::show(const std::string& path, std::size_t mostBytes, int left
     xcb_create_gc(connection, pen, pixmap, XCB_GC_FOREGROUND, penColour);
     const xcb_rectangle_t whole{0, 0, framedWidth, framedHeight};
     xcb_poly_fill_rectangle(connection, pixmap, pen, 1, &whole);
-    xcb_shm_put_image(connection, pixmap, pen, std::uint16_t(width), std::uint16_t(height), 0, 0,
-                      std::uint16_t(width), std::uint16_t(height), 1, 1, screen.root_depth,
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segmentId, 0);
-    xcb_shm_detach(connection, segmentId);
+    const auto width = std::uint16_t(picture.width);
+    const auto height = std::uint16_t(picture.height);
+    xcb_shm_put_image(connection, pixmap, pen, width, height, 0, 0, width, height, 1, 1,
+                      screen.root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+    xcb_shm_detach(connection, segment);
     xcb_free_gc(connection, pen);
 
     const auto window = xcb_generate_id(connection);

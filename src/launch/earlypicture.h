@@ -8,16 +8,21 @@
 // shown: a small colour or grey JPEG with no EXIF block (whose orientation may
 // turn it) and no damage, wholly on the screen of a local X server (the pixels
 // travel through shared memory) with no window manager (whose frame would move
-// the image window). Anything else is left to the program.
+// the image window). The decoded picture is then handed to the program, which
+// need not decode it again; under a window manager it is decoded for that alone.
+// Anything else is left to the program.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 struct xcb_connection_t;
+struct xcb_screen_t;
 
 namespace kelvaro {
 
@@ -25,13 +30,30 @@ namespace kelvaro {
 // bottom, 0x00RRGGBB each; null refuses the picture.
 using PixelsFor = std::function<std::uint32_t*(int width, int height)>;
 
+// A file's size and modification time.
+struct FileState {
+    long long bytes = 0;
+    long long modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+};
+
 // Decodes the JPEG at `path` as the program decodes it, into what `pixelsFor`
 // gives, when it is one the early window shows: a regular file, at most
 // `mostBytes` decoded, colour or grey, no EXIF block. False when it is not, when
 // libjpeg finds it damaged, or once `stop` is set (what was written is then no
-// picture).
+// picture). `opened` gets the file's state as it was opened.
 bool decodeEarlyJpeg(const char* path, std::size_t mostBytes, const PixelsFor& pixelsFor,
-                     const std::atomic<bool>& stop);
+                     const std::atomic<bool>& stop, FileState* opened = nullptr);
+
+struct EarlyDecoded {
+    int width = 0;
+    int height = 0;
+    std::uint32_t* pixels = nullptr; // released by releaseEarlyPixels
+    FileState file;
+};
+
+// Lets go of an early decode's pixels.
+void releaseEarlyPixels(void* pixels);
 
 class EarlyPicture {
 public:
@@ -47,14 +69,23 @@ public:
     void hide();
     // Waits for the thread; whether the picture went on the screen.
     bool wasShown();
+    // Waits for the thread; the decoded picture, handed over once.
+    std::optional<EarlyDecoded> take();
 
 private:
-    void show(const std::string& path, std::size_t mostBytes, int left, int top);
+    void run(const std::string& path, std::size_t mostBytes, int left, int top);
+    // Connects to the X server; its screen when the picture can be shown there.
+    const xcb_screen_t* screenToShowOn();
+    void show(const EarlyDecoded& picture, std::uint32_t segment, const xcb_screen_t& screen,
+              int left, int top);
+    void join();
 
     std::atomic<bool> stop_ = false;
+    std::once_flag joined_;
     std::thread thread_;
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t window_ = 0;
+    EarlyDecoded decoded_;
 };
 
 } // namespace kelvaro

@@ -35,6 +35,20 @@ void hideEarlyPicture(void* context) {
     static_cast<kelvaro::EarlyPicture*>(context)->hide();
 }
 
+bool takeEarlyPicture(void* context, KelvaroEarlyPicture* picture) {
+    const auto decoded = static_cast<kelvaro::EarlyPicture*>(context)->take();
+    if (!decoded)
+        return false;
+    *picture = {decoded->width,
+                decoded->height,
+                decoded->pixels,
+                kelvaro::releaseEarlyPixels,
+                decoded->file.bytes,
+                decoded->file.modifiedSeconds,
+                decoded->file.modifiedNanoseconds};
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -58,6 +72,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "Kelvaro cannot start: %s\n", dlerror());
         return 1;
     }
-    const KelvaroEarlyStart start{early ? hideEarlyPicture : nullptr, early ? &*early : nullptr};
+    const KelvaroEarlyStart start{early ? hideEarlyPicture : nullptr,
+                                  early ? takeEarlyPicture : nullptr, early ? &*early : nullptr};
     return run(argc, argv, &start);
 }

@@ -23,9 +23,15 @@ std::optional<DecodedPicture> decodeSmallJpeg(const QString& path, qint64 mostBy
 
 } // namespace
 
-StartPicture::StartPicture(const QString& path, qint64 mostBytes)
+StartPicture::StartPicture(const QString& path, qint64 mostBytes, DecodedEarlier decodedEarlier)
     : path_(QFileInfo(path).absoluteFilePath()),
-      decode_(std::async(std::launch::async, decodeSmallJpeg, path_, mostBytes)) {}
+      decode_(std::async(std::launch::async,
+                         [path = path_, mostBytes, decodedEarlier = std::move(decodedEarlier)] {
+                             if (decodedEarlier)
+                                 if (auto decoded = decodedEarlier())
+                                     return decoded;
+                             return decodeSmallJpeg(path, mostBytes);
+                         })) {}
 
 std::optional<DecodedPicture> StartPicture::take(const QString& path) {
     if (!decode_.valid() || QFileInfo(path) != QFileInfo(path_))

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +138,22 @@ TEST(EarlyJpeg, LeavesToTheProgramWhatItWouldShowOtherwise) {
               0);
 }
 
+// Shown or not, the decoded picture goes to the program once, with the state of
+// the file it came from, for the program to tell whether it is still that file.
+void expectHandedOver(EarlyPicture& early, const QString& path, const QByteArray& jpeg) {
+    auto decoded = early.take();
+    ASSERT_TRUE(decoded);
+    const QImage pixels(reinterpret_cast<const uchar*>(decoded->pixels), decoded->width,
+                        decoded->height, QImage::Format_RGB32);
+    EXPECT_EQ(pixels, decodedByTheProgram(jpeg));
+    const QFileInfo file(path);
+    EXPECT_EQ(decoded->file.bytes, file.size());
+    EXPECT_EQ(decoded->file.modifiedSeconds * 1000 + decoded->file.modifiedNanoseconds / 1000000,
+              file.lastModified().toMSecsSinceEpoch());
+    releaseEarlyPixels(decoded->pixels);
+    EXPECT_FALSE(early.take());
+}
+
 class EarlyOnScreen : public ::testing::Test {
 protected:
     explicit EarlyOnScreen(QSize screen = {640, 480}) : xvfb_(screen) {}
@@ -174,16 +191,19 @@ TEST_F(EarlyOnScreen, ShowsThePictureFramedWhereTheImageWindowWillStandUntilHidd
 
     early.hide();
     EXPECT_EQ(screenPart(xvfb_.display(), framed), before);
+    expectHandedOver(early, path, jpeg);
 }
 
 // A window manager would frame the image window elsewhere than the early window
 // stands, and the image window keeps a picture larger than the screen in part:
 // neither is shown early.
-TEST_F(EarlyOnScreen, ShowsNothingUnderAWindowManager) {
+TEST_F(EarlyOnScreen, ShowsNothingUnderAWindowManagerButDecodesForTheProgram) {
     ASSERT_EQ(xvfb_.startWindowManager(QStringLiteral("openbox")), QString());
-    const auto path = writeFile(dir_, QStringLiteral("first.jpg"), encodeJpeg({}));
+    const auto jpeg = encodeJpeg({});
+    const auto path = writeFile(dir_, QStringLiteral("first.jpg"), jpeg);
     EarlyPicture early(QFile::encodeName(path).toStdString(), kMostBytes, 10, 10);
     EXPECT_FALSE(early.wasShown());
+    expectHandedOver(early, path, jpeg);
 }
 
 TEST_F(EarlyOnScreen, ShowsNothingLargerThanTheScreen) {

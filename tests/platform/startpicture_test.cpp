@@ -70,5 +70,36 @@ TEST(StartPicture, HandsOutOnlyTheUnchangedSmallJpegItWasNamed) {
     QDir::setCurrent(before);
 }
 
+// A decode the executable made before the program was loaded is taken in place
+// of the program's own, but only while the file is as it was then.
+TEST(StartPicture, TakesAnEarlierDecodeOnlyOfTheFileAsItWas) {
+    QTemporaryDir dir;
+    const auto path = dir.filePath(QStringLiteral("small.jpg"));
+    ASSERT_TRUE(write(path, testing::encodeJpeg({})));
+    QImage earlier(61, 45, QImage::Format_RGB32);
+    earlier.fill(Qt::blue);
+    const qint64 mostBytes = decodedBytes({100, 100});
+    const auto decodedEarlier = [&](FileStamp stamp) {
+        return [earlier, stamp]() -> std::optional<DecodedPicture> {
+            return DecodedPicture{stamp, earlier, {}};
+        };
+    };
+
+    StartPicture unchanged(path, mostBytes, decodedEarlier(FileStamp::of(path)));
+    const auto taken = unchanged.take(path);
+    ASSERT_TRUE(taken && taken->picture);
+    EXPECT_EQ(*taken->picture, earlier);
+
+    auto before = FileStamp::of(path);
+    before.size += 1;
+    StartPicture changed(path, mostBytes, decodedEarlier(before));
+    EXPECT_FALSE(changed.take(path));
+
+    StartPicture none(path, mostBytes, [] { return std::optional<DecodedPicture>(); });
+    const auto own = none.take(path);
+    ASSERT_TRUE(own && own->picture);
+    EXPECT_EQ(*own->picture, *loadPicture(path));
+}
+
 } // namespace
 } // namespace kelvaro
