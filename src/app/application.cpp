@@ -55,6 +55,9 @@ bool Application::Main(const QString& commandLine) {
         return false;
     main_->show();
     image_->placeBeside(*main_);
+    // Shown after it, the windows would stand above the splash where no window
+    // manager keeps it on top, and a large picture would hide it.
+    splash_->raise();
     splash_->lblstatus->setCaption(QStringLiteral("waiting for timer..."));
     splash_->startupFinished();
     return true;

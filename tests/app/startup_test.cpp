@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -85,6 +86,43 @@ TEST(Startup, CommandLinePictureIsOnScreenWhileTheSplashCounts) {
     EXPECT_TRUE(app.splash().isVisible());
     EXPECT_FALSE(app.mainWindow().isEnabled());
     EXPECT_FALSE(image.isEnabled());
+    EXPECT_FALSE(app.module().splash_done()) << "the checks above ran after the splash";
+}
+
+// A picture large enough to stand where the splash stands does not hide it: the
+// splash counts on top, also where no window manager keeps it there.
+TEST(Startup, SplashStaysAboveALargeCommandLinePicture) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "only a real X server stacks the windows";
+    const QColor colour(40, 160, 90);
+    PictureFolder pictures;
+    const auto screen = QGuiApplication::primaryScreen()->geometry();
+    pictures.picture(QStringLiteral("large.bmp"), screen.width() - 300, screen.height() - 100,
+                     colour);
+    ProgramFolder folder;
+    auto doubles = makeTestPlatform();
+    doubles.platform.intervals.splashTickMs = 3000;
+    Application app(folder.path(), std::move(doubles.platform));
+    ASSERT_TRUE(app.Main(pictures.file(QStringLiteral("large.bmp"))));
+    auto& image = app.imageWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.splash()));
+    const auto splashCentre = app.splash().frameGeometry().center();
+    ASSERT_TRUE(image.frameGeometry().contains(splashCentre)) << "the picture does not reach it";
+    const auto seen = [&] {
+        const auto shot = image.screen()->grabWindow(0, splashCentre.x(), splashCentre.y(), 1, 1);
+        return shot.isNull() ? QColor() : shot.toImage().pixelColor(0, 0);
+    };
+    // The picture's colour beside the splash shows the picture is painted.
+    const auto besideSplash = app.splash().frameGeometry().topLeft() - QPoint(8, 8);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto shot =
+                image.screen()->grabWindow(0, besideSplash.x(), besideSplash.y(), 1, 1);
+            return !shot.isNull() && shot.toImage().pixelColor(0, 0) == colour;
+        },
+        4000));
+    EXPECT_NE(seen(), colour) << "the picture hides the splash";
     EXPECT_FALSE(app.module().splash_done()) << "the checks above ran after the splash";
 }
 
