@@ -82,10 +82,11 @@ private:
 
     std::atomic<bool> stop_ = false;
     std::once_flag joined_;
-    std::thread thread_;
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t window_ = 0;
     EarlyDecoded decoded_;
+    // Last: the thread uses every member above from its first moment.
+    std::thread thread_;
 };
 
 } // namespace kelvaro

@@ -177,9 +177,14 @@ TEST_F(EarlyOnScreen, ShowsThePictureFramedWhereTheImageWindowWillStandUntilHidd
 
     EarlyPicture early(QFile::encodeName(path).toStdString(), kMostBytes, framed.x(), framed.y());
     ASSERT_TRUE(early.wasShown());
+    // The early window speaks to the server over a connection of its own, which
+    // the server serves in its own time.
+    const QRgb frame = qRgb(0xbe, 0xbe, 0xbe);
+    const QPoint corner(framed.width() - 1, framed.height() - 1);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return screenPart(xvfb_.display(), framed).pixel(corner) == frame; }, 5000));
     const auto shown = screenPart(xvfb_.display(), framed);
     EXPECT_EQ(shown.copy(1, 1, 160, 120), decodedByTheProgram(jpeg));
-    const QRgb frame = qRgb(0xbe, 0xbe, 0xbe);
     for (int x = 0; x < framed.width(); ++x) {
         EXPECT_EQ(shown.pixel(x, 0), frame);
         EXPECT_EQ(shown.pixel(x, framed.height() - 1), frame);
@@ -190,7 +195,8 @@ TEST_F(EarlyOnScreen, ShowsThePictureFramedWhereTheImageWindowWillStandUntilHidd
     }
 
     early.hide();
-    EXPECT_EQ(screenPart(xvfb_.display(), framed), before);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return screenPart(xvfb_.display(), framed) == before; }, 5000));
     expectHandedOver(early, path, jpeg);
 }
 
@@ -248,7 +254,7 @@ TEST_F(ProgramOnScreen, ThePictureStaysOnScreenFromTheEarlyWindowToTheImageWindo
     ASSERT_TRUE(kelvaro.waitForStarted(10000));
     QElapsedTimer waited;
     waited.start();
-    while (!pictureShown() && waited.elapsed() < 20000)
+    while (!pictureShown() && waited.elapsed() < 20000 && kelvaro.state() == QProcess::Running)
         QTest::qWait(1);
     ASSERT_TRUE(pictureShown()) << kelvaro.readAllStandardError().toStdString();
     // Looked at again and again while the early window gives way to the image window.

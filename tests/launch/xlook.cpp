@@ -19,7 +19,18 @@ QImage screenPart(_XDisplay* display, const QRect& part) {
     return picture;
 }
 
+namespace {
+
+// A window listed a moment ago may be gone when it is asked about.
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
 int overrideRedirectWindows(_XDisplay* display, int width) {
+    XSync(display, False);
+    const auto previous = XSetErrorHandler(ignoreError);
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -28,12 +39,14 @@ int overrideRedirectWindows(_XDisplay* display, int width) {
     int shown = 0;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
-        XGetWindowAttributes(display, children[i], &attributes);
-        shown += attributes.override_redirect && attributes.map_state == IsViewable &&
-                 attributes.width == width;
+        if (XGetWindowAttributes(display, children[i], &attributes))
+            shown += attributes.override_redirect && attributes.map_state == IsViewable &&
+                     attributes.width == width;
     }
     if (children)
         XFree(children);
+    XSync(display, False);
+    XSetErrorHandler(previous);
     return shown;
 }
 
