@@ -296,27 +296,12 @@ void EarlyPicture::show(const EarlyDecoded& picture, std::uint32_t segment,
     const auto framedWidth = std::uint16_t(picture.width + 2);
     const auto framedHeight = std::uint16_t(picture.height + 2);
 
-    // The picture goes into a pixmap that becomes the window's background, so the
-    // server paints every exposure itself and the window never shows anything else.
-    const auto pixmap = xcb_generate_id(connection);
-    xcb_create_pixmap(connection, screen.root_depth, pixmap, screen.root, framedWidth,
-                      framedHeight);
-    const auto pen = xcb_generate_id(connection);
-    const std::uint32_t penColour[] = {kFrameColour};
-    xcb_create_gc(connection, pen, pixmap, XCB_GC_FOREGROUND, penColour);
-    const xcb_rectangle_t whole{0, 0, framedWidth, framedHeight};
-    xcb_poly_fill_rectangle(connection, pixmap, pen, 1, &whole);
-    const auto width = std::uint16_t(picture.width);
-    const auto height = std::uint16_t(picture.height);
-    xcb_shm_put_image(connection, pixmap, pen, width, height, 0, 0, width, height, 1, 1,
-                      screen.root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
-    xcb_shm_detach(connection, segment);
-    xcb_free_gc(connection, pen);
-
-    const auto window = xcb_generate_id(connection);
     // Override-redirect: the window is the program's own until the image window
-    // takes its place, and never takes the keyboard.
-    const std::uint32_t values[] = {pixmap, 1};
+    // takes its place, and never takes the keyboard. Without a background it is
+    // not filled first: the picture goes straight onto the screen as it maps,
+    // which on a small machine is more than twice as quick as through a pixmap.
+    const auto window = xcb_generate_id(connection);
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1};
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen.root, std::int16_t(left),
                       std::int16_t(top), framedWidth, framedHeight, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
@@ -325,7 +310,18 @@ void EarlyPicture::show(const EarlyDecoded& picture, std::uint32_t segment,
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
                         XCB_ATOM_STRING, 8, sizeof kTitle - 1, kTitle);
     xcb_map_window(connection, window);
-    xcb_free_pixmap(connection, pixmap);
+    const auto pen = xcb_generate_id(connection);
+    const std::uint32_t penColour[] = {kFrameColour};
+    xcb_create_gc(connection, pen, window, XCB_GC_FOREGROUND, penColour);
+    const xcb_rectangle_t frame{0, 0, std::uint16_t(framedWidth - 1),
+                                std::uint16_t(framedHeight - 1)};
+    xcb_poly_rectangle(connection, window, pen, 1, &frame);
+    const auto width = std::uint16_t(picture.width);
+    const auto height = std::uint16_t(picture.height);
+    xcb_shm_put_image(connection, window, pen, width, height, 0, 0, width, height, 1, 1,
+                      screen.root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+    xcb_shm_detach(connection, segment);
+    xcb_free_gc(connection, pen);
     xcb_flush(connection);
     window_ = window;
 }
