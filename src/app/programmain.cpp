@@ -1,6 +1,6 @@
 // Kelvaro 4: a desktop image browser and organiser.
 
-#include "app/programmain.h"
+#include "platform/earlystart.h"
 
 #include "app/application.h"
 #include "browse/fileselection.h"

@@ -4,7 +4,7 @@
 // brings the toolkit, and meanwhile shows the picture named on the command line
 // in an early window of its own.
 
-#include "app/programmain.h"
+#include "platform/earlystart.h"
 #include "launch/earlypicture.h"
 #include "ui/startplace.h"
 #include "ui/version.h"

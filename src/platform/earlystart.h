@@ -1,7 +1,9 @@
 #pragma once
-// The whole program, in a library of its own that the small `kelvaro` executable
-// loads: the toolkit and everything it needs take a while to load, and the
-// executable puts the command-line picture on the screen meanwhile.
+// What the small `kelvaro` executable and the program's library, which it loads,
+// say to each other. The toolkit and everything it needs take a while to load,
+// and the executable puts the command-line picture on the screen meanwhile; the
+// program then takes that picture over, and the early window down. Plain C, as
+// the executable holds no toolkit.
 
 extern "C" {
 
@@ -30,7 +32,8 @@ struct KelvaroEarlyStart {
     void* context;
 };
 
-// The program's main function: runs it to its end and returns its exit status.
+// The program's main function, in its library (app/): runs the program to its end
+// and returns its exit status.
 [[gnu::visibility("default")]] int kelvaro_program_main(int argc, char* argv[],
                                                         const KelvaroEarlyStart* early);
 }
