@@ -92,12 +92,14 @@ bool rootTakesBgrx(const xcb_setup_t& setup, const xcb_screen_t& screen) {
     return false;
 }
 
-using Reply = std::unique_ptr<void, decltype(&std::free)>;
+// A reply of the X server, freed as XCB asks.
+template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 bool attach(xcb_connection_t* connection, std::uint32_t segment, int id) {
-    const Reply error(xcb_request_check(connection, xcb_shm_attach_checked(connection, segment,
-                                                                           std::uint32_t(id), 1)),
-                      &std::free);
+    const Reply<xcb_generic_error_t> error(
+        xcb_request_check(connection,
+                          xcb_shm_attach_checked(connection, segment, std::uint32_t(id), 1)),
+        &std::free);
     return !error;
 }
 
@@ -119,7 +121,7 @@ std::uint32_t* sharedPixels(std::size_t bytes, xcb_connection_t* connection, std
 }
 
 bool sharesMemory(xcb_connection_t* connection) {
-    const Reply version(
+    const Reply<xcb_shm_query_version_reply_t> version(
         xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr),
         &std::free);
     return bool(version);
@@ -127,13 +129,13 @@ bool sharesMemory(xcb_connection_t* connection) {
 
 bool windowManagerRuns(xcb_connection_t* connection, const xcb_screen_t& screen) {
     constexpr char kName[] = "_NET_SUPPORTING_WM_CHECK";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+    const Reply<xcb_intern_atom_reply_t> atom(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName),
                               nullptr),
         &std::free);
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return false;
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+    const Reply<xcb_get_property_reply_t> property(
         xcb_get_property_reply(
             connection,
             xcb_get_property(connection, 0, screen.root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
