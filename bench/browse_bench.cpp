@@ -109,19 +109,21 @@ void ShowPicture_Kelvaro(benchmark::State& state) {
         // Each round decodes: the picture shown last round is held to go back to.
         state.PauseTiming();
         app.selection().readAhead().pictures().clear();
-        const auto before = app.imageWindow().picture().cacheKey();
+        const auto& shown = app.module().current();
+        const auto before = shown.picture().cacheKey();
         QElapsedTimer timer;
         timer.start();
         state.ResumeTiming();
         main.fileList().setText(QStringLiteral("big.jpg"));
-        // A large picture is decoded on a worker and shown when done; the ticking
-        // timer keeps the wait from outliving its bound.
+        // A large picture is decoded on a worker and shown when done (its visible
+        // part shows before, and does not count); the ticking timer keeps the wait
+        // from outliving its bound.
         QTimer tick;
         tick.start(100);
-        while (app.imageWindow().picture().cacheKey() == before && timer.elapsed() < 10'000)
+        while (shown.picture().cacheKey() == before && timer.elapsed() < 10'000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    if (bench().app->imageWindow().picture().size() != QSize(6000, 4000))
+    if (app.module().current().picture().size() != QSize(6000, 4000))
         state.SkipWithError("the picture was not shown");
 }
 

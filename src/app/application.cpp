@@ -12,6 +12,7 @@
 #include "ui/fullscreenwindow.h"
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
+#include "ui/settingsreader.h"
 #include "ui/startplace.h"
 
 #include <QAction>
@@ -38,8 +39,12 @@ Application::Application(QString programFolder, Platform platform)
     connect(image_.get(), &ImageWindow::pictureClicked, selection_,
             &FileSelection::imgwindow_click);
     connect(&m_, &AppState::fileListRefillRequested, browser_, &FolderBrowser::refillFileList);
+    connect(&m_, &AppState::fileListingRequested, browser_, &FolderBrowser::listFolderOf);
+    // The full-screen view's label always says what the main window's info label says.
+    connect(&main_->infoLabel(), &Label::change, fullscreen_.get(),
+            [this] { fullscreen_->captionLabel().setCaption(main_->infoLabel().caption()); });
     connect(splash_.get(), &SplashWindow::unloaded, this, &Application::splashUnloaded);
-    connectCommands(m_);
+    connectCommands(m_, *selection_);
 }
 
 Application::~Application() = default;
@@ -78,12 +83,15 @@ bool Application::mainLoad(const QString& commandLine) {
     main_->pathLabel().setCaption(main_->driveList().currentText());
     removeLeftoverTemporaries(
         {toFsPath(m_.programFolder()), toFsPath(m_.programFile(QStringLiteral("data")))});
-    if (!m_.loadsettings()) {
+    const auto options =
+        SettingsReader(m_.programFolder(), *m_.platform().messages).read(m_.options(), main_.get());
+    if (!options) {
         m_.platform().messages->show(
             nullptr,
             QStringLiteral("Important files are missing from Kelvaro.  Please reinstall."));
         return false;
     }
+    m_.setOptions(*options);
     if (!commandLine.isEmpty())
         browser_->openfromcommandline(commandLine);
     if (QFileInfo::exists(m_.toolFile(QStringLiteral("kv_html"))))

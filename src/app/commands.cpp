@@ -11,14 +11,14 @@
 
 namespace kelvaro {
 
-void connectCommands(AppState& module) {
+void connectCommands(AppState& module, Playlist& files) {
     connectOutsideCommands(module);
     connectDescribeCommands(module);
     connectPackageViewing(module);
     connectPackageCreation(module);
     connectOptionsCommands(module);
     connectFileCommands(module);
-    connectSlideShowCommands(module);
+    connectSlideShowCommands(module, files);
 }
 
 } // namespace kelvaro

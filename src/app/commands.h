@@ -4,7 +4,9 @@
 namespace kelvaro {
 
 class AppState;
+class Playlist;
 
-void connectCommands(AppState& module);
+// `files` is the main window's file list, as a folder show plays it.
+void connectCommands(AppState& module, Playlist& files);
 
 } // namespace kelvaro

@@ -13,6 +13,10 @@ namespace kelvaro {
 namespace {
 
 void image_edit_click(AppState& m) {
+    // Nothing picked, nothing to edit.
+    const auto& picked = m.current().file();
+    if (!picked)
+        return;
     if (m.options().editor.isEmpty()) {
         m.platform().messages->show(
             m.messageParent(),
@@ -21,7 +25,7 @@ void image_edit_click(AppState& m) {
     }
     // The picture's path always holds the selected folder entry, "." included;
     // the file itself is not looked at first.
-    startProgram(m, m.options().editor, {m.main()->folderText() + m.main()->fileList().text()});
+    startProgram(m, m.options().editor, {picked->path()});
 }
 
 void startCompanionTool(AppState& m, const char* tool) {

@@ -9,7 +9,6 @@
 #include "ui/appstate.h"
 #include "ui/externalprograms.h"
 #include "ui/fullscreenwindow.h"
-#include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>
@@ -29,7 +28,13 @@ FileSelection::FileSelection(AppState& module, MainWindow& window)
           },
           [this] { return m_.slideshowOn(SlideShowKind::folder); }) {
     connect(&w_.fileList(), &ListBox::click, this, &FileSelection::filelist_click);
-    connect(&w_.infoLabel(), &Label::change, this, &FileSelection::txtdata_change);
+    // A list filled anew has nothing picked: the picture picked from it before
+    // stays on screen, but no command acts on it any more.
+    connect(w_.fileList().model(), &QAbstractItemModel::modelReset, this, [this] {
+        if (chosen_ && m_.current().file() == chosen_)
+            m_.current().choose(std::nullopt);
+        chosen_.reset();
+    });
     connect(&w_.infoLabel(), &Label::click, this, &FileSelection::txtdata_click);
     w_.fileList().installEventFilter(this);
 }
@@ -50,11 +55,31 @@ bool FileSelection::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FileSelection::filelist_click() {
+    pick(w_.fileList().text());
+}
+
+int FileSelection::entryCount() const {
+    return w_.fileList().listCount();
+}
+
+int FileSelection::pickedEntry() const {
+    return w_.fileList().listIndex();
+}
+
+QString FileSelection::entryText(int entry) const {
+    return w_.fileList().list(entry);
+}
+
+void FileSelection::pickEntry(int entry) {
+    w_.fileList().selectQuietly(entry);
+    pick(w_.fileList().list(entry));
+}
+
+void FileSelection::pick(const QString& entry) {
     const BusyCursor busy;
     // Whatever this pick shows, a picture still being decoded for an earlier one
     // is not wanted any more.
     readAhead_.dropPending();
-    m_.notePick();
     if (m_.fullscreen() && m_.fullscreen()->captionLabel().isVisible())
         m_.fullscreen()->captionLabel().hide();
     m_.setMatureOk(false);
@@ -63,14 +88,17 @@ void FileSelection::filelist_click() {
     m_.forgetPackage();
     w_.showPackageList(false);
 
-    const auto entry = w_.fileList().text();
-    if (entry.isEmpty() || entry == kNoneEntry)
+    if (entry.isEmpty() || entry == kNoneEntry) {
+        m_.current().choose(std::nullopt);
         return;
-    const auto folder = w_.folderText();
+    }
+    const PictureFile file{w_.folderText(), entry};
+    m_.current().choose(file);
+    chosen_ = file;
     readAhead_.selected();
     if (isPackageName(entry.toStdString())) {
         if (!m_.slideshowOn(SlideShowKind::folder)) {
-            const auto listed = m_.loadkvf(folder + entry);
+            const auto listed = m_.loadkvf(file.path());
             if (!listed) {
                 showFailure(listed.failure().number);
                 return;
@@ -94,22 +122,20 @@ void FileSelection::filelist_click() {
             return;
         }
         // A large picture is shown, and described, once it is decoded.
-        readAhead_.show(folder + entry, [this, entry, folder](const Status& shown) {
+        readAhead_.show(file.path(), [this, file](const Status& shown) {
             if (!shown) {
                 showFailure(shown.failure().number);
                 return;
             }
-            showDescription(entry, folder);
+            showDescription(file);
         });
         return;
     }
-    showDescription(entry, folder);
+    showDescription(file);
 }
 
-void FileSelection::showDescription(const QString& entry, const QString& folder) {
-    const auto description = m_.finddescription(entry, folder);
-    if (!description.trimmed().isEmpty())
-        w_.infoLabel().setCaption(description);
+void FileSelection::showDescription(const PictureFile& file) {
+    m_.current().setDescription(m_.finddescription(file.name, file.folder));
 }
 
 void FileSelection::showFailure(int number) {
@@ -134,20 +160,14 @@ void FileSelection::imgwindow_click() {
     m_.fullscreen()->openView(w_);
 }
 
-void FileSelection::txtdata_change() {
-    if (m_.fullscreen())
-        m_.fullscreen()->captionLabel().setCaption(w_.infoLabel().caption());
-}
-
 void FileSelection::txtdata_click() {
-    if (w_.fileList().listCount() == 0 || w_.fileList().list(0) == kNoneEntry) {
+    if (w_.fileList().listCount() == 0 || w_.fileList().list(0) == kNoneEntry ||
+        !m_.current().file()) {
         w_.infoLabel().setCaption(QStringLiteral("you must choose an image first."));
         return;
     }
     if (!m_.kvf_mode()) {
         emit m_.describeRequested();
-        w_.setEnabled(false);
-        m_.image()->setEnabled(false);
         return;
     }
     if (m_.options().browser.isEmpty()) {

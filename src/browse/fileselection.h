@@ -3,24 +3,32 @@
 // sized to it, or has a package's pictures listed; then shows the picture's
 // description in the info label. Also the info label's and the picture's clicks.
 
+#include "ui/currentpicture.h"
 #include "ui/listreadahead.h"
+#include "ui/playlist.h"
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace kelvaro {
 
 class MainWindow;
 class AppState;
 
-class FileSelection : public QObject {
+class FileSelection : public QObject, public Playlist {
     Q_OBJECT
 public:
     FileSelection(AppState& module, MainWindow& window);
 
     void filelist_click();
+
+    // The file list as a folder show plays it.
+    int entryCount() const override;
+    int pickedEntry() const override;
+    QString entryText(int entry) const override;
+    void pickEntry(int entry) override;
     void imgwindow_click();
-    void txtdata_change();
     void txtdata_click();
 
     // Decodes the picture likely to be selected next while this one is shown.
@@ -30,12 +38,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What picking the file list's `entry` does: shows the picture, or lists the
+    // package, and its description.
+    void pick(const QString& entry);
     void showFailure(int number);
-    void showDescription(const QString& entry, const QString& folder);
+    void showDescription(const PictureFile& file);
 
     AppState& m_;
     MainWindow& w_;
     ListReadAhead readAhead_;
+    // The file this list picked last.
+    std::optional<PictureFile> chosen_;
 };
 
 } // namespace kelvaro

@@ -7,6 +7,7 @@
 #include "platform/picturetypes.h"
 #include "storage/failures.h"
 #include "ui/appstate.h"
+#include "ui/currentpicture.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>
@@ -195,6 +196,12 @@ void FolderBrowser::openDropped(const QString& path) {
         folder += QLatin1Char('/');
     selectDriveOf(folder);
     w_.pathLabel().setCaption(folder);
+}
+
+void FolderBrowser::listFolderOf(const PictureFile& file) {
+    if (w_.selectedFilePath() == file.path())
+        return;
+    openfromcommandline(file.plainFolder() + file.name);
 }
 
 void FolderBrowser::openfromcommandline(const QString& path) {

@@ -13,6 +13,7 @@ namespace kelvaro {
 
 class MainWindow;
 class AppState;
+struct PictureFile;
 
 class FolderBrowser : public QObject {
     Q_OBJECT
@@ -41,6 +42,10 @@ public:
     // Refills the file list after a file of `folder` changed, then selects `name`
     // when it is listed, else the first entry; an empty folder selects nothing.
     void refillFileList(const QString& folder, const QString& name);
+
+    // Lists the folder of `file` with `file` selected, unless it is already the
+    // file list's selection.
+    void listFolderOf(const PictureFile& file);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

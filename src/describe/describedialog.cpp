@@ -89,10 +89,12 @@ DescribeDialog::DescribeDialog(AppState& module)
 void DescribeDialog::load() {
     applySkin(m_, *this, QStringLiteral("formdescribe.bmp"));
     centreOnScreen(*this);
+    // Answered first: the windows behind wait until it closes.
+    m_.main()->setEnabled(false);
+    m_.image()->setEnabled(false);
 
-    const auto name = m_.main()->fileList().text().toStdString();
-    const auto folder = m_.main()->folderText().toStdString();
-    if (const auto record = m_.store().load(name, folder)) {
+    file_ = m_.current().file().value_or(PictureFile{});
+    if (const auto record = m_.store().load(file_.name.toStdString(), file_.folder.toStdString())) {
         txtdescription->setText(QString::fromStdString(record->description));
         txtkeywords->setText(QString::fromStdString(record->keywords));
         return;
@@ -100,7 +102,7 @@ void DescribeDialog::load() {
     // Nothing stored yet: what a photo manager wrote for the picture (its sidecar,
     // XMP or IPTC) is offered, and kept only when the user presses OK. A caption
     // that cannot be read offers nothing.
-    const auto caption = readPictureCaption(toFsPath(m_.main()->selectedFilePath()));
+    const auto caption = readPictureCaption(toFsPath(file_.path()));
     if (caption && caption->has_value()) {
         txtdescription->setText(QString::fromStdString((*caption)->description));
         txtkeywords->setText(QString::fromStdString((*caption)->keywords));
@@ -108,10 +110,8 @@ void DescribeDialog::load() {
 }
 
 void DescribeDialog::Command2_click() {
-    const auto name = m_.main()->fileList().text();
-    const auto folder = m_.main()->folderText();
     const auto written =
-        m_.store().write({name.toStdString(), folder.toStdString(),
+        m_.store().write({file_.name.toStdString(), file_.folder.toStdString(),
                           txtdescription->text().toStdString(), txtkeywords->text().toStdString()});
     // The dialog stays open, with the text as typed, so that nothing is lost unseen.
     if (!written) {
@@ -119,8 +119,8 @@ void DescribeDialog::Command2_click() {
         return;
     }
     // The info label shows the description as stored at once, as the next pick would.
-    const auto description = m_.finddescription(name, folder);
-    m_.main()->infoLabel().setCaption(description.trimmed().isEmpty() ? QString() : description);
+    m_.main()->infoLabel().setCaption(QString());
+    m_.current().setDescription(m_.finddescription(file_.name, file_.folder));
     close();
 }
 

@@ -4,6 +4,8 @@
 // back by OK. While it is open the main and image windows are disabled; every
 // way of closing it enables them again.
 
+#include "ui/currentpicture.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -46,6 +48,8 @@ protected:
 
 private:
     AppState& m_;
+    // The picture described: the one shown when the dialog opened.
+    PictureFile file_;
 };
 
 } // namespace kelvaro

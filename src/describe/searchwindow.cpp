@@ -8,6 +8,7 @@
 #include "storage/failures.h"
 #include "ui/appstate.h"
 #include "ui/controls.h"
+#include "ui/currentpicture.h"
 #include "ui/fullscreenwindow.h"
 #include "ui/imagewindow.h"
 #include "ui/listreadahead.h"
@@ -178,6 +179,23 @@ void SearchWindow::Command1_click() {
     searching_ = false;
 }
 
+int SearchWindow::entryCount() const {
+    return listname->listCount();
+}
+
+int SearchWindow::pickedEntry() const {
+    return listname->listIndex();
+}
+
+QString SearchWindow::entryText(int entry) const {
+    return listname->list(entry);
+}
+
+void SearchWindow::pickEntry(int entry) {
+    listname->selectQuietly(entry);
+    listname_click();
+}
+
 void SearchWindow::listname_click() {
     txtdata->setCaption(QString());
     const int index = listname->listIndex();
@@ -185,6 +203,8 @@ void SearchWindow::listname_click() {
         return;
     const auto folder = listpath->list(index);
     const auto name = listname->list(index);
+    m_.current().choose(PictureFile{folder, name});
+    hitPicked_ = true;
     readAhead_->selected();
     const BusyCursor busy;
     // A large picture is shown, and described, once it is decoded.
@@ -208,8 +228,7 @@ void SearchWindow::showFailure(int number) {
 }
 
 void SearchWindow::image_slideshow_click() {
-    emit m_.searchSlideshowRequested(
-        {*listname, *ss_timer, *txtdata, *this, SlideShowKind::search});
+    emit m_.searchSlideshowRequested({*this, *ss_timer, *txtdata, *this, SlideShowKind::search});
 }
 
 void SearchWindow::slideShowStopped() {
@@ -236,6 +255,8 @@ void SearchWindow::closeEvent(QCloseEvent* event) {
     }
     m_.main()->setEnabled(true);
     m_.main()->show();
+    if (const auto& shown = m_.current().file(); hitPicked_ && shown)
+        emit m_.fileListingRequested(*shown);
     QMainWindow::closeEvent(event);
 }
 

@@ -5,6 +5,8 @@
 // result lists, their selection handler, info label, timer and Slide Show item
 // are also what the search-result slide show works with.
 
+#include "ui/playlist.h"
+
 #include <QMainWindow>
 #include <memory>
 
@@ -22,11 +24,17 @@ class ListBox;
 class ListReadAhead;
 class AppState;
 
-class SearchWindow : public QMainWindow {
+class SearchWindow : public QMainWindow, public Playlist {
     Q_OBJECT
 public:
     explicit SearchWindow(AppState& module);
     ~SearchWindow() override;
+
+    // The hits as the search show plays them.
+    int entryCount() const override;
+    int pickedEntry() const override;
+    QString entryText(int entry) const override;
+    void pickEntry(int entry) override;
 
     static constexpr int kClientWidth = 209;
     static constexpr int kClientHeight = 373;
@@ -71,6 +79,8 @@ private:
 
     AppState& m_;
     bool searching_ = false;
+    // A hit was picked: it is the picture on screen.
+    bool hitPicked_ = false;
     std::unique_ptr<ListReadAhead> readAhead_;
 };
 

@@ -10,7 +10,7 @@
 #include "platform/savetarget.h"
 #include "storage/failures.h"
 #include "ui/appstate.h"
-#include "ui/imagewindow.h"
+#include "ui/currentpicture.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>
@@ -35,9 +35,10 @@ PageDrawing pictureOnPage(const QPixmap& picture) {
 // The name of the picture on screen with ".pdf": a package picture by its list
 // name, kept to a plain file name.
 QString pdfName(const AppState& m) {
-    QString name = m.kvf_mode() && !m.main()->packageList().text().isEmpty()
-                       ? m.main()->packageList().text()
-                       : QFileInfo(m.main()->fileList().text()).completeBaseName();
+    QString name =
+        m.kvf_mode() && !m.main()->packageList().text().isEmpty()
+            ? m.main()->packageList().text()
+            : QFileInfo(m.current().file().value_or(PictureFile{}).name).completeBaseName();
     name.remove(QLatin1Char('/'));
     while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-')))
         name.remove(0, 1);
@@ -59,7 +60,7 @@ FileCommands::FileCommands(AppState& module) : QObject(module.main()), m_(module
 FileCommands::~FileCommands() = default;
 
 void FileCommands::image_rename_click() {
-    if (m_.main()->fileList().text().isEmpty())
+    if (!m_.current().file())
         return;
     if (rename_ && rename_->isVisible()) {
         rename_->raise();
@@ -69,24 +70,25 @@ void FileCommands::image_rename_click() {
     rename_ = std::make_unique<RenameDialog>(m_);
     rename_->load();
     rename_->show();
-    m_.main()->setEnabled(false);
-    m_.image()->setEnabled(false);
 }
 
 void FileCommands::image_delete_click() {
-    auto& list = m_.main()->fileList();
-    const auto entry = list.text();
-    if (entry.isEmpty())
+    const auto picked = m_.current().file();
+    if (!picked)
         return;
-    const auto folder = m_.main()->currentFolder();
+    const auto folder = picked->plainFolder();
+    const auto entry = picked->name;
     const auto answer = m_.platform().messages->show(
         m_.main(),
         QStringLiteral("Are you sure you wish to delete ") + folder + entry + QLatin1Char('?'),
         Buttons::yesNoDefaultNo);
     if (answer != Answer::yes)
         return;
-    const int index = list.listIndex();
-    const auto remembered = index > 0 ? list.list(index - 1) : QString();
+    // The main window lists the picture's folder: the entry before it there is
+    // shown once it is gone.
+    const auto& listed = m_.main()->fileList().items();
+    const auto index = listed.indexOf(entry);
+    const auto remembered = index > 0 ? listed.at(index - 1) : QString();
 
     const auto deleted = deleteFile(toFsPath(folder + entry));
     if (!deleted) {
@@ -102,8 +104,7 @@ void FileCommands::image_delete_click() {
 }
 
 void FileCommands::file_print_click() {
-    const auto entry = m_.main()->fileList().text();
-    if (entry.isEmpty() || entry == kNoneEntry) {
+    if (!m_.current().file()) {
         m_.main()->infoLabel().setCaption(QStringLiteral("You must select an image first."));
         return;
     }
@@ -128,7 +129,7 @@ void FileCommands::printToPdf() {
         info.setCaption(QStringLiteral("printing..."));
         info.refresh();
         const BusyCursor busy;
-        printed = printPageToPdf(*chosen, pictureOnPage(m_.image()->picture()));
+        printed = printPageToPdf(*chosen, pictureOnPage(m_.current().picture()));
     }
     if (printed) {
         // The name alone: a whole path would not fit the label.
@@ -143,7 +144,7 @@ void FileCommands::printToPdf() {
 }
 
 void FileCommands::print() {
-    const auto picture = m_.image()->picture();
+    const auto picture = m_.current().picture();
     Status printed = succeeded();
     {
         m_.main()->infoLabel().setCaption(QStringLiteral("printing..."));

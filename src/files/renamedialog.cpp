@@ -7,6 +7,7 @@
 #include "storage/failures.h"
 #include "ui/appstate.h"
 #include "ui/controls.h"
+#include "ui/currentpicture.h"
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
 #include "ui/skin.h"
@@ -53,10 +54,14 @@ RenameDialog::RenameDialog(AppState& module)
 
 void RenameDialog::load() {
     applySkin(m_, *this, QStringLiteral("renameform.bmp"));
-    folder_ = m_.main()->currentFolder();
-    oldName_ = m_.main()->fileList().text();
+    const auto picked = m_.current().file().value_or(PictureFile{});
+    folder_ = picked.plainFolder();
+    oldName_ = picked.name;
     txtrename->setText(oldName_);
     centreOnScreen(*this);
+    // Answered first: the windows behind wait until it closes.
+    m_.main()->setEnabled(false);
+    m_.image()->setEnabled(false);
 }
 
 void RenameDialog::Command1_click() {

@@ -127,8 +127,8 @@ void OptionsDialog::load() {
     applySkin(m_, *this, QStringLiteral("formoptions.bmp"));
     m_.main()->setEnabled(false);
     saverseconds->setText(m_.options().seconds);
-    chkfirstimage->setChecked(isTicked(m_.options().firstimage));
-    chkloop->setChecked(isTicked(m_.options().loop));
+    chkfirstimage->setChecked(m_.options().startAtFirstPicture);
+    chkloop->setChecked(m_.options().loop);
     txtpass1->setText(shownPassword(m_.options().password));
     txtpass2->setText(shownPassword(m_.options().password));
     txtbrowser->setText(m_.options().browser);
@@ -195,14 +195,14 @@ OptionsDialog::SaveResult OptionsDialog::file_save_click() {
     // A save from the menu can come before the seconds box has lost the focus.
     saverseconds_lostfocus();
 
-    const Settings settings{
-        saverseconds->text().toStdString(),
-        tickSetting(chkfirstimage->isChecked()).toStdString(),
-        tickSetting(chkloop->isChecked()).toStdString(),
-        passwordToStore(txtpass1->text(), txtpass2->text(), m_.options().password).toStdString(),
-        txtbrowser->text().toStdString(),
-        txteditor->text().toStdString(),
-    };
+    ProgramOptions chosen;
+    chosen.seconds = saverseconds->text();
+    chosen.startAtFirstPicture = chkfirstimage->isChecked();
+    chosen.loop = chkloop->isChecked();
+    chosen.password = passwordToStore(txtpass1->text(), txtpass2->text(), m_.options().password);
+    chosen.browser = txtbrowser->text();
+    chosen.editor = txteditor->text();
+    const auto settings = chosen.toSettings();
     const auto file = m_.programFile(QString::fromLatin1(kSettingsFileName));
     if (!savesettings(toFsPath(file), settings)) {
         m_.platform().messages->show(
@@ -212,7 +212,7 @@ OptionsDialog::SaveResult OptionsDialog::file_save_click() {
         return SaveResult::notWritten;
     }
     setWindowTitle(QString::fromLatin1(kCaption));
-    m_.loadsettings();
+    m_.setOptions(ProgramOptions::fromSettings(settings));
     return SaveResult::saved;
 }
 

@@ -17,15 +17,6 @@ QString settledSeconds(const QString& text) {
     return text;
 }
 
-bool isTicked(const QString& setting) {
-    bool whole = false;
-    return setting.trimmed().toInt(&whole) == 1 && whole;
-}
-
-QString tickSetting(bool ticked) {
-    return ticked ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 PasswordEntry checkPasswordEntry(const QString& first, const QString& second) {
     // Blanks alone mean "no password"; otherwise the text counts as typed.
     if (!trimBlanks(first).isEmpty() && first.size() < 4)

@@ -17,12 +17,6 @@ bool isSecondsText(const QString& text);
 // An empty or zero entry becomes "1": a slide show needs a positive interval.
 QString settledSeconds(const QString& text);
 
-// A check box is ticked when its setting's whole-number value is 1.
-bool isTicked(const QString& setting);
-
-// The setting a check box is saved as.
-QString tickSetting(bool ticked);
-
 enum class PasswordEntry {
     accepted,
     tooShort, // a non-blank password of fewer than 4 characters, blanks trimmed

@@ -10,7 +10,7 @@
 #include "platform/pictureloader.h"
 #include "storage/failures.h"
 #include "ui/appstate.h"
-#include "ui/imagewindow.h"
+#include "ui/currentpicture.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>
@@ -168,12 +168,12 @@ void Fetch::run(const Outcome<std::vector<std::string>>& records) {
     limits.timeoutMs = intervals.transferTimeoutMs;
     limits.deadlineMs = intervals.transferDeadlineMs;
     limits.rateWindowMs = intervals.transferRateWindowMs;
-    const auto pick = m_.file_picks();
+    const auto pick = m_.current().pick();
     const auto fetched =
         fetchCancellable(*m_.platform().transfer, *address, downloadFile(m_), limits);
     // The user picked something else in the file list while this fetch waited:
     // what is on screen now is theirs, and this picture is not wanted any more.
-    if (m_.file_picks() != pick) {
+    if (m_.current().pick() != pick) {
         if (fetched)
             removeDownload(m_);
         return;
@@ -189,7 +189,7 @@ void Fetch::run(const Outcome<std::vector<std::string>>& records) {
         removeDownload(m_);
         return report(picture.failure().number);
     }
-    m_.image()->showPicture(QPixmap::fromImage(std::move(picture).value()));
+    m_.current().show(QPixmap::fromImage(std::move(picture).value()));
     // A click in the list while this fetch waited may have set the package state
     // for another picture; it describes the one on screen again.
     m_.setPackageAllowSave(allowSave);

@@ -273,6 +273,11 @@ void ListBox::setListIndex(int index) {
     emit click();
 }
 
+void ListBox::selectQuietly(int index) {
+    if (index >= 0 && index < listCount())
+        selectRow(index);
+}
+
 void ListBox::setText(const QString& text) {
     // File names keep their case here, so an entry spelt exactly so comes first.
     const auto& entries = items();

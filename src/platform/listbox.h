@@ -36,6 +36,9 @@ public:
 
     // Selects the entry and raises `click`, as a user's selection does.
     void setListIndex(int index);
+    // Selects the entry without raising `click`: the selection follows what
+    // another part of the program picked.
+    void selectQuietly(int index);
     // Selects the entry equal to `text`, spelt so or else without regard to case, and
     // raises `click`; a text no entry has changes nothing.
     void setText(const QString& text);

@@ -2,9 +2,9 @@
 
 #include "core/slideshowrules.h"
 #include "platform/label.h"
-#include "platform/listbox.h"
 #include "ui/appstate.h"
 #include "ui/fullscreenwindow.h"
+#include "ui/playlist.h"
 
 #include <QTimer>
 
@@ -17,9 +17,9 @@ SlideShow::SlideShow(AppState& module, Parts parts, QObject* parent)
 
 void SlideShow::prepare() {
     m_.setSlideshowOn(parts_.kind, true);
-    parts_.timer.setInterval(slideIntervalMs(m_.options().seconds.toStdString()));
-    if (settingIsOne(m_.options().firstimage.toStdString()))
-        parts_.source.setListIndex(0);
+    parts_.timer.setInterval(m_.options().slideIntervalMs);
+    if (m_.options().startAtFirstPicture)
+        parts_.source.pickEntry(0);
 }
 
 void SlideShow::open() {
@@ -28,10 +28,10 @@ void SlideShow::open() {
 }
 
 void SlideShow::step() {
-    const auto next = nextSlide(parts_.source.listIndex(), parts_.source.listCount(),
-                                settingIsOne(m_.options().loop.toStdString()));
+    const auto next =
+        nextSlide(parts_.source.pickedEntry(), parts_.source.entryCount(), m_.options().loop);
     if (next) {
-        parts_.source.setListIndex(*next);
+        parts_.source.pickEntry(*next);
         return;
     }
     finish();

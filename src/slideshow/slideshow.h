@@ -1,8 +1,8 @@
 #pragma once
 // A timed show over a list of pictures, played in the full-screen window. It
-// loads nothing itself: each tick selects the list's next entry as a click would,
-// and the list's own selection handler shows that picture. The folder show plays
-// the main window's file list, the search show the search window's results.
+// loads nothing itself: each tick picks the list's next entry, which makes it the
+// current picture as a person's pick would. The folder show plays the main
+// window's file list, the search show the search window's results.
 
 #include "ui/appstate.h"
 
@@ -15,7 +15,6 @@ class QWidget;
 namespace kelvaro {
 
 class Label;
-class ListBox;
 class AppState;
 
 class SlideShow : public QObject {

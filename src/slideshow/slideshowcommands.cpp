@@ -5,6 +5,7 @@
 #include "slideshow/slideshow.h"
 #include "ui/appstate.h"
 #include "ui/mainwindow.h"
+#include "ui/playlist.h"
 
 #include <QAction>
 #include <QTimer>
@@ -15,13 +16,15 @@ namespace {
 // The main window's Slide Show item.
 void startFolderShow(AppState& m, SlideShow& show) {
     auto& w = *m.main();
+    auto& files = show.parts().source;
     w.infoLabel().setCaption(QStringLiteral("slide show started."));
     if (w.folderList().text().isEmpty())
         w.folderList().setListIndex(0);
-    if (w.fileList().text().isEmpty())
-        w.fileList().setListIndex(0);
+    if (files.pickedEntry() < 0)
+        files.pickEntry(0);
     show.prepare();
-    const auto entry = w.fileList().text();
+    const auto picked = files.pickedEntry();
+    const auto entry = picked < 0 ? QString() : files.entryText(picked);
     if (entry.isEmpty() || entry == kNoneEntry) {
         m.setSlideshowOn(SlideShowKind::folder, false);
         w.infoLabel().setCaption(
@@ -41,24 +44,24 @@ SlideShow& searchShowOf(AppState& m, const SlideShowParts& search) {
 
 // The search window's Slide Show item.
 void startSearchShow(AppState& m, const SlideShowParts& search) {
-    if (search.source.listCount() == 0) {
+    if (search.source.entryCount() == 0) {
         search.info.setCaption(QStringLiteral("You must do a search first."));
         return;
     }
     auto& show = searchShowOf(m, search);
     search.info.setCaption(QStringLiteral("slide show started."));
-    if (search.source.listIndex() < 0)
-        search.source.setListIndex(0);
+    if (search.source.pickedEntry() < 0)
+        search.source.pickEntry(0);
     show.prepare();
     show.open();
 }
 
 } // namespace
 
-void connectSlideShowCommands(AppState& module) {
+void connectSlideShowCommands(AppState& module, Playlist& files) {
     auto& w = *module.main();
-    auto* folderShow = new SlideShow(
-        module, {w.fileList(), w.slideTimer(), w.infoLabel(), w, SlideShowKind::folder}, &w);
+    auto* folderShow =
+        new SlideShow(module, {files, w.slideTimer(), w.infoLabel(), w, SlideShowKind::folder}, &w);
     QObject::connect(&w.menuItem(MenuItem::slideShow), &QAction::triggered, folderShow,
                      [&module, folderShow] { startFolderShow(module, *folderShow); });
     QObject::connect(&module, &AppState::searchSlideshowRequested, folderShow,

@@ -5,7 +5,9 @@
 namespace kelvaro {
 
 class AppState;
+class Playlist;
 
-void connectSlideShowCommands(AppState& module);
+// `files` is the main window's file list, as the folder show plays it.
+void connectSlideShowCommands(AppState& module, Playlist& files);
 
 } // namespace kelvaro

@@ -6,8 +6,10 @@
 // Names follow the program's handlers.
 
 #include "core/packagesession.h"
+#include "core/programoptions.h"
 #include "platform/platform.h"
 #include "storage/descriptionstore.h"
+#include "ui/currentpicture.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +25,7 @@ class MainWindow;
 class ImageWindow;
 class FullScreenWindow;
 class Label;
-class ListBox;
+class Playlist;
 
 // The two slide shows: the folder show plays the main window's file list, the
 // search show the search window's hits.
@@ -31,21 +33,11 @@ enum class SlideShowKind { folder, search };
 
 // What a slide show plays and where it reports.
 struct SlideShowParts {
-    ListBox& source;    // the list played, entry by entry
+    Playlist& source;   // the list played, entry by entry
     QTimer& timer;      // ticks once per picture
     Label& info;        // receives the show's messages
     QWidget& window;    // disabled while the show runs
     SlideShowKind kind; // which show's flag the shared state keeps
-};
-
-// The six settings, as loadsettings read them.
-struct ProgramOptions {
-    QString seconds;
-    QString firstimage;
-    QString loop;
-    QString password;
-    QString browser;
-    QString editor;
 };
 
 // The skin colours, empty until the skin file sets them.
@@ -75,6 +67,10 @@ public:
     // Lists a package (or fetches its selected picture); a failure to read the
     // package is handed back to the file list's failure path.
     using PackageLoader = std::function<Status(const QString& packagePath)>;
+
+    // The picture shown, and which file it is.
+    CurrentPicture& current() { return current_; }
+    const CurrentPicture& current() const { return current_; }
 
     // Slide shows and the full-screen window.
     bool fullscreen_on() const { return fullscreenOn_; }
@@ -106,11 +102,6 @@ public:
     // few (the user's choice, kept per user).
     bool show_all_types() const { return showAllTypes_; }
     void setShowAllTypes(bool on) { showAllTypes_ = on; }
-
-    // Counts the picks in the file list, so a fetch that ends after the user moved
-    // on can tell that its picture is no longer wanted.
-    unsigned file_picks() const { return filePicks_; }
-    void notePick() { ++filePicks_; }
 
     const ProgramOptions& options() const { return options_; }
     void setOptions(ProgramOptions options) { options_ = std::move(options); }
@@ -144,12 +135,6 @@ public:
     FullScreenWindow* fullscreen() const { return fullscreen_; }
     void setWindows(MainWindow* main, ImageWindow* image, FullScreenWindow* fullscreen);
 
-    // Reads the settings file into the six settings; false when it is missing.
-    // A damaged file is reported and a copy of it kept beside it (see
-    // damagedSettingsCopy); a password it does not yield stays locked.
-    bool loadsettings();
-    // Where a damaged settings file is copied before anything rewrites it.
-    QString damagedSettingsCopy() const;
     // The picture's stored description, "" when it has none.
     QString finddescription(const QString& fileName, const QString& folder) const;
 
@@ -167,10 +152,12 @@ signals:
     void fileListRefillRequested(const QString& folder, const QString& name);
     // Ask for the user's password before a picture for mature viewers is fetched.
     void passwordPromptRequested();
+    // List the folder of `file` in the file list with `file` selected, so that the
+    // main window's commands act on the picture on screen.
+    void fileListingRequested(const PictureFile& file);
 
 private:
-    void reportDamagedSettings(const QString& file, bool passwordLost);
-
+    CurrentPicture current_;
     bool fullscreenOn_ = false;
     bool folderShowOn_ = false;
     bool searchShowOn_ = false;
@@ -179,7 +166,6 @@ private:
     bool matureOk_ = false;
     bool passwordForOptions_ = false;
     bool showAllTypes_ = false;
-    unsigned filePicks_ = 0;
     bool splashDone_ = false;
     ProgramOptions options_;
     SkinColourTexts skinColours_;

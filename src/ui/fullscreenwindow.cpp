@@ -3,6 +3,7 @@
 #include "platform/label.h"
 #include "platform/windowpixels.h"
 #include "ui/appstate.h"
+#include "ui/currentpicture.h"
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
 
@@ -15,7 +16,7 @@ namespace kelvaro {
 
 FullScreenWindow::FullScreenWindow(AppState& module)
     // A tool window stays out of the task bar.
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_(module) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_(module), current_(module.current()) {
     setObjectName(QStringLiteral("frmfullscreen"));
     const auto system = palette();
     auto background = system;
@@ -47,6 +48,11 @@ FullScreenWindow::FullScreenWindow(AppState& module)
     captionLabel_->adjustSize();
     captionLabel_->hide();
     connect(captionLabel_, &Label::change, captionLabel_, &QLabel::adjustSize);
+    connect(&current_, &CurrentPicture::pictureChanged, this, [this] {
+        if (m_.fullscreen_on())
+            showfullscreen();
+    });
+    connect(&current_, &CurrentPicture::partShown, this, &FullScreenWindow::showPart);
 }
 
 void FullScreenWindow::openView(QWidget& behind) {
@@ -71,7 +77,7 @@ void FullScreenWindow::openView(QWidget& behind) {
 
 void FullScreenWindow::showfullscreen() {
     pictureLabel_->hide();
-    const auto picture = m_.image()->picture();
+    const auto& picture = current_.picture();
     pictureLabel_->setPixmap(picture);
     pictureLabel_->resize(picture.size());
     centrePicture();
@@ -87,11 +93,14 @@ QRect FullScreenWindow::visibleRegion(QSize whole) const {
             shown};
 }
 
-void FullScreenWindow::showVisiblePart(const QPixmap& part, QSize whole, QRect region) {
-    pictureLabel_->setPixmap(part);
-    pictureLabel_->resize(part.size());
-    pictureLabel_->move(QPoint((width() - whole.width()) / 2, (height() - whole.height()) / 2) +
-                        region.topLeft());
+void FullScreenWindow::showPart(const PicturePart& part) {
+    if (!m_.fullscreen_on())
+        return;
+    pictureLabel_->setPixmap(part.pixels);
+    pictureLabel_->resize(part.pixels.size());
+    pictureLabel_->move(
+        QPoint((width() - part.whole.width()) / 2, (height() - part.whole.height()) / 2) +
+        part.region.topLeft());
     pictureLabel_->show();
     captionLabel_->raise();
 }

@@ -9,6 +9,8 @@ namespace kelvaro {
 
 class Label;
 class AppState;
+class CurrentPicture;
+struct PicturePart;
 
 class FullScreenWindow : public QWidget {
     Q_OBJECT
@@ -25,16 +27,12 @@ public:
     // `behind` (the main or the search window), show the picture, set fullscreen_on.
     void openView(QWidget& behind);
 
-    // Copies the image window's picture (shared, not copied) and centres it.
+    // Shows the current picture (shared, not copied), centred.
     void showfullscreen();
 
     // The part of a picture of size `whole` the view shows of it centred: its
     // middle, a screenful; empty when the whole picture fits.
     QRect visibleRegion(QSize whole) const;
-    // Shows `part`, the `region` of a picture of size `whole`, where it stands in
-    // the centred whole picture, until that comes.
-    void showVisiblePart(const QPixmap& part, QSize whole, QRect region);
-
     // Closes the window and runs its closing rules.
     void unload();
 
@@ -45,10 +43,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Shows a part of the picture where it stands in the centred whole picture,
+    // until that comes.
+    void showPart(const PicturePart& part);
     void centrePicture();
     void closingRules();
 
     AppState& m_;
+    const CurrentPicture& current_;
     Label* pictureLabel_ = nullptr;
     Label* captionLabel_ = nullptr;
 };

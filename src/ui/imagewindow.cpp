@@ -4,6 +4,7 @@
 #include "platform/windowpixels.h"
 #include "ui/appstate.h"
 #include "ui/builtinpictures.h"
+#include "ui/currentpicture.h"
 #include "ui/startplace.h"
 #include "ui/version.h"
 
@@ -26,7 +27,8 @@ constexpr int kDesignHeight = 102;
 } // namespace
 
 ImageWindow::ImageWindow(AppState& module)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_(module) {
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_(module),
+      current_(module.current()) {
     setObjectName(QStringLiteral("imageform"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     // The picture control sits in a view that scrolls only when the picture is
@@ -57,6 +59,13 @@ ImageWindow::ImageWindow(AppState& module)
     scroller_->setCornerWidget(corner);
     setAttribute(Qt::WA_NoSystemBackground);
     setEnabled(false);
+    connect(&current_, &CurrentPicture::pictureChanged, this, &ImageWindow::showPicture);
+    connect(&current_, &CurrentPicture::partShown, this, &ImageWindow::showPart);
+    connect(&current_, &CurrentPicture::firstPictureSet, this, [this] {
+        const auto& first = current_.picture();
+        pictureLabel_->setPixmap(first);
+        pictureLabel_->resize(first.size() + QSize(2, 2));
+    });
 }
 
 void ImageWindow::load() {
@@ -66,12 +75,18 @@ void ImageWindow::load() {
         first.load(skinPicture);
     if (first.isNull())
         first = builtinLogo();
-    pictureLabel_->setPixmap(first);
-    pictureLabel_->resize(first.size() + QSize(2, 2));
+    m_.current().showFirst(std::move(first));
 }
 
-void ImageWindow::showPicture(const QPixmap& picture) {
+void ImageWindow::showPicture() {
+    const auto& picture = current_.picture();
     showVisiblePart(picture, picture.size());
+}
+
+void ImageWindow::showPart(const PicturePart& part) {
+    // Parts decoded while the full-screen view is open are its own: the middle.
+    if (!m_.fullscreen_on())
+        showVisiblePart(part.pixels, part.whole);
 }
 
 QRect ImageWindow::visibleRegion(QSize whole) const {
@@ -166,10 +181,6 @@ bool ImageWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-QPixmap ImageWindow::picture() const {
-    return pictureLabel_->pixmap();
 }
 
 void ImageWindow::placeBeside(QWidget& mainWindow) {

@@ -15,6 +15,8 @@ namespace kelvaro {
 
 class Label;
 class AppState;
+class CurrentPicture;
+struct PicturePart;
 
 class ImageWindow : public QWidget {
     Q_OBJECT
@@ -29,17 +31,9 @@ public:
     // the built-in logo), without fitting the window to it.
     void load();
 
-    // Puts a picture into the picture control and sizes the window to it.
-    void showPicture(const QPixmap& picture);
     // The part of a picture of `whole` size that the window shows at once, its top
     // left; empty when the whole picture fits the screen and so shows whole.
     QRect visibleRegion(QSize whole) const;
-    // Sizes the window for a picture of `whole` size as showPicture does, but shows
-    // only its top-left `part` until the whole picture follows.
-    void showVisiblePart(const QPixmap& part, QSize whole);
-
-    // The current picture; the full-screen view and printing share it.
-    QPixmap picture() const;
 
     // Places the window just right of the main window, the tops of their frames
     // aligned. A window manager frames and places both windows in its own time, so
@@ -55,12 +49,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Puts the current picture into the picture control and sizes the window to it.
+    void showPicture();
+    // Sizes the window for a picture of `whole` size as showPicture does, but shows
+    // only `part`, its top left, until the whole picture follows.
+    void showVisiblePart(const QPixmap& part, QSize whole);
+    void showPart(const PicturePart& part);
     // The largest client area for a picture control of `control` size.
     QSize roomOnScreen(QSize control) const;
     void followDuringStart();
     void fitToRoom();
 
     AppState& m_;
+    const CurrentPicture& current_;
     Label* pictureLabel_ = nullptr;
     QScrollArea* scroller_ = nullptr;
     QWidget* besideOf_ = nullptr;

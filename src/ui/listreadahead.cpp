@@ -4,6 +4,7 @@
 #include "platform/listbox.h"
 #include "platform/pictureloader.h"
 #include "ui/appstate.h"
+#include "ui/currentpicture.h"
 #include "ui/fullscreenwindow.h"
 #include "ui/imagewindow.h"
 
@@ -13,17 +14,12 @@
 namespace kelvaro {
 namespace {
 
-// Counts the picks of every list, so that a decode finishing after a newer pick
-// (in this list or another) knows it is stale.
-quint64 latestPick = 0;
-
 // Decoded where picked: small, or refused by its header before anything is
 // decoded (and not a picture at all, which the loader says at once).
-bool decodedAtOnce(const QString& path) {
-    const auto size = declaredPictureSize(path);
-    if (!size)
+bool decodedAtOnce(const std::optional<QSize>& declared) {
+    if (!declared)
         return true;
-    const auto bytes = decodedBytes(*size);
+    const auto bytes = decodedBytes(*declared);
     return bytes <= kDecodeAtOnceBytes || bytes > pictureBudgetBytes();
 }
 
@@ -31,7 +27,8 @@ bool decodedAtOnce(const QString& path) {
 
 ListReadAhead::ListReadAhead(AppState& module, const ListBox& list, PathOf pathOf,
                              ShowRunning showRunning)
-    : m_(module), list_(list), pathOf_(std::move(pathOf)), showRunning_(std::move(showRunning)) {
+    : m_(module), current_(module.current()), list_(list), pathOf_(std::move(pathOf)),
+      showRunning_(std::move(showRunning)) {
     connect(list.model(), &QAbstractItemModel::modelReset, this, [this] {
         dropPending();
         pictures_.clear();
@@ -41,10 +38,9 @@ ListReadAhead::ListReadAhead(AppState& module, const ListBox& list, PathOf pathO
 }
 
 void ListReadAhead::dropPending() {
-    ++latestPick;
     if (pending_) {
         watcher_.future().cancel();
-        takeDownVisiblePart();
+        takeDownPart();
     }
     pending_.reset();
     busy_.reset();
@@ -63,41 +59,31 @@ void ListReadAhead::show(const QString& path, Shown shown) {
         display(path, std::move(*ready), shown);
         return;
     }
-    if (!ready && decodedAtOnce(path)) {
+    const auto whole = ready ? std::optional<QSize>(ready->whole) : declaredPictureSize(path);
+    if (!ready && decodedAtOnce(whole)) {
         display(path, pictures_.takeDecoded(path), shown);
         return;
     }
-    pending_ = Pending{path, std::move(shown), latestPick, std::nullopt, false};
+    pending_ = Pending{path, std::move(shown), current_.pick(), false};
     busy_.emplace();
     watcher_.setFuture(pictures_.claim(path));
-    if (m_.fullscreen_on()) {
-        // The full-screen view shows the picture's middle: a part read ahead for
-        // the image window is its top-left and no use here.
-        showFullScreenPart(path);
-        return;
-    }
-    if (ready) {
-        // Only the part the window shows was read ahead.
-        showVisiblePart(std::move(ready->picture).value(), ready->whole);
-        return;
-    }
-    const auto whole = declaredPictureSize(path);
     if (!whole)
         return;
-    if (auto part = loadVisibleRegion(path, m_.image()->visibleRegion(*whole)))
-        showVisiblePart(std::move(*part), *whole);
+    const auto region = shownRegion(*whole);
+    // Only the part the image window shows was read ahead: no use to the
+    // full-screen view, which shows the picture's middle.
+    if (ready && !m_.fullscreen_on()) {
+        showPart(std::move(ready->picture).value(), *whole, region);
+        return;
+    }
+    if (auto part = loadVisibleRegion(path, region))
+        showPart(std::move(*part), *whole, region);
 }
 
-void ListReadAhead::showFullScreenPart(const QString& path) {
-    auto* view = m_.fullscreen();
-    const auto whole = declaredPictureSize(path);
-    if (!view || !whole)
-        return;
-    const auto region = view->visibleRegion(*whole);
-    if (auto part = loadVisibleRegion(path, region)) {
-        view->showVisiblePart(QPixmap::fromImage(std::move(*part)), *whole, region);
-        pending_->fullScreenPart = true;
-    }
+QRect ListReadAhead::shownRegion(QSize whole) const {
+    if (m_.fullscreen_on())
+        return m_.fullscreen()->visibleRegion(whole);
+    return m_.image()->visibleRegion(whole);
 }
 
 QRect ListReadAhead::visibleRegion(const QString& path) const {
@@ -107,19 +93,16 @@ QRect ListReadAhead::visibleRegion(const QString& path) const {
     return whole ? m_.image()->visibleRegion(*whole) : QRect();
 }
 
-void ListReadAhead::showVisiblePart(QImage part, QSize whole) {
-    auto& window = *m_.image();
-    pending_->before = window.picture();
-    window.showVisiblePart(QPixmap::fromImage(std::move(part)), whole);
+void ListReadAhead::showPart(QImage part, QSize whole, QRect region) {
+    if (region.isEmpty())
+        return;
+    pending_->partShown = true;
+    current_.showPart({QPixmap::fromImage(std::move(part)), whole, region});
 }
 
-void ListReadAhead::takeDownVisiblePart() {
-    if (!pending_)
-        return;
-    if (pending_->before)
-        m_.image()->showPicture(*pending_->before);
-    if (pending_->fullScreenPart && m_.fullscreen_on() && m_.fullscreen())
-        m_.fullscreen()->showfullscreen();
+void ListReadAhead::takeDownPart() {
+    if (pending_ && pending_->partShown)
+        current_.dropPart();
 }
 
 void ListReadAhead::decoded() {
@@ -127,7 +110,7 @@ void ListReadAhead::decoded() {
     // The signal of a future watched before the current one.
     if (!pending_ || !future.isFinished())
         return;
-    if (pending_->pick != latestPick) {
+    if (pending_->pick != current_.pick()) {
         // Overtaken by a pick in another list.
         pending_.reset();
         busy_.reset();
@@ -141,7 +124,7 @@ void ListReadAhead::decoded() {
     }
     auto result = future.takeResult();
     if (!result.picture)
-        takeDownVisiblePart();
+        takeDownPart();
     auto pending = std::move(*pending_);
     pending_.reset();
     busy_.reset();
@@ -155,17 +138,15 @@ void ListReadAhead::display(const QString& path, DecodedPicture decoded, const S
     }
     // The pixmap takes the image's pixels over, and the picture held for a pick of
     // it again shares them: the picture is in memory once.
-    m_.image()->showPicture(QPixmap::fromImage(std::move(decoded.picture).value()));
-    if (m_.fullscreen_on() && m_.fullscreen())
-        m_.fullscreen()->showfullscreen();
-    pictures_.keep(path, {std::move(decoded.stamp), m_.image()->picture().toImage(), {}});
+    current_.show(QPixmap::fromImage(std::move(decoded.picture).value()));
+    pictures_.keep(path, {std::move(decoded.stamp), current_.picture().toImage(), {}});
     shown(succeeded());
 }
 
 void ListReadAhead::selected() {
     const int row = list_.listIndex();
-    const auto ahead = readAheadSlide(lastRow_, row, list_.listCount(), showRunning_(),
-                                      settingIsOne(m_.options().loop.toStdString()));
+    const auto ahead =
+        readAheadSlide(lastRow_, row, list_.listCount(), showRunning_(), m_.options().loop);
     lastRow_ = row;
     if (!ahead)
         return;

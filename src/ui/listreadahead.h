@@ -2,8 +2,8 @@
 // The read-ahead of a list of pictures (the file list, or the search hits): after
 // each selection it starts decoding the entry most likely to be selected next
 // (the show's next picture, or the next one in the direction the user steps), and
-// the selection handler has the selected picture shown through it. Everything is
-// dropped whenever the list is filled anew.
+// the selection handler has the picked picture decoded through it into the
+// current picture. Everything is dropped whenever the list is filled anew.
 
 #include "platform/busycursor.h"
 #include "platform/picturereadahead.h"
@@ -11,7 +11,6 @@
 
 #include <QFutureWatcher>
 #include <QObject>
-#include <QPixmap>
 #include <functional>
 #include <optional>
 
@@ -19,6 +18,7 @@ namespace kelvaro {
 
 class ListBox;
 class AppState;
+class CurrentPicture;
 
 // A picture no larger than this decoded (2 megapixels) is decoded where it is
 // picked: that takes less than a frame, and the failures of such files (most
@@ -38,15 +38,15 @@ public:
 
     // After a selection in the list: starts the neighbour's decode.
     void selected();
-    // Shows the picked picture in the image window, and in the full-screen view
-    // while that is open, then tells `shown` (a failure for the list to report in
+    // Decodes the picture at `path`, the current picture's file just picked, into
+    // the current picture, then tells `shown` (a failure for the list to report in
     // its own words). A picture decoded ahead, a small one and one refused by its
     // header alone are dealt with before this returns; a larger one is decoded on
     // a worker under the busy pointer while input goes on, and shown when done;
-    // where the image window shows only part of it, that part is decoded first
-    // and shown meanwhile, and taken down again should the whole picture fail.
-    // A newer pick, in any list, overtakes it: it is then stopped and `shown`
-    // never hears of it.
+    // where the views show only part of it, that part is decoded first and shown
+    // meanwhile, and taken down again should the whole picture fail. A newer
+    // pick, in any list, overtakes it: it is then stopped and `shown` never hears
+    // of it.
     void show(const QString& path, Shown shown);
     // Forgets a pick still being decoded: the user has done something else.
     void dropPending();
@@ -64,23 +64,23 @@ private:
         QString path;
         Shown shown;
         quint64 pick = 0;
-        // The picture shown before the pick's visible part, while that part shows.
-        std::optional<QPixmap> before;
-        // The full-screen view shows the pick's middle meanwhile.
-        bool fullScreenPart = false;
+        // A part of the picture shows until the whole follows.
+        bool partShown = false;
     };
 
     // The part of the picture at `path` the image window would show at once, when
     // that is all of it worth decoding ahead; empty otherwise.
     QRect visibleRegion(const QString& path) const;
-    void showVisiblePart(QImage part, QSize whole);
-    void showFullScreenPart(const QString& path);
-    void takeDownVisiblePart();
+    // The part of a picture of `whole` size that the open view shows at once.
+    QRect shownRegion(QSize whole) const;
+    void showPart(QImage part, QSize whole, QRect region);
+    void takeDownPart();
 
     void decoded();
     void display(const QString& path, DecodedPicture decoded, const Shown& shown);
 
     AppState& m_;
+    CurrentPicture& current_;
     const ListBox& list_;
     PathOf pathOf_;
     ShowRunning showRunning_;

@@ -6,6 +6,7 @@
 #include "ui/appstate.h"
 #include "ui/builtinpictures.h"
 #include "ui/controls.h"
+#include "ui/currentpicture.h"
 #include "ui/imagewindow.h"
 #include "ui/skin.h"
 #include "ui/version.h"
@@ -49,6 +50,12 @@ MainWindow::MainWindow(AppState& module) : m_(module) {
     });
     setAcceptDrops(true);
     setEnabled(false);
+    // The picked picture's description, once found; a picture without one leaves
+    // the label to whatever the pick put there.
+    connect(&m_.current(), &CurrentPicture::descriptionChanged, this, [this] {
+        if (const auto& description = m_.current().description(); !description.trimmed().isEmpty())
+            infoLabel_->setCaption(description);
+    });
 }
 
 MainWindow::~MainWindow() = default;

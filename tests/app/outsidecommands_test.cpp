@@ -65,22 +65,29 @@ TEST_F(OutsidePrograms, EditStartsTheEditorWithThePicturePathAsOneArgument) {
         {QStringLiteral("my trip; $(x)"), QStringLiteral("b b.jpg"),
          pictures.path() + QStringLiteral("my trip; $(x)/b b.jpg")},
         {QStringLiteral("."), QStringLiteral("a.jpg"), pictures.path() + QStringLiteral("./a.jpg")},
-        {QStringLiteral("my trip; $(x)"), QString(), trip},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument.toStdString());
-        pickFolder(c.folderEntry);
-        // No file picked is arranged: every click in the list picks one.
-        if (c.file.isEmpty())
-            app.main().fileList().clearSelection();
-        else
-            select(c.folderEntry, c.file);
+        select(c.folderEntry, c.file);
         const auto before = app.doubles.programs->started.size();
         chooseEdit();
         ASSERT_EQ(app.doubles.programs->started.size(), before + 1);
         EXPECT_EQ(lastStart().program, app.m().options().editor);
         EXPECT_EQ(lastStart().arguments, QStringList{c.argument});
     }
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+}
+
+TEST_F(OutsidePrograms, EditWithNothingPickedStartsNothing) {
+    setOption(app.m(), &ProgramOptions::editor, QStringLiteral("/opt/paint it/editor"));
+    select(QStringLiteral("."), QStringLiteral("a.jpg"));
+    // Going up empties the file list; the picture stays on screen, but no file
+    // is picked any more.
+    pickFolder(QStringLiteral(".."));
+    ASSERT_EQ(app.main().fileList().text(), QString());
+    const auto before = app.doubles.programs->started.size();
+    chooseEdit();
+    EXPECT_EQ(app.doubles.programs->started.size(), before);
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 

@@ -158,8 +158,9 @@ TEST(Startup, MissingSettingsFileEndsTheProgram) {
 TEST(Startup, SettingsAreReadIntoTheSharedState) {
     RunningApp app(QString(), Settings{".5", "0", "1", "", "/usr/bin/firefox", "/usr/bin/gimp"});
     EXPECT_EQ(app.m().options().seconds, QStringLiteral(".5"));
-    EXPECT_EQ(app.m().options().firstimage, QStringLiteral("0"));
-    EXPECT_EQ(app.m().options().loop, QStringLiteral("1"));
+    EXPECT_EQ(app.m().options().slideIntervalMs, 500);
+    EXPECT_FALSE(app.m().options().startAtFirstPicture);
+    EXPECT_TRUE(app.m().options().loop);
     EXPECT_EQ(app.m().options().browser, QStringLiteral("/usr/bin/firefox"));
     EXPECT_EQ(app.m().options().editor, QStringLiteral("/usr/bin/gimp"));
 }
@@ -424,7 +425,7 @@ TEST(Startup, SkinPictureIsTheImageWindowsFirstPicture) {
         });
     ASSERT_TRUE(app.started);
     auto& image = app.app->imageWindow();
-    EXPECT_EQ(image.picture().size(), QSize(60, 30));
+    EXPECT_EQ(image.pictureLabel().pixmap().size(), QSize(60, 30));
     // The window keeps its design size until a picture is chosen.
     EXPECT_EQ(image.size(), QSize(202, 102));
     // On screen the picture keeps its colours while the splash keeps the window disabled.

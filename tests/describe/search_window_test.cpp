@@ -261,7 +261,7 @@ TEST_F(Searching, AHitThatCannotBeShownIsReported) {
 
 TEST_F(Searching, SlideShowItemGoesToTheSlideShow) {
     const QWidget* started = nullptr;
-    const ListBox* played = nullptr;
+    const Playlist* played = nullptr;
     QObject::connect(&app.m(), &AppState::searchSlideshowRequested, &app.m(),
                      [&](const SlideShowParts& parts) {
                          started = &parts.window;
@@ -271,7 +271,7 @@ TEST_F(Searching, SlideShowItemGoesToTheSlideShow) {
     typeInto(*window.txtsearch1, QStringLiteral("cat"));
     pressShortcut(window, window.image_slideshow->shortcut());
     EXPECT_EQ(started, &window);
-    EXPECT_EQ(played, window.listname);
+    EXPECT_EQ(played, static_cast<const Playlist*>(&window));
     window.close();
 }
 

@@ -305,6 +305,82 @@ std::vector<Journey> journeys() {
            [](Session& s) { s.screen().click(s.row(searchControl(s, kListname), 0)); }},
           expectImage("the described picture shows", kRed)}},
 
+        {"commands_act_on_the_search_hit_on_screen",
+         {start(QString::fromLatin1(kRed.name)),
+          expectImage("the command line's picture shows", kRed),
+          {"describe a.bmp with the keyword twin",
+           [](Session& s) {
+               s.screen().click(mainControl(s, kTxtdata).center());
+               s.expect("the describe dialog", [&]() -> QString {
+                   return s.describeWindow() ? QString() : s.shownWindows();
+               });
+               s.screen().click(describeControl(s, kTxtkeywords).center());
+               s.screen().type(QStringLiteral("twin"));
+               s.screen().click(describeControl(s, kDescribeOk).center());
+               s.expect("no describe dialog", [&]() -> QString {
+                   return s.describeWindow() ? s.shownWindows() : QString();
+               });
+           }},
+          clickFile("click b.bmp", kRowBlue),
+          expectImage("b.bmp shows", kBlue),
+          {"search for twin and click the hit",
+           [](Session& s) {
+               focusMain(s);
+               s.screen().key(QStringLiteral("ctrl+e"));
+               s.expect("the search window", [&]() -> QString {
+                   return s.searchWindow() ? QString() : s.shownWindows();
+               });
+               clickToType(s, s.searchWindow(), searchControl(s, kTxtsearch1));
+               s.screen().type(QStringLiteral("twin"));
+               s.screen().click(searchControl(s, kSearchGo).center());
+               s.expect("one hit listed",
+                        [&] { return s.listShows(searchControl(s, kListname), 1, -1); });
+               s.screen().click(s.row(searchControl(s, kListname), 0));
+           }},
+          expectImage("the hit, a.bmp, shows", kRed),
+          {"close the search with Ctrl+Q",
+           [](Session& s) {
+               expectKeyboard(s, s.searchWindow());
+               s.screen().key(QStringLiteral("ctrl+q"));
+               s.expect("the main window back, no search window", [&]() -> QString {
+                   return s.mainWindow() && !s.searchWindow() ? QString() : s.shownWindows();
+               });
+           }},
+          {"the file list has the hit selected",
+           [](Session& s) {
+               s.expect("a.bmp selected",
+                        [&] { return s.listShows(mainControl(s, kFilelist), 3, kRowRed); });
+           }},
+          expectImage("the hit still shows", kRed),
+          {"Ctrl+D asks; Enter answers No and keeps every file",
+           [](Session& s) {
+               focusMain(s);
+               s.screen().key(QStringLiteral("ctrl+d"));
+               s.expect("the question",
+                        [&]() -> QString { return s.messageBox() ? QString() : s.shownWindows(); });
+               expectKeyboard(s, s.messageBox());
+               s.screen().key(QStringLiteral("Return"));
+               s.expect("no message box",
+                        [&]() -> QString { return s.messageBox() ? s.shownWindows() : QString(); });
+               EXPECT_TRUE(QFileInfo::exists(s.pictureFile(QString::fromLatin1(kRed.name))));
+               EXPECT_TRUE(QFileInfo::exists(s.pictureFile(QString::fromLatin1(kBlue.name))));
+           }},
+          {"Ctrl+D again, Y answers Yes: the hit is deleted, b.bmp is not",
+           [](Session& s) {
+               focusMain(s);
+               s.screen().key(QStringLiteral("ctrl+d"));
+               s.expect("the question",
+                        [&]() -> QString { return s.messageBox() ? QString() : s.shownWindows(); });
+               expectKeyboard(s, s.messageBox());
+               s.screen().key(QStringLiteral("y"));
+               s.expect("a.bmp gone", [&]() -> QString {
+                   return QFileInfo::exists(s.pictureFile(QString::fromLatin1(kRed.name)))
+                              ? QStringLiteral("a.bmp is still there")
+                              : QString();
+               });
+               EXPECT_TRUE(QFileInfo::exists(s.pictureFile(QString::fromLatin1(kBlue.name))));
+           }}}},
+
         {"full_screen_view_and_slide_show",
          {start(QString::fromLatin1(kRed.name)),
           expectImage("the command line's picture shows", kRed),

@@ -1,5 +1,6 @@
 #include "filesfixture.h"
 
+#include "platform/label.h"
 #include "platform/listbox.h"
 #include "support/input.h"
 #include "ui/imagewindow.h"
@@ -53,7 +54,8 @@ TEST_F(DeleteTest, DeletesTheSelectedFileAndShowsTheOneBefore) {
         remaining.removeOne(c.deleted);
         EXPECT_EQ(listed(), remaining);
         EXPECT_EQ(selected(), c.selectedAfter);
-        EXPECT_EQ(app.m().image()->picture().size(), kSizes[kNames.indexOf(c.selectedAfter)]);
+        EXPECT_EQ(app.m().image()->pictureLabel().pixmap().size(),
+                  kSizes[kNames.indexOf(c.selectedAfter)]);
         EXPECT_FALSE(QFile::exists(folder + c.deleted));
         for (const auto& name : remaining)
             EXPECT_TRUE(QFile::exists(folder + name)) << name.toStdString();
@@ -99,7 +101,7 @@ TEST_F(DeleteTest, RefusedOrCancelledDeleteKeepsFileAndList) {
         EXPECT_EQ(QFile::exists(file), !c.removeFirst);
         EXPECT_EQ(listed(), kNames);
         EXPECT_EQ(selected(), QStringLiteral("b.jpg"));
-        EXPECT_EQ(app.m().image()->picture().size(), kSizes[1]);
+        EXPECT_EQ(app.m().image()->pictureLabel().pixmap().size(), kSizes[1]);
     }
 }
 
@@ -115,7 +117,7 @@ TEST_F(DeleteTest, LastFileLeavesNoneAndThePicture) {
     EXPECT_EQ(listed(), QStringList{"[none]"});
     EXPECT_EQ(files().listIndex(), -1);
     EXPECT_EQ(selected(), QString());
-    EXPECT_EQ(app.m().image()->picture().size(), QSize(40, 30));
+    EXPECT_EQ(app.m().image()->pictureLabel().pixmap().size(), QSize(40, 30));
 }
 
 TEST_F(DeleteTest, NothingSelectedAsksNothing) {

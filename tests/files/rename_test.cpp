@@ -87,7 +87,7 @@ TEST_F(RenameTest, RenamesTheSelectedFileAndShowsItUnderItsNewName) {
         EXPECT_TRUE(windowsEnabled());
         EXPECT_EQ(listed(), (QStringList{"b.jpg", "c.gif"}));
         EXPECT_EQ(selected(), QStringLiteral("b.jpg"));
-        EXPECT_EQ(app.m().image()->picture().size(), QSize(40, 30));
+        EXPECT_EQ(app.m().image()->pictureLabel().pixmap().size(), QSize(40, 30));
         EXPECT_EQ(main().infoLabel().caption(), QString()); // the description stays with a.jpg
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("b.jpg")));
         EXPECT_FALSE(QFile::exists(folder + QStringLiteral("a.jpg")));

@@ -170,8 +170,9 @@ TEST_F(Options, SaveWritesTheSixSettingsAndPutsThemInForce) {
     EXPECT_EQ(disk.editor, "/usr/bin/other-editor");
     auto& m = app.m();
     EXPECT_EQ(m.options().seconds, QStringLiteral("3"));
-    EXPECT_EQ(m.options().firstimage, QStringLiteral("0"));
-    EXPECT_EQ(m.options().loop, QStringLiteral("1"));
+    EXPECT_EQ(m.options().slideIntervalMs, 3000);
+    EXPECT_FALSE(m.options().startAtFirstPicture);
+    EXPECT_TRUE(m.options().loop);
     EXPECT_EQ(m.options().browser, QStringLiteral("/usr/bin/other-browser"));
     EXPECT_EQ(m.options().editor, QStringLiteral("/usr/bin/other-editor"));
 }
@@ -251,7 +252,7 @@ TEST_F(Options, CloseQuestionAnswers) {
         EXPECT_EQ(!isClosed(dialog), c.staysOpen);
         EXPECT_EQ(app.main().isEnabled(), !c.staysOpen);
         EXPECT_EQ(settingsOnDisk(app).loop, c.loopSaved);
-        EXPECT_EQ(app.m().options().loop, QString::fromLatin1(c.loopSaved));
+        EXPECT_EQ(app.m().options().loop, std::string_view(c.loopSaved) == "1");
         if (c.staysOpen) {
             EXPECT_EQ(dialog->windowTitle(), kChanged);
             EXPECT_TRUE(dialog->chkloop->isChecked());

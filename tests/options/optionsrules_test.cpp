@@ -25,20 +25,6 @@ TEST(OptionsRules, SecondsEntry) {
     }
 }
 
-TEST(OptionsRules, CheckBoxSettings) {
-    struct Case {
-        const char* setting;
-        bool ticked;
-    };
-    for (const auto& c : {Case{"1", true}, Case{" 1 ", true}, Case{"0", false}, Case{"", false},
-                          Case{"2", false}, Case{"-1", false}, Case{"1x", false}}) {
-        SCOPED_TRACE(c.setting);
-        EXPECT_EQ(isTicked(QString::fromLatin1(c.setting)), c.ticked);
-    }
-    EXPECT_TRUE(isTicked(tickSetting(true)));
-    EXPECT_FALSE(isTicked(tickSetting(false)));
-}
-
 TEST(OptionsRules, PasswordEntryChecks) {
     struct Case {
         const char* first;

@@ -204,7 +204,8 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
         EXPECT_FALSE(app.m().image()->isEnabled());
         EXPECT_FALSE(app.main().slideTimer().isActive());
         // The same picture, not a copy, at its natural size, centred.
-        EXPECT_EQ(screen.pictureLabel().pixmap().cacheKey(), app.m().image()->picture().cacheKey());
+        EXPECT_EQ(screen.pictureLabel().pixmap().cacheKey(),
+                  app.m().image()->pictureLabel().pixmap().cacheKey());
         EXPECT_EQ(screen.pictureLabel().size(), c.picture);
         const auto offset = screen.pictureLabel().geometry().center() - screen.rect().center();
         EXPECT_LE(offset.manhattanLength(), 2);

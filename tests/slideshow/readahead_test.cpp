@@ -160,7 +160,7 @@ TEST_F(FileListReadAhead, KeyboardSteppingIsServedAhead) {
         pressKey(list, step.key);
         ASSERT_EQ(list.text(), QString::fromLatin1(step.shown));
         const auto direct = loadPicture(path(step.shown));
-        const auto shown = app.m().image()->picture().toImage();
+        const auto shown = app.m().image()->pictureLabel().pixmap().toImage();
         EXPECT_TRUE(shown == direct->convertToFormat(shown.format()));
         EXPECT_EQ(app.m().image()->pictureLabel().size(), direct->size() + QSize(2, 2));
         ahead().waitForDecodes();

@@ -1,0 +1,46 @@
+#include "ui/currentpicture.h"
+
+namespace kelvaro {
+
+QString PictureFile::plainFolder() const {
+    if (folder.endsWith(QLatin1String("/./")))
+        return folder.chopped(2);
+    return folder;
+}
+
+CurrentPicture::CurrentPicture(QObject* parent) : QObject(parent) {}
+
+quint64 CurrentPicture::choose(std::optional<PictureFile> file) {
+    ++pick_;
+    file_ = std::move(file);
+    description_.clear();
+    emit fileChosen();
+    return pick_;
+}
+
+void CurrentPicture::showFirst(QPixmap first) {
+    picture_ = std::move(first);
+    shown_ = false;
+    emit firstPictureSet();
+}
+
+void CurrentPicture::show(QPixmap picture) {
+    picture_ = std::move(picture);
+    shown_ = true;
+    emit pictureChanged();
+}
+
+void CurrentPicture::showPart(PicturePart part) {
+    emit partShown(part);
+}
+
+void CurrentPicture::dropPart() {
+    emit pictureChanged();
+}
+
+void CurrentPicture::setDescription(QString description) {
+    description_ = std::move(description);
+    emit descriptionChanged();
+}
+
+} // namespace kelvaro
