@@ -246,6 +246,13 @@ TEST_F(ProgramOnScreen, ThePictureStaysOnScreenFromTheEarlyWindowToTheImageWindo
         const auto seen = screenPart(xvfb_.display(), QRect(inside.center(), QSize(1, 1)));
         return !seen.isNull() && isMagenta(seen.pixel(0, 0));
     };
+    // The frame around it is the same grey in either window: the image window's
+    // is disabled while the splash counts.
+    const auto framedAsEarly = [&] {
+        const auto seen =
+            screenPart(xvfb_.display(), QRect(inside.topLeft() - QPoint(1, 1), QSize(1, 1)));
+        return !seen.isNull() && seen.pixel(0, 0) == (0xff000000 | kEarlyFrameColour);
+    };
 
     QProcess kelvaro;
     auto environment = QProcessEnvironment::systemEnvironment();
@@ -268,7 +275,7 @@ TEST_F(ProgramOnScreen, ThePictureStaysOnScreenFromTheEarlyWindowToTheImageWindo
         if (early == 0 || waited.elapsed() > 20000 || kelvaro.state() != QProcess::Running)
             break;
         QTest::qWait(2);
-        gaps += pictureShown() ? 0 : 1;
+        gaps += pictureShown() && framedAsEarly() ? 0 : 1;
     }
     EXPECT_TRUE(earlySeen);
     EXPECT_EQ(overrideRedirectWindows(xvfb_.display(), inside.width() + 2), 0);
