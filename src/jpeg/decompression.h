@@ -1,7 +1,7 @@
 #pragma once
 // One libjpeg-turbo decompression, set up as the program decodes every JPEG: the
 // executable's early window and the program's own decoder both decode through it,
-// so that they give the same pixels and refuse the same damage. Plain C++ over
+// so that they give the same pixels and stop at the same damage. Plain C++ over
 // libjpeg, so that the small executable links it without the toolkit.
 
 #include <bit>
