@@ -1,8 +1,10 @@
 #include "launch/earlypicture.h"
 
+#include "jpeg/decodelimits.h"
+#include "jpeg/decompression.h"
+
 #include <algorithm>
 #include <array>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +12,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <jpeglib.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,21 +20,6 @@
 
 namespace kelvaro {
 namespace {
-
-// The frame the image window draws around its picture while it is disabled.
-constexpr std::uint32_t kFrameColour = 0xbebebe;
-
-struct ErrorManager {
-    jpeg_error_mgr base{};
-    std::jmp_buf jump{};
-};
-
-[[noreturn]] void stopDecoding(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
-
-// Warnings are counted by libjpeg; nothing is printed.
-void keepQuiet(j_common_ptr) {}
 
 bool isExifBlock(const jpeg_saved_marker_ptr marker) {
     return marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 &&
@@ -66,7 +52,7 @@ std::FILE* openRegularFile(const char* path, FileState& state) {
 // file's scans too: a decode no longer wanted stops there.
 void stopWhenAsked(j_common_ptr info) {
     if (static_cast<const std::atomic<bool>*>(info->client_data)->load())
-        stopDecoding(info);
+        JpegDecompression::failFrom(info, JpegFailure::stopped);
 }
 
 // Whether the screen's own visual takes the decoded rows as they are: 24-bit
@@ -146,7 +132,7 @@ bool windowManagerRuns(xcb_connection_t* connection, const xcb_screen_t& screen)
 
 } // namespace
 
-bool decodeEarlyJpeg(const char* path, std::size_t mostBytes, const PixelsFor& pixelsFor,
+bool decodeEarlyJpeg(const char* path, std::int64_t mostBytes, const PixelsFor& pixelsFor,
                      const std::atomic<bool>& stop, FileState* opened) {
     FileState state;
     std::unique_ptr<std::FILE, FileCloser> file(openRegularFile(path, state));
@@ -154,60 +140,50 @@ bool decodeEarlyJpeg(const char* path, std::size_t mostBytes, const PixelsFor& p
         return false;
     if (opened)
         *opened = state;
-    jpeg_decompress_struct info{};
-    ErrorManager errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = stopDecoding;
-    errors.base.output_message = keepQuiet;
+    JpegDecompression jpeg;
+    auto& info = jpeg.info();
     jpeg_progress_mgr progress{};
     progress.progress_monitor = stopWhenAsked;
     info.client_data = const_cast<std::atomic<bool>*>(&stop);
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
+    const bool headerRead = jpeg.readHeader([&](jpeg_decompress_struct& created) {
+        created.progress = &progress;
+        jpeg_stdio_src(&created, file.get());
+    });
+    if (!headerRead)
         return false;
-    }
-    jpeg_create_decompress(&info);
-    info.progress = &progress;
-    jpeg_stdio_src(&info, file.get());
-    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
-    jpeg_read_header(&info, TRUE);
     bool shownAsIs = info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB ||
                      info.jpeg_color_space == JCS_GRAYSCALE;
     for (auto marker = info.marker_list; marker; marker = marker->next)
         shownAsIs = shownAsIs && !isExifBlock(marker);
-    const std::size_t bytes = std::size_t(info.image_width) * info.image_height * 4;
     std::uint32_t* pixels = nullptr;
-    if (shownAsIs && bytes <= mostBytes)
+    if (shownAsIs && decodedBytes(info.image_width, info.image_height) <= mostBytes)
         pixels = pixelsFor(int(info.image_width), int(info.image_height));
-    if (!pixels) {
-        jpeg_destroy_decompress(&info);
+    if (!pixels)
         return false;
-    }
-    // The program's own decoder's settings: libjpeg's defaults, pixel for pixel.
-    info.out_color_space = JCS_EXT_BGRX;
-    info.dct_method = JDCT_ISLOW;
-    info.do_fancy_upsampling = TRUE;
-    jpeg_start_decompress(&info);
-    const std::size_t width = info.output_width;
-    while (info.output_scanline < info.output_height) {
-        std::array<JSAMPROW, 16> rows{};
-        const auto first = info.output_scanline;
-        const auto count = std::min<JDIMENSION>(rows.size(), info.output_height - first);
-        for (JDIMENSION r = 0; r < count; ++r)
-            rows[r] = reinterpret_cast<JSAMPROW>(pixels + (first + r) * width);
-        jpeg_read_scanlines(&info, rows.data(), count);
-    }
-    jpeg_finish_decompress(&info);
-    const bool damaged = errors.base.num_warnings > 0;
-    jpeg_destroy_decompress(&info);
-    return !damaged;
+    // Grey pictures too, as the X server takes them.
+    jpeg.decodeInto(kRgb32Space);
+    const bool decoded = jpeg.run([&] {
+        jpeg_start_decompress(&info);
+        const std::size_t width = info.output_width;
+        while (info.output_scanline < info.output_height) {
+            std::array<JSAMPROW, 16> rows{};
+            const auto first = info.output_scanline;
+            const auto count = std::min<JDIMENSION>(rows.size(), info.output_height - first);
+            for (JDIMENSION r = 0; r < count; ++r)
+                rows[r] = reinterpret_cast<JSAMPROW>(pixels + (first + r) * width);
+            jpeg_read_scanlines(&info, rows.data(), count);
+        }
+        jpeg_finish_decompress(&info);
+    });
+    // Anything libjpeg went on over is left to the program, which judges it.
+    return decoded && !jpeg.warned();
 }
 
 void releaseEarlyPixels(void* pixels) {
     shmdt(pixels);
 }
 
-EarlyPicture::EarlyPicture(std::string path, std::size_t mostBytes, int left, int top)
+EarlyPicture::EarlyPicture(std::string path, std::int64_t mostBytes, int left, int top)
     : thread_([this, path = std::move(path), mostBytes, left, top] {
           run(path, mostBytes, left, top);
       }) {}
@@ -264,7 +240,7 @@ const xcb_screen_t* EarlyPicture::screenToShowOn() {
     return screens.data;
 }
 
-void EarlyPicture::run(const std::string& path, std::size_t mostBytes, int left, int top) {
+void EarlyPicture::run(const std::string& path, std::int64_t mostBytes, int left, int top) {
     // The server is asked about first: the picture is decoded straight into memory
     // it reads it from.
     const auto* screen = screenToShowOn();
@@ -313,7 +289,7 @@ void EarlyPicture::show(const EarlyDecoded& picture, std::uint32_t segment,
                         XCB_ATOM_STRING, 8, sizeof kTitle - 1, kTitle);
     xcb_map_window(connection, window);
     const auto pen = xcb_generate_id(connection);
-    const std::uint32_t penColour[] = {kFrameColour};
+    const std::uint32_t penColour[] = {kEarlyFrameColour};
     xcb_create_gc(connection, pen, window, XCB_GC_FOREGROUND, penColour);
     const xcb_rectangle_t frame{0, 0, std::uint16_t(framedWidth - 1),
                                 std::uint16_t(framedHeight - 1)};

@@ -13,7 +13,6 @@
 // Anything else is left to the program.
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -30,6 +29,10 @@ namespace kelvaro {
 // bottom, 0x00RRGGBB each; null refuses the picture.
 using PixelsFor = std::function<std::uint32_t*(int width, int height)>;
 
+// The frame the image window draws around its picture while it is disabled, the
+// early window around its own: 0x00RRGGBB.
+inline constexpr std::uint32_t kEarlyFrameColour = 0xbebebe;
+
 // A file's size and modification time.
 struct FileState {
     long long bytes = 0;
@@ -42,7 +45,7 @@ struct FileState {
 // `mostBytes` decoded, colour or grey, no EXIF block. False when it is not, when
 // libjpeg finds it damaged, or once `stop` is set (what was written is then no
 // picture). `opened` gets the file's state as it was opened.
-bool decodeEarlyJpeg(const char* path, std::size_t mostBytes, const PixelsFor& pixelsFor,
+bool decodeEarlyJpeg(const char* path, std::int64_t mostBytes, const PixelsFor& pixelsFor,
                      const std::atomic<bool>& stop, FileState* opened = nullptr);
 
 struct EarlyDecoded {
@@ -59,7 +62,7 @@ class EarlyPicture {
 public:
     // Starts decoding `path` and showing it on a thread of its own, the image
     // window's client area at (left, top).
-    EarlyPicture(std::string path, std::size_t mostBytes, int left, int top);
+    EarlyPicture(std::string path, std::int64_t mostBytes, int left, int top);
     ~EarlyPicture();
     EarlyPicture(const EarlyPicture&) = delete;
     EarlyPicture& operator=(const EarlyPicture&) = delete;
@@ -73,7 +76,7 @@ public:
     std::optional<EarlyDecoded> take();
 
 private:
-    void run(const std::string& path, std::size_t mostBytes, int left, int top);
+    void run(const std::string& path, std::int64_t mostBytes, int left, int top);
     // Connects to the X server; its screen when the picture can be shown there.
     const xcb_screen_t* screenToShowOn();
     void show(const EarlyDecoded& picture, std::uint32_t segment, const xcb_screen_t& screen,

@@ -4,8 +4,9 @@
 // brings the toolkit, and meanwhile shows the picture named on the command line
 // in an early window of its own.
 
-#include "platform/earlystart.h"
+#include "jpeg/decodelimits.h"
 #include "launch/earlypicture.h"
+#include "platform/earlystart.h"
 #include "ui/startplace.h"
 #include "ui/version.h"
 
@@ -17,11 +18,6 @@
 #include <string_view>
 
 namespace {
-
-// The most decoded bytes of an early picture (2 megapixels and a little more): a
-// larger one would keep the early window waiting about as long as the program
-// takes to start, and the program shows a large one's visible part first anyway.
-constexpr std::size_t kEarlyMostBytes = std::size_t(8) << 20;
 
 // The early window shows on the X server the program will use: X11 unless the
 // user chose another platform (under Wayland the program uses XWayland).
@@ -58,7 +54,8 @@ int main(int argc, char* argv[]) {
 
     std::optional<kelvaro::EarlyPicture> early;
     if (argc > 1 && programUsesX11())
-        early.emplace(argv[1], kEarlyMostBytes, kelvaro::kStartImageLeft, kelvaro::kStartImageTop);
+        early.emplace(argv[1], kelvaro::kDecodeAtOnceBytes, kelvaro::kStartImageLeft,
+                      kelvaro::kStartImageTop);
 
     // Found beside the executable (the executable's run path is $ORIGIN).
     void* program = dlopen("libkelvaro_program.so", RTLD_LAZY | RTLD_LOCAL);

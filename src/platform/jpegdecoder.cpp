@@ -1,17 +1,15 @@
 #include "platform/jpegdecoder.h"
 
+#include "jpeg/decompression.h"
 #include "platform/exiforientation.h"
 #include "platform/picturebuffer.h"
 #include "platform/pictureloader.h"
 
 #include <QIODevice>
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio> // jpeglib.h uses FILE and size_t without including them
 #include <optional>
 #include <vector>
 
-#include <jpeglib.h>
 // After jpeglib.h, whose configuration names the optional messages.
 #include <jerror.h>
 
@@ -22,49 +20,18 @@ namespace {
 // written as short runs into as many rows of the picture.
 constexpr int kStripRows = 16;
 
-struct ErrorManager : jpeg_error_mgr {
-    std::jmp_buf jump;
-    JpegRefusal refusal = JpegRefusal::notHandled;
-    bool endedEarly = false;
-};
-
-ErrorManager& errorsOf(j_common_ptr info) {
-    return *static_cast<ErrorManager*>(info->err);
-}
-
-[[noreturn]] void jumpOut(j_common_ptr info, JpegRefusal refusal) {
-    errorsOf(info).refusal = refusal;
-    std::longjmp(errorsOf(info).jump, 1);
-}
-
-void onError(j_common_ptr info) {
-    jumpOut(info, JpegRefusal::notHandled);
-}
-
-// libjpeg goes on after a warning, filling what it lost with grey or with noise;
-// warnings of lost entropy data stop the decode instead. Only an early end of the
-// file is judged later, since a scan that ends just short of its end-of-image
-// marker still has all its rows.
-void onMessage(j_common_ptr info, int level) {
-    if (level >= 0)
-        return; // tracing
-    auto& errors = errorsOf(info);
-    ++errors.num_warnings;
-    switch (errors.msg_code) {
-    case JWRN_HIT_MARKER:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_ARITH_BAD_CODE:
-    case JWRN_MUST_RESYNC:
-        jumpOut(info, JpegRefusal::damaged);
-    case JWRN_JPEG_EOF:
-        errors.endedEarly = true;
-        break;
-    default:
+// An error leaves the picture to QImageReader, on the same library.
+JpegRefusal refusalOf(JpegFailure failure) {
+    switch (failure) {
+    case JpegFailure::damaged:
+        return JpegRefusal::damaged;
+    case JpegFailure::stopped:
+        return JpegRefusal::stopped;
+    case JpegFailure::error:
         break;
     }
+    return JpegRefusal::notHandled;
 }
-
-void silent(j_common_ptr) {}
 
 // Feeds libjpeg from a device in large reads. Past the end of the file it warns
 // that the file ended early and gives an end-of-image marker, as libjpeg's own
@@ -123,37 +90,6 @@ private:
     std::vector<JOCTET> buffer_ = std::vector<JOCTET>(64 * 1024);
 };
 
-// One decompression, destroyed whichever way it ends.
-class Decompressor {
-public:
-    Decompressor() {
-        info_.err = jpeg_std_error(&errors_);
-        errors_.error_exit = onError;
-        errors_.emit_message = onMessage;
-        errors_.output_message = silent;
-    }
-    ~Decompressor() { jpeg_destroy_decompress(&info_); }
-    Decompressor(const Decompressor&) = delete;
-    Decompressor& operator=(const Decompressor&) = delete;
-
-    // Runs a step that calls libjpeg; false when the library jumped out of it. A
-    // jump skips destructors, so a step holds nothing that needs one.
-    template <class Step> bool run(const Step& step) {
-        if (setjmp(errors_.jump) != 0)
-            return false;
-        step();
-        return true;
-    }
-
-    jpeg_decompress_struct& info() { return info_; }
-    JpegRefusal refusal() const { return errors_.refusal; }
-    bool endedEarly() const { return errors_.endedEarly; }
-
-private:
-    ErrorManager errors_;
-    jpeg_decompress_struct info_{};
-};
-
 // The colour space libjpeg should deliver: the picture's bytes as the QImage
 // format holds them, or CMYK, which libjpeg does not turn into RGB.
 std::optional<J_COLOR_SPACE> outputSpace(J_COLOR_SPACE stored) {
@@ -162,7 +98,7 @@ std::optional<J_COLOR_SPACE> outputSpace(J_COLOR_SPACE stored) {
         return JCS_GRAYSCALE;
     case JCS_YCbCr:
     case JCS_RGB:
-        return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+        return kRgb32Space;
     case JCS_CMYK:
     case JCS_YCCK:
         return JCS_CMYK;
@@ -307,27 +243,17 @@ private:
 };
 
 // Reads the header and sets the output up; the colour space delivered, or why not.
-std::variant<J_COLOR_SPACE, JpegRefusal> prepare(Decompressor& jpeg, DeviceSource& source,
+std::variant<J_COLOR_SPACE, JpegRefusal> prepare(JpegDecompression& jpeg, DeviceSource& source,
                                                  qint64 budgetBytes) {
     auto& info = jpeg.info();
-    const bool headerRead = jpeg.run([&] {
-        jpeg_create_decompress(&info);
-        info.src = &source;
-        jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
-        jpeg_read_header(&info, TRUE);
-    });
-    if (!headerRead)
-        return jpeg.refusal();
+    if (!jpeg.readHeader([&](jpeg_decompress_struct& created) { created.src = &source; }))
+        return refusalOf(jpeg.failure());
     const auto space = outputSpace(info.jpeg_color_space);
     if (!space)
         return JpegRefusal::notHandled;
     if (decodedBytes(QSize(int(info.image_width), int(info.image_height))) > budgetBytes)
         return JpegRefusal::tooLarge;
-    info.out_color_space = *space;
-    // Accurate integer DCT and smooth chroma upsampling: libjpeg's defaults, which
-    // QImageReader keeps at its default quality and djpeg uses.
-    info.dct_method = JDCT_ISLOW;
-    info.do_fancy_upsampling = TRUE;
+    jpeg.decodeInto(*space);
     return *space;
 }
 
@@ -339,21 +265,16 @@ bool startsJpeg(QByteArrayView head) {
 
 std::optional<QSize> jpegDeclaredSize(QIODevice& file) {
     DeviceSource source(file);
-    Decompressor jpeg;
-    auto& info = jpeg.info();
-    const bool headerRead = jpeg.run([&] {
-        jpeg_create_decompress(&info);
-        info.src = &source;
-        jpeg_read_header(&info, TRUE);
-    });
-    if (!headerRead)
+    JpegDecompression jpeg;
+    if (!jpeg.readHeader([&](jpeg_decompress_struct& created) { created.src = &source; }))
         return std::nullopt;
+    const auto& info = jpeg.info();
     return QSize(int(info.image_width), int(info.image_height));
 }
 
 JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& stopAsked) {
     DeviceSource source(file);
-    Decompressor jpeg;
+    JpegDecompression jpeg;
     auto& info = jpeg.info();
     const auto prepared = prepare(jpeg, source, budgetBytes);
     if (const auto* refusal = std::get_if<JpegRefusal>(&prepared))
@@ -369,34 +290,29 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
         return JpegRefusal::damaged; // no memory for it: unreadable, as QImageReader says
     UprightRows rows(picture, stored, orientation, space == JCS_CMYK);
 
-    bool stopped = false;
     const bool decoded = jpeg.run([&] {
         jpeg_start_decompress(&info);
         while (info.output_scanline < info.output_height) {
-            if (stopAsked && stopAsked()) {
-                stopped = true;
-                return;
-            }
+            if (stopAsked && stopAsked())
+                jpeg.fail(JpegFailure::stopped);
             const auto space = rows.next();
             rows.wrote(jpeg_read_scanlines(&info, space.rows, space.count));
         }
         // Cut short, a file in several scans lacks scans or refinements, and an
         // arithmetic-coded one lacks rows, with no warning but the early end.
         if (jpeg.endedEarly() && (jpeg_has_multiple_scans(&info) || info.arith_code))
-            jumpOut(reinterpret_cast<j_common_ptr>(&info), JpegRefusal::damaged);
+            jpeg.fail(JpegFailure::damaged);
         jpeg_finish_decompress(&info);
     });
     if (!decoded)
-        return jpeg.refusal();
-    if (stopped)
-        return JpegRefusal::stopped;
+        return refusalOf(jpeg.failure());
     return picture;
 }
 
 JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
                              const StopAsked& stopAsked) {
     DeviceSource source(file);
-    Decompressor jpeg;
+    JpegDecompression jpeg;
     auto& info = jpeg.info();
     const auto prepared = prepare(jpeg, source, budgetBytes);
     if (const auto* refusal = std::get_if<JpegRefusal>(&prepared))
@@ -421,7 +337,6 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
     // exactly the whole decode's pixels there.
     const int margin = 2 * DCTSIZE * std::max(info.max_h_samp_factor, info.max_v_samp_factor);
     std::vector<uchar> row;
-    bool stopped = false;
     const bool decoded = jpeg.run([&] {
         jpeg_start_decompress(&info);
         auto left = JDIMENSION(std::max(0, region.left() - margin));
@@ -433,10 +348,8 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
         row.resize(size_t(info.output_width) * size_t(info.output_components));
         JSAMPROW rowStart = row.data();
         while (int(info.output_scanline) <= region.bottom()) {
-            if (stopAsked && stopAsked()) {
-                stopped = true;
-                return;
-            }
+            if (stopAsked && stopAsked())
+                jpeg.fail(JpegFailure::stopped);
             const int y = int(info.output_scanline);
             jpeg_read_scanlines(&info, &rowStart, 1);
             if (y < region.top())
@@ -448,13 +361,11 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
         }
         // Rows past the file's end are grey: the region is not the picture's.
         if (jpeg.endedEarly())
-            jumpOut(reinterpret_cast<j_common_ptr>(&info), JpegRefusal::damaged);
+            jpeg.fail(JpegFailure::damaged);
         jpeg_abort_decompress(&info);
     });
     if (!decoded)
-        return jpeg.refusal();
-    if (stopped)
-        return JpegRefusal::stopped;
+        return refusalOf(jpeg.failure());
     return picture;
 }
 

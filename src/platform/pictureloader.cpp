@@ -1,5 +1,6 @@
 #include "platform/pictureloader.h"
 
+#include "jpeg/decodelimits.h"
 #include "platform/jpegdecoder.h"
 #include "storage/failures.h"
 
@@ -90,7 +91,7 @@ qint64 pictureBudgetBytes() {
 }
 
 qint64 decodedBytes(QSize size) {
-    return qint64(std::max(size.width(), 0)) * qint64(std::max(size.height(), 0)) * 4;
+    return decodedBytes(size.width(), size.height());
 }
 
 bool openPictureFile(QFile& file) {

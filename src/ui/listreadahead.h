@@ -5,6 +5,7 @@
 // the selection handler has the picked picture decoded through it into the
 // current picture. Everything is dropped whenever the list is filled anew.
 
+#include "jpeg/decodelimits.h"
 #include "platform/busycursor.h"
 #include "platform/picturereadahead.h"
 #include "platform/startpicture.h"
@@ -19,11 +20,6 @@ namespace kelvaro {
 class ListBox;
 class AppState;
 class CurrentPicture;
-
-// A picture no larger than this decoded (2 megapixels) is decoded where it is
-// picked: that takes less than a frame, and the failures of such files (most
-// often no picture at all) are reported before the pick's handler returns.
-inline constexpr qint64 kDecodeAtOnceBytes = qint64(8) << 20;
 
 class ListReadAhead : public QObject {
 public:

@@ -1,7 +1,8 @@
 #include "launch/earlypicture.h"
 
 #include "../platform/jpegfixtures.h"
-#include "fixtures.h"
+#include "folders.h"
+#include "jpeg/decodelimits.h"
 #include "platform/jpegdecoder.h"
 #include "ui/startplace.h"
 #include "xlook.h"
@@ -23,7 +24,8 @@
 namespace kelvaro::testing {
 namespace {
 
-constexpr std::size_t kMostBytes = std::size_t(8) << 20;
+// The program's own bound, which every picture below keeps within.
+constexpr std::int64_t kMostBytes = kDecodeAtOnceBytes;
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     const auto path = dir.filePath(name);
@@ -39,7 +41,7 @@ struct Decoded {
     int asked = 0;  // times a buffer was asked for
 };
 
-Decoded decodeEarly(const QString& path, std::size_t mostBytes = kMostBytes, bool stop = false) {
+Decoded decodeEarly(const QString& path, std::int64_t mostBytes = kMostBytes, bool stop = false) {
     Decoded decoded;
     const std::atomic<bool> stopAsked = stop;
     const auto pixelsFor = [&](int width, int height) {
@@ -57,7 +59,7 @@ QImage decodedByTheProgram(const QByteArray& jpeg) {
     QBuffer buffer;
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);
-    const auto decoded = decodeJpeg(buffer, qint64(kMostBytes));
+    const auto decoded = decodeJpeg(buffer, kMostBytes);
     const auto* picture = std::get_if<QImage>(&decoded);
     return picture ? picture->convertToFormat(QImage::Format_RGB32) : QImage();
 }
@@ -100,7 +102,7 @@ TEST(EarlyJpeg, LeavesToTheProgramWhatItWouldShowOtherwise) {
     const struct {
         const char* name;
         QByteArray bytes;
-        std::size_t mostBytes;
+        std::int64_t mostBytes;
     } cases[] = {
         {"CMYK", encodeJpeg({.colours = JpegColours::cmyk}), kMostBytes},
         {"YCCK", encodeJpeg({.colours = JpegColours::ycck}), kMostBytes},
@@ -111,7 +113,7 @@ TEST(EarlyJpeg, LeavesToTheProgramWhatItWouldShowOtherwise) {
         {"end marker inside the scan", markerInScan, kMostBytes},
         {"restart marker out of order", restartOutOfOrder, kMostBytes},
         {"not a JPEG", QByteArray("BM") + QByteArray(200, 'x'), kMostBytes},
-        {"larger than the bytes allowed", plain, std::size_t(160 * 120 * 4 - 1)},
+        {"larger than the bytes allowed", plain, std::int64_t(160 * 120 * 4 - 1)},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -179,7 +181,7 @@ TEST_F(EarlyOnScreen, ShowsThePictureFramedWhereTheImageWindowWillStandUntilHidd
     ASSERT_TRUE(early.wasShown());
     // The early window speaks to the server over a connection of its own, which
     // the server serves in its own time.
-    const QRgb frame = qRgb(0xbe, 0xbe, 0xbe);
+    const QRgb frame = 0xff000000 | kEarlyFrameColour;
     const QPoint corner(framed.width() - 1, framed.height() - 1);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return screenPart(xvfb_.display(), framed).pixel(corner) == frame; }, 5000));
@@ -244,6 +246,13 @@ TEST_F(ProgramOnScreen, ThePictureStaysOnScreenFromTheEarlyWindowToTheImageWindo
         const auto seen = screenPart(xvfb_.display(), QRect(inside.center(), QSize(1, 1)));
         return !seen.isNull() && isMagenta(seen.pixel(0, 0));
     };
+    // The frame around it is the same grey in either window: the image window's
+    // is disabled while the splash counts.
+    const auto framedAsEarly = [&] {
+        const auto seen =
+            screenPart(xvfb_.display(), QRect(inside.topLeft() - QPoint(1, 1), QSize(1, 1)));
+        return !seen.isNull() && seen.pixel(0, 0) == (0xff000000 | kEarlyFrameColour);
+    };
 
     QProcess kelvaro;
     auto environment = QProcessEnvironment::systemEnvironment();
@@ -266,7 +275,7 @@ TEST_F(ProgramOnScreen, ThePictureStaysOnScreenFromTheEarlyWindowToTheImageWindo
         if (early == 0 || waited.elapsed() > 20000 || kelvaro.state() != QProcess::Running)
             break;
         QTest::qWait(2);
-        gaps += pictureShown() ? 0 : 1;
+        gaps += pictureShown() && framedAsEarly() ? 0 : 1;
     }
     EXPECT_TRUE(earlySeen);
     EXPECT_EQ(overrideRedirectWindows(xvfb_.display(), inside.width() + 2), 0);

@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "folders.h"
 #include "gallery.h"
 #include "platform/paths.h"
 

@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "folders.h"
 #include "input.h"
 #include "thumbnails.h"
 #include "thumbwindow.h"

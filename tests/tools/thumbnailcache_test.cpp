@@ -1,7 +1,7 @@
 // kv_thumb and the desktop's shared thumbnail cache: what it writes follows the
 // Thumbnail Managing Standard, and what is there already is used.
 
-#include "fixtures.h"
+#include "folders.h"
 #include "thumbnailcache.h"
 #include "thumbnails.h"
 

@@ -2,9 +2,10 @@
 // exiv2's own command-line tool: what it writes, kvtool reads, and the other way
 // round, with text from beyond Latin-1.
 
-#include "fixtures.h"
+#include "folders.h"
 #include "storage/picturecaption.h"
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
