@@ -70,11 +70,10 @@ void FileSelection::filelist_click() {
     readAhead_.selected();
     if (isPackageName(entry.toStdString())) {
         if (!m_.slideshowOn(SlideShowKind::folder)) {
-            const auto listed = m_.loadkvf(folder + entry);
-            if (!listed) {
-                showFailure(listed.failure().number);
+            emit m_.packageListRequested(folder + entry);
+            // A package that could not be read was reported: no description follows.
+            if (!m_.kvf_mode())
                 return;
-            }
         } else {
             w_.infoLabel().setCaption(entry + QStringLiteral(" not supported in slide show."));
             if (m_.fullscreen())

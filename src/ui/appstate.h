@@ -12,7 +12,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QTimer;
 class QWidget;
@@ -72,10 +71,6 @@ class AppState : public QObject {
 public:
     AppState(QString programFolder, Platform& platform);
 
-    // Lists a package (or fetches its selected picture); a failure to read the
-    // package is handed back to the file list's failure path.
-    using PackageLoader = std::function<Status(const QString& packagePath)>;
-
     // Slide shows and the full-screen window.
     bool fullscreen_on() const { return fullscreenOn_; }
     void setFullscreenOn(bool on) { fullscreenOn_ = on; }
@@ -93,8 +88,6 @@ public:
     void setPackageLogin(const PackageLogin& login);
     // Forgets the package and its login: the user picked another entry.
     void forgetPackage();
-    void setPackageLoader(PackageLoader loader) { loader_ = std::move(loader); }
-    Status loadkvf(const QString& packagePath) const;
 
     // The password: given once for mature pictures, or asked for before the options.
     bool mature_ok() const { return matureOk_; }
@@ -107,8 +100,8 @@ public:
     bool show_all_types() const { return showAllTypes_; }
     void setShowAllTypes(bool on) { showAllTypes_ = on; }
 
-    // Counts the picks in the file list, so a fetch that ends after the user moved
-    // on can tell that its picture is no longer wanted.
+    // Counts the picks in the file list and the package list, so a fetch that ends
+    // after the user moved on can tell that its picture is no longer wanted.
     unsigned file_picks() const { return filePicks_; }
     void notePick() { ++filePicks_; }
 
@@ -167,6 +160,12 @@ signals:
     void fileListRefillRequested(const QString& folder, const QString& name);
     // Ask for the user's password before a picture for mature viewers is fetched.
     void passwordPromptRequested();
+    // The file list picked a package: list its pictures. A package that cannot
+    // be read is reported, and the package mode stays off.
+    void packageListRequested(const QString& packagePath);
+    // The password for mature pictures was given: fetch the package list's
+    // selected picture again.
+    void packagePictureRequested();
 
 private:
     void reportDamagedSettings(const QString& file, bool passwordLost);
@@ -175,7 +174,6 @@ private:
     bool folderShowOn_ = false;
     bool searchShowOn_ = false;
     PackageViewing package_;
-    PackageLoader loader_;
     bool matureOk_ = false;
     bool passwordForOptions_ = false;
     bool showAllTypes_ = false;
