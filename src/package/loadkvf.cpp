@@ -159,12 +159,10 @@ void PackageLoader::fetch(const Outcome<std::vector<std::string>>& records) {
     wanted_.pick = m_.file_picks();
     wanted_.allowSave = record->allowSave;
     wanted_.storedAddress = QString::fromStdString(record->imageUrl);
-    wanted_.extension = imageExtension(wanted_.storedAddress);
-    wanted_.home = QString::fromStdString(record->homeUrl);
     wanted_.description = QString::fromStdString(record->description);
-    wanted_.toolTip = QStringLiteral("Click here to visit ") + wanted_.home + QLatin1Char('.');
-    m_.setPackageSource(wanted_.home, wanted_.extension);
-    w_.infoLabel().setToolTip(wanted_.toolTip);
+    const auto home = QString::fromStdString(record->homeUrl);
+    m_.setPackageSource(home, imageExtension(wanted_.storedAddress));
+    w_.infoLabel().setToolTip(QStringLiteral("Click here to visit ") + home + QLatin1Char('.'));
     showCaption(w_, QStringLiteral("getting file..."));
     startTransfer();
 }

@@ -47,10 +47,7 @@ private:
         unsigned pick = 0; // the pick it was started for
         bool allowSave = false;
         QString storedAddress; // as the package holds it, without a login
-        QString home;
-        QString extension;
         QString description;
-        QString toolTip;
     };
 
     void fetch(const Outcome<std::vector<std::string>>& records);
