@@ -3,8 +3,8 @@
 // address, streamed in small blocks into a file, or a numbered failure. A fetch
 // is a job: starting it returns at once, and the job ends later with `finished`
 // or `failed` while the windows go on handling events. One job runs at a time: a
-// second one started meanwhile fails at once as busy; `cancel` ends the running
-// one.
+// second one started meanwhile fails as busy without fetching; `cancel` ends the
+// running one.
 //
 // Failures:
 //   transferBusy (35764)   an earlier fetch is still running
