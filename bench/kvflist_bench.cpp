@@ -83,6 +83,7 @@ void BM_ListPackage(benchmark::State& state) {
     module.setWindows(&window, nullptr, nullptr);
     window.setEnabled(true);
     window.show();
+    kelvaro::PackageLoader loader(module);
     for (auto _ : state) {
         // The list of the last round is not part of this listing.
         state.PauseTiming();
@@ -90,7 +91,7 @@ void BM_ListPackage(benchmark::State& state) {
         QApplication::processEvents();
         module.setPackageMode(false);
         state.ResumeTiming();
-        const auto listed = kelvaro::loadkvf(module, f.package, {});
+        const auto listed = loader.load(f.package);
         // The list is drawn before the user sees it.
         QApplication::processEvents();
         if (!listed || window.packageList().listCount() != kRecords)

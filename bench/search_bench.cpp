@@ -12,7 +12,9 @@
 #include "ui/appstate.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -142,10 +144,15 @@ void BM_SearchWindow(benchmark::State& state) {
     kelvaro::SearchWindow window(module);
     window.show();
     for (auto _ : state) {
-        window.txtsearch1->setText(QStringLiteral("Sunset"));
-        window.Command1_click();
-        if (window.listname->listCount() != kPictures / kHitEvery ||
-            window.listpath->listCount() != kPictures / kHitEvery) {
+        window.firstWordBox().setText(QStringLiteral("Sunset"));
+        window.goButton().click();
+        // The search runs on a worker and its hits come through the event loop;
+        // the hourglass goes when the last of them is listed.
+        while (QGuiApplication::overrideCursor()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        if (window.hitList().listCount() != kPictures / kHitEvery ||
+            window.hitFolders().listCount() != kPictures / kHitEvery) {
             state.SkipWithError("wrong number of hits listed");
         }
     }

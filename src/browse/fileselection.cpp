@@ -98,11 +98,10 @@ void FileSelection::pick(const QString& entry) {
     readAhead_.selected();
     if (isPackageName(entry.toStdString())) {
         if (!m_.slideshowOn(SlideShowKind::folder)) {
-            const auto listed = m_.loadkvf(file.path());
-            if (!listed) {
-                showFailure(listed.failure().number);
+            emit m_.packageListRequested(file.path());
+            // A package that could not be read was reported: no description follows.
+            if (!m_.kvf_mode())
                 return;
-            }
         } else {
             w_.infoLabel().setCaption(entry + QStringLiteral(" not supported in slide show."));
             if (m_.fullscreen())

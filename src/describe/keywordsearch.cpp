@@ -104,15 +104,12 @@ bool KeywordQuery::matches(std::string_view keywords) const {
 
 void searchStore(const DescriptionStore& store, const KeywordQuery& query,
                  const std::function<void(const DescriptionRecord&)>& hit,
-                 const std::function<void()>& between) {
+                 const std::function<bool()>& between) {
     store.forEachRecord([&](const DescriptionRecord& record) {
         if (query.matches(record.keywords)) {
             hit(record);
         }
-        if (between) {
-            between();
-        }
-        return true;
+        return !between || between();
     });
 }
 

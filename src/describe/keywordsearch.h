@@ -43,10 +43,11 @@ private:
 
 // Hands every record of the store whose keywords the query matches to `hit`, in
 // store order; records and files the store cannot read are passed over.
-// `between`, when given, runs after every record, so that a window can show the
-// hits found so far while the search goes on.
+// `between`, when given, runs after every record, so that the hits found so far
+// can be handed on while the search goes on; when it gives false the search
+// ends there.
 void searchStore(const DescriptionStore& store, const KeywordQuery& query,
                  const std::function<void(const DescriptionRecord&)>& hit,
-                 const std::function<void()>& between = {});
+                 const std::function<bool()>& between = {});
 
 } // namespace kelvaro

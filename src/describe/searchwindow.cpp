@@ -1,8 +1,8 @@
 #include "describe/searchwindow.h"
 
+#include "describe/backgroundsearch.h"
 #include "describe/formbackground.h"
 #include "describe/keywordsearch.h"
-#include "platform/busycursor.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "storage/failures.h"
@@ -19,8 +19,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -33,9 +31,6 @@ namespace {
 
 constexpr int kLeft = 8;
 constexpr int kWidth = 193;
-// Hits are put on screen this often while a search runs: often enough to watch
-// them come, seldom enough to cost the search nothing worth measuring.
-constexpr qint64 kShowHitsEveryMs = 200;
 
 QString lowerCased(const QString& text) {
     return QString::fromStdString(lowercase(text.toStdString()));
@@ -43,7 +38,8 @@ QString lowerCased(const QString& text) {
 
 } // namespace
 
-SearchWindow::SearchWindow(AppState& module) : m_(module) {
+SearchWindow::SearchWindow(AppState& module)
+    : m_(module), search_(std::make_unique<BackgroundSearch>()) {
     setObjectName(QStringLiteral("frmsearch"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -52,8 +48,10 @@ SearchWindow::SearchWindow(AppState& module) : m_(module) {
     createMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     readAhead_ = std::make_unique<ListReadAhead>(
-        m_, *listname, [this](int row) { return listpath->list(row) + listname->list(row); },
+        m_, *hitList_, [this](int row) { return hitFolders_->list(row) + hitList_->list(row); },
         [this] { return m_.slideshowOn(SlideShowKind::search); });
+    connect(search_.get(), &BackgroundSearch::hitsFound, this, &SearchWindow::addHits);
+    connect(search_.get(), &BackgroundSearch::finished, this, &SearchWindow::searchEnded);
     // Closing the full-screen view ends this window's show.
     connect(&m_, &AppState::slideshowChanged, this, [this](SlideShowKind kind, bool on) {
         if (kind == SlideShowKind::search && !on)
@@ -70,56 +68,56 @@ void SearchWindow::createControls() {
     setCentralWidget(client);
     kelvaro::setBackgroundPicture(*client, builtinFormBackground(client->size()));
 
-    Label1 = placed(new Label(client), "Label1", "text", {kLeft, 6, kWidth, 17});
-    Label1->setText(QStringLiteral("Search database for Images:"));
-    Label1->setAlignment(Qt::AlignCenter);
+    auto* title = placed(new Label(client), "Label1", "text", {kLeft, 6, kWidth, 17});
+    title->setText(QStringLiteral("Search database for Images:"));
+    title->setAlignment(Qt::AlignCenter);
 
-    Command1 = placed(new QPushButton(QStringLiteral("go"), client), "Command1", "button",
-                      {kLeft, 28, 41, 23});
-    Command1->setDefault(true);
-    txtsearch1 = placed(new QLineEdit(client), "txtsearch1", "form", {56, 29, 145, 21});
-    txtsearch1->setAccessibleName(QStringLiteral("First search word"));
+    goButton_ = placed(new QPushButton(QStringLiteral("go"), client), "Command1", "button",
+                       {kLeft, 28, 41, 23});
+    goButton_->setDefault(true);
+    firstWordBox_ = placed(new QLineEdit(client), "txtsearch1", "form", {56, 29, 145, 21});
+    firstWordBox_->setAccessibleName(QStringLiteral("First search word"));
 
-    ddoper1 = placed(new QComboBox(client), "ddoper1", "form", {kLeft, 56, 57, 22});
-    ddoper1->setAccessibleName(QStringLiteral("Join the words by"));
-    ddoper1->addItems({QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not")});
-    txtsearch2 = placed(new QLineEdit(client), "txtsearch2", "form", {72, 56, 129, 21});
-    txtsearch2->setAccessibleName(QStringLiteral("Second search word"));
+    joinBox_ = placed(new QComboBox(client), "ddoper1", "form", {kLeft, 56, 57, 22});
+    joinBox_->setAccessibleName(QStringLiteral("Join the words by"));
+    joinBox_->addItems({QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not")});
+    secondWordBox_ = placed(new QLineEdit(client), "txtsearch2", "form", {72, 56, 129, 21});
+    secondWordBox_->setAccessibleName(QStringLiteral("Second search word"));
 
-    listname = placed(new ListBox(false, client), "listname", "form", {kLeft, 84, kWidth, 223});
-    listname->setAccessibleName(QStringLiteral("Pictures found"));
-    listpath = placed(new ListBox(false, client), "listpath", nullptr, {kLeft, 84, kWidth, 199});
-    listpath->hide();
+    hitList_ = placed(new ListBox(false, client), "listname", "form", {kLeft, 84, kWidth, 223});
+    hitList_->setAccessibleName(QStringLiteral("Pictures found"));
+    hitFolders_ = placed(new ListBox(false, client), "listpath", nullptr, {kLeft, 84, kWidth, 199});
+    hitFolders_->hide();
 
-    txtdata = placed(new Label(client), "txtdata", "text", {kLeft, 312, kWidth, 53});
-    txtdata->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    txtdata->setWordWrap(true);
-    txtdata->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    infoLabel_ = placed(new Label(client), "txtdata", "text", {kLeft, 312, kWidth, 53});
+    infoLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    infoLabel_->setWordWrap(true);
+    infoLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    ss_timer = new QTimer(this);
-    ss_timer->setObjectName(QStringLiteral("ss_timer"));
+    slideTimer_ = new QTimer(this);
+    slideTimer_->setObjectName(QStringLiteral("ss_timer"));
 
-    setTabOrder(txtsearch1, ddoper1);
-    setTabOrder(ddoper1, txtsearch2);
-    setTabOrder(txtsearch2, Command1);
-    setTabOrder(Command1, listname);
+    setTabOrder(firstWordBox_, joinBox_);
+    setTabOrder(joinBox_, secondWordBox_);
+    setTabOrder(secondWordBox_, goButton_);
+    setTabOrder(goButton_, hitList_);
 
-    connect(Command1, &QPushButton::clicked, this, &SearchWindow::Command1_click);
-    connect(listname, &ListBox::click, this, &SearchWindow::listname_click);
+    connect(goButton_, &QPushButton::clicked, this, &SearchWindow::onGoClicked);
+    connect(hitList_, &ListBox::click, this, &SearchWindow::onHitPicked);
 }
 
 void SearchWindow::createMenus() {
-    file_menu = menuBar()->addMenu(QStringLiteral("&file"));
-    file_menu->setObjectName(QStringLiteral("file_menu"));
-    file_close =
-        addMenuItem(*file_menu, "file_close", "&Close", QKeySequence(Qt::CTRL | Qt::Key_Q));
-    image_menu = menuBar()->addMenu(QStringLiteral("&Image"));
-    image_menu->setObjectName(QStringLiteral("image_menu"));
-    image_slideshow = addMenuItem(*image_menu, "image_slideshow", "&Slide Show",
-                                  QKeySequence(Qt::CTRL | Qt::Key_L));
+    auto* fileMenu = menuBar()->addMenu(QStringLiteral("&file"));
+    fileMenu->setObjectName(QStringLiteral("file_menu"));
+    auto* closeItem =
+        addMenuItem(*fileMenu, "file_close", "&Close", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    auto* imageMenu = menuBar()->addMenu(QStringLiteral("&Image"));
+    imageMenu->setObjectName(QStringLiteral("image_menu"));
+    auto* slideShowItem = addMenuItem(*imageMenu, "image_slideshow", "&Slide Show",
+                                      QKeySequence(Qt::CTRL | Qt::Key_L));
 
-    connect(file_close, &QAction::triggered, this, &QWidget::close);
-    connect(image_slideshow, &QAction::triggered, this, &SearchWindow::image_slideshow_click);
+    connect(closeItem, &QAction::triggered, this, &QWidget::close);
+    connect(slideShowItem, &QAction::triggered, this, &SearchWindow::onSlideShowChosen);
 }
 
 void SearchWindow::load() {
@@ -131,78 +129,64 @@ void SearchWindow::load() {
     // one title bar higher than the main window under a window manager.
     adjustSize();
     move(m_.main()->pos());
-    ddoper1->setCurrentIndex(0);
+    joinBox_->setCurrentIndex(0);
 }
 
-void SearchWindow::Command1_click() {
-    listname->clearItems();
-    listpath->clearItems();
-    if (isBlank(txtsearch1->text().toStdString())) {
+void SearchWindow::onGoClicked() {
+    // A search still running gives way to this one: its hits are not wanted.
+    search_->cancel();
+    searching_.reset();
+    hitList_->clearItems();
+    hitFolders_->clearItems();
+    if (isBlank(firstWordBox_->text().toStdString())) {
         m_.platform().messages->show(this, QStringLiteral("A search word is required."));
         return;
     }
-    const BusyCursor busy;
-    txtsearch1->setText(lowerCased(txtsearch1->text()));
-    txtsearch2->setText(lowerCased(txtsearch2->text()));
+    firstWordBox_->setText(lowerCased(firstWordBox_->text()));
+    secondWordBox_->setText(lowerCased(secondWordBox_->text()));
     const KeywordQuery query(
-        txtsearch1->text().toStdString(),
-        wordJoin(ddoper1->currentText().toStdString()).value_or(WordJoin::both),
-        txtsearch2->text().toStdString());
-
-    // Hits wait here and go into both lists together each time they are shown.
-    QStringList names;
-    QStringList folders;
-    const auto showHits = [&] {
-        listname->addItems(names);
-        listpath->addItems(folders);
-        names.clear();
-        folders.clear();
-    };
-    QElapsedTimer sinceShown;
-    sinceShown.start();
-    searching_ = true;
-    searchStore(
-        m_.store(), query,
-        [&](const DescriptionRecord& hit) {
-            names.append(QString::fromStdString(hit.fileName));
-            folders.append(QString::fromStdString(hit.folder));
-        },
-        [&] {
-            if (sinceShown.elapsed() < kShowHitsEveryMs)
-                return;
-            showHits();
-            // Paints the hits so far; clicks and keys wait for the end of the search.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sinceShown.restart();
-        });
-    showHits();
-    searching_ = false;
+        firstWordBox_->text().toStdString(),
+        wordJoin(joinBox_->currentText().toStdString()).value_or(WordJoin::both),
+        secondWordBox_->text().toStdString());
+    searching_.emplace();
+    search_->start(m_.store(), query);
 }
 
 int SearchWindow::entryCount() const {
-    return listname->listCount();
+    return hitList_->listCount();
 }
 
 int SearchWindow::pickedEntry() const {
-    return listname->listIndex();
+    return hitList_->listIndex();
 }
 
 QString SearchWindow::entryText(int entry) const {
-    return listname->list(entry);
+    return hitList_->list(entry);
 }
 
 void SearchWindow::pickEntry(int entry) {
-    listname->selectQuietly(entry);
-    listname_click();
+    hitList_->selectQuietly(entry);
+    onHitPicked();
 }
 
-void SearchWindow::listname_click() {
-    txtdata->setCaption(QString());
-    const int index = listname->listIndex();
+// Both lists take each batch together, so that the same position in both names
+// one picture, also while the search goes on.
+void SearchWindow::addHits(const FoundHits& hits) {
+    hitList_->addItems(hits.names);
+    hitFolders_->addItems(hits.folders);
+}
+
+void SearchWindow::searchEnded() {
+    searching_.reset();
+}
+
+void SearchWindow::onHitPicked() {
+    infoLabel_->setCaption(QString());
+    const int index = hitList_->listIndex();
     if (index < 0)
         return;
-    const auto folder = listpath->list(index);
-    const auto name = listname->list(index);
+    const auto folder = hitFolders_->list(index);
+    const auto name = hitList_->list(index);
     m_.current().choose(PictureFile{folder, name});
     hitPicked_ = true;
     readAhead_->selected();
@@ -213,7 +197,9 @@ void SearchWindow::listname_click() {
             showFailure(shown.failure().number);
             return;
         }
-        txtdata->setCaption(m_.finddescription(name, folder));
+        const auto description = m_.finddescription(name, folder);
+        m_.current().setDescription(description);
+        infoLabel_->setCaption(description);
     });
 }
 
@@ -227,13 +213,16 @@ void SearchWindow::showFailure(int number) {
     }
 }
 
-void SearchWindow::image_slideshow_click() {
-    emit m_.searchSlideshowRequested({*this, *ss_timer, *txtdata, *this, SlideShowKind::search});
+// A show started while the search runs plays the hits found so far, and those
+// still coming as it gets to them.
+void SearchWindow::onSlideShowChosen() {
+    emit m_.searchSlideshowRequested(
+        {*this, *slideTimer_, *infoLabel_, *this, SlideShowKind::search});
 }
 
 void SearchWindow::slideShowStopped() {
-    ss_timer->stop();
-    txtdata->setCaption(QStringLiteral("slide show stopped."));
+    slideTimer_->stop();
+    infoLabel_->setCaption(QStringLiteral("slide show stopped."));
     setEnabled(true);
 }
 
@@ -241,18 +230,21 @@ void SearchWindow::keyPressEvent(QKeyEvent* event) {
     // "go" is the default button: Enter presses it wherever the focus stands.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        Command1->click();
+        goButton_->click();
         return;
     }
     QMainWindow::keyPressEvent(event);
 }
 
 void SearchWindow::closeEvent(QCloseEvent* event) {
-    // Not while a search is filling the lists, nor while a show plays them.
-    if (searching_ || m_.slideshowOn(SlideShowKind::search)) {
+    // Not while a show plays the lists.
+    if (m_.slideshowOn(SlideShowKind::search)) {
         event->ignore();
         return;
     }
+    // A search still running is of no use any more.
+    search_->cancel();
+    searching_.reset();
     m_.main()->setEnabled(true);
     m_.main()->show();
     if (const auto& shown = m_.current().file(); hitPicked_ && shown)

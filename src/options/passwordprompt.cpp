@@ -4,7 +4,6 @@
 #include "platform/busycursor.h"
 #include "ui/appstate.h"
 #include "ui/controls.h"
-#include "ui/mainwindow.h"
 #include "ui/skin.h"
 
 #include <QLabel>
@@ -28,23 +27,22 @@ PasswordPrompt::PasswordPrompt(AppState& module, PasswordMode mode)
     setWindowTitle(QString::fromLatin1(kCaption));
     setFixedSize(kClientWidth, kClientHeight);
 
-    passdescription = placed(new QLabel(this), "passdescription", "text", QRect(8, 6, 244, 34));
-    passdescription->setWordWrap(true);
-    passdescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1 = placed(new QLabel(QStringLiteral("Password:"), this), "Label1", "text",
-                    QRect(8, 48, 64, 17));
-    txtpassword = placed(new QLineEdit(this), "txtpassword", "form", QRect(76, 45, 176, 22));
-    txtpassword->setAccessibleName(QStringLiteral("Password"));
-    txtpassword->setEchoMode(QLineEdit::Password);
-    Command1 = placed(new QPushButton(QStringLiteral("go"), this), "Command1", "button",
-                      QRect(180, 74, 72, 24));
-    Command1->setDefault(true);
-    connect(Command1, &QPushButton::clicked, this, &PasswordPrompt::Command1_click);
+    descriptionLabel_ = placed(new QLabel(this), "passdescription", "text", QRect(8, 6, 244, 34));
+    descriptionLabel_->setWordWrap(true);
+    descriptionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placed(new QLabel(QStringLiteral("Password:"), this), "Label1", "text", QRect(8, 48, 64, 17));
+    passwordBox_ = placed(new QLineEdit(this), "txtpassword", "form", QRect(76, 45, 176, 22));
+    passwordBox_->setAccessibleName(QStringLiteral("Password"));
+    passwordBox_->setEchoMode(QLineEdit::Password);
+    goButton_ = placed(new QPushButton(QStringLiteral("go"), this), "Command1", "button",
+                       QRect(180, 74, 72, 24));
+    goButton_->setDefault(true);
+    connect(goButton_, &QPushButton::clicked, this, &PasswordPrompt::onGoClicked);
 }
 
 void PasswordPrompt::load() {
     applySkin(m_, *this, QStringLiteral("passwordform.bmp"));
-    passdescription->setText(
+    descriptionLabel_->setText(
         mode_ == PasswordMode::options
             ? QStringLiteral("A password is required to view the options.")
             : QStringLiteral(
@@ -52,11 +50,11 @@ void PasswordPrompt::load() {
     centreOnScreen(*this);
 }
 
-void PasswordPrompt::Command1_click() {
+void PasswordPrompt::onGoClicked() {
     // The stored form is slow to check on purpose.
     const auto checked = [&] {
         const BusyCursor busy;
-        return verifyPassword(txtpassword->text(), m_.options().password);
+        return verifyPassword(passwordBox_->text(), m_.options().password);
     }();
     if (!checked) {
         m_.platform().messages->show(
@@ -70,15 +68,8 @@ void PasswordPrompt::Command1_click() {
         return;
     }
     m_.setMatureOk(true);
-    // The prompt closes before the fetch: the fetch waits in an event loop of
-    // its own, and the prompt must not be deleted under it.
-    AppState& module = m_;
+    emit m_.packagePictureRequested();
     close();
-    const auto fetched = module.loadkvf(module.main()->selectedFilePath());
-    if (!fetched)
-        module.platform().messages->show(
-            module.messageParent(),
-            QStringLiteral("error %1 in loadkvf").arg(fetched.failure().number));
 }
 
 } // namespace kelvaro

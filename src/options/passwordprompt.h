@@ -26,25 +26,25 @@ public:
 
     static constexpr const char* kCaption = "ZE4: Enter Password";
 
-    QLabel* passdescription = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* txtpassword = nullptr;
-    QPushButton* Command1 = nullptr;
-
     PasswordMode mode() const { return mode_; }
 
     // `Load`: skin, description by mode, centred on the screen.
     void load();
-    // "go": checks the typed password and opens what it guards.
-    void Command1_click();
 
 signals:
     // The right password was given in the options mode.
     void optionsGranted();
 
 private:
+    // "go": checks the typed password and opens what it guards.
+    void onGoClicked();
+
     AppState& m_;
     const PasswordMode mode_;
+    // Each keeps the object name skins and accessibility tools know it by.
+    QLabel* descriptionLabel_ = nullptr; // what the password is asked for (passdescription)
+    QLineEdit* passwordBox_ = nullptr;   // (txtpassword)
+    QPushButton* goButton_ = nullptr;    // (Command1)
 };
 
 } // namespace kelvaro

@@ -4,6 +4,7 @@
 #include "core/passwordhash.h"
 #include "package/packagerecord.h"
 #include "package/packageview.h"
+#include "platform/busycursor.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
@@ -13,7 +14,6 @@
 #include "ui/currentpicture.h"
 #include "ui/mainwindow.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -30,7 +30,7 @@ void removeDownload(const AppState& m) {
     QFile::remove(downloadFile(m));
 }
 
-// While a fetch waits, Esc in any window of the program cancels it.
+// While a fetch runs, Esc in any window of the program cancels it.
 class EscapeCancels final : public QObject {
 public:
     explicit EscapeCancels(Transfer& transfer) : transfer_(transfer) {
@@ -51,12 +51,6 @@ protected:
 private:
     Transfer& transfer_;
 };
-
-Status fetchCancellable(Transfer& transfer, const QUrl& address, const QString& file,
-                        const TransferLimits& limits) {
-    const EscapeCancels escape(transfer);
-    return transfer.fetch(address, file, limits);
-}
 
 Status listPackage(AppState& m, const QString& path) {
     const auto listed = readPackageNames(toFsPath(path));
@@ -82,26 +76,44 @@ Status listPackage(AppState& m, const QString& path) {
     return succeeded();
 }
 
-class Fetch {
-public:
-    Fetch(AppState& m, const std::function<void()>& showLogin)
-        : m_(m), w_(*m.main()), showLogin_(showLogin) {}
+} // namespace
 
-    void run(const Outcome<std::vector<std::string>>& records);
+// A fetch under way: the job, the hourglass over the program, and Esc ready to
+// cancel it.
+class PackageLoader::RunningFetch {
+public:
+    RunningFetch(Transfer& transfer, std::unique_ptr<TransferJob> job)
+        : job_(std::move(job)), escape_(transfer) {}
+    TransferJob& job() { return *job_; }
 
 private:
-    // Gives the record to fetch, or nothing when a gate took over, nothing is
-    // selected, or the package is damaged (reported).
-    std::optional<PackageRecord> chooseRecord(const std::vector<std::string>& records);
-    void report(int number);
-
-    AppState& m_;
-    MainWindow& w_;
-    const std::function<void()>& showLogin_;
-    QString storedAddress_;
+    std::unique_ptr<TransferJob> job_;
+    BusyCursor busy_;
+    EscapeCancels escape_;
 };
 
-std::optional<PackageRecord> Fetch::chooseRecord(const std::vector<std::string>& records) {
+PackageLoader::PackageLoader(AppState& module) : m_(module), w_(*module.main()) {}
+
+PackageLoader::~PackageLoader() = default;
+
+void PackageLoader::dropFetch() {
+    running_.reset();
+}
+
+Status PackageLoader::load(const QString& path) {
+    dropFetch();
+    removeDownload(m_);
+    // A prompt answered after the user picked a picture in the file list finds
+    // no package to list.
+    if (!m_.kvf_mode() && !isPackageName(path.toStdString()))
+        return succeeded();
+    if (!m_.kvf_mode())
+        return listPackage(m_, path);
+    fetch(readPackageRecordsNamed(toFsPath(path), w_.packageList().text().toStdString()));
+    return succeeded();
+}
+
+std::optional<PackageRecord> PackageLoader::chooseRecord(const std::vector<std::string>& records) {
     if (w_.packageList().listIndex() < 0)
         return std::nullopt;
     const auto selected = w_.packageList().text().toStdString();
@@ -128,8 +140,7 @@ std::optional<PackageRecord> Fetch::chooseRecord(const std::vector<std::string>&
             return std::nullopt;
         }
         if (record->loginRequired && m_.package().kvf_login.isEmpty()) {
-            if (showLogin_)
-                showLogin_();
+            emit loginNeeded();
             return std::nullopt;
         }
         chosen = std::move(record).value();
@@ -137,50 +148,60 @@ std::optional<PackageRecord> Fetch::chooseRecord(const std::vector<std::string>&
     return chosen;
 }
 
-void Fetch::run(const Outcome<std::vector<std::string>>& records) {
+void PackageLoader::fetch(const Outcome<std::vector<std::string>>& records) {
+    wanted_ = {};
     // A package that cannot be read fetches nothing.
     if (!records)
         return report(records.failure().number);
     const auto record = chooseRecord(*records);
     if (!record)
         return;
-    const bool allowSave = record->allowSave;
-    storedAddress_ = QString::fromStdString(record->imageUrl);
-    const auto extension = imageExtension(storedAddress_);
+    wanted_.pick = m_.current().pick();
+    wanted_.allowSave = record->allowSave;
+    wanted_.storedAddress = QString::fromStdString(record->imageUrl);
+    wanted_.description = QString::fromStdString(record->description);
     const auto home = QString::fromStdString(record->homeUrl);
-    const auto description = QString::fromStdString(record->description);
-    const auto toolTip = QStringLiteral("Click here to visit ") + home + QLatin1Char('.');
-    m_.setPackageSource(home, extension);
+    m_.setPackageSource(home, imageExtension(wanted_.storedAddress));
+    w_.infoLabel().setToolTip(QStringLiteral("Click here to visit ") + home + QLatin1Char('.'));
+    showCaption(w_, QStringLiteral("getting file..."));
+    startTransfer();
+}
+
+void PackageLoader::startTransfer() {
     // The login travels as the address's user information and is never shown.
     std::optional<PackageLogin> login;
     if (!m_.package().kvf_login.isEmpty())
         login = m_.package().credentials;
-    const auto address = fetchAddress(storedAddress_, login);
-    w_.infoLabel().setToolTip(toolTip);
-
-    showCaption(w_, QStringLiteral("getting file..."));
+    const auto address = fetchAddress(wanted_.storedAddress, login);
     if (!address)
         return report(failure::unsafeAddress);
-    if (!m_.platform().transfer)
+    auto* transfer = m_.platform().transfer.get();
+    if (!transfer)
         return report(failure::transferFailed);
     const auto& intervals = m_.platform().intervals;
     TransferLimits limits;
     limits.timeoutMs = intervals.transferTimeoutMs;
     limits.deadlineMs = intervals.transferDeadlineMs;
     limits.rateWindowMs = intervals.transferRateWindowMs;
-    const auto pick = m_.current().pick();
-    const auto fetched =
-        fetchCancellable(*m_.platform().transfer, *address, downloadFile(m_), limits);
-    // The user picked something else in the file list while this fetch waited:
-    // what is on screen now is theirs, and this picture is not wanted any more.
-    if (m_.current().pick() != pick) {
-        if (fetched)
-            removeDownload(m_);
+    running_ = std::make_unique<RunningFetch>(*transfer,
+                                              transfer->fetch(*address, downloadFile(m_), limits));
+    connect(&running_->job(), &TransferJob::finished, this, &PackageLoader::showFetched);
+    connect(&running_->job(), &TransferJob::failed, this,
+            [this](const Failure& failure) { fetchFailed(failure.number); });
+}
+
+bool PackageLoader::stillWanted() const {
+    return m_.current().pick() == wanted_.pick;
+}
+
+void PackageLoader::showFetched() {
+    running_.reset();
+    // The user picked something else while this fetch ran: what is on screen
+    // now is theirs, and this picture is not wanted any more.
+    if (!stillWanted()) {
+        removeDownload(m_);
         return;
     }
-    if (!fetched)
-        return report(fetched.failure().number);
-
     showCaption(w_, QStringLiteral("reading file..."));
     showCaption(w_, QStringLiteral("loading file..."));
     auto picture = loadPicture(downloadFile(m_));
@@ -190,17 +211,18 @@ void Fetch::run(const Outcome<std::vector<std::string>>& records) {
         return report(picture.failure().number);
     }
     m_.current().show(QPixmap::fromImage(std::move(picture).value()));
-    // A click in the list while this fetch waited may have set the package state
-    // for another picture; it describes the one on screen again.
-    m_.setPackageAllowSave(allowSave);
-    m_.setPackageSource(home, extension);
-    w_.infoLabel().setToolTip(toolTip);
-    showCaption(w_, description);
-    if (!allowSave)
+    showCaption(w_, wanted_.description);
+    if (!wanted_.allowSave)
         removeDownload(m_);
 }
 
-void Fetch::report(int number) {
+void PackageLoader::fetchFailed(int number) {
+    running_.reset();
+    if (stillWanted())
+        report(number);
+}
+
+void PackageLoader::report(int number) {
     switch (number) {
     case failure::notAPicture:
     case failure::unsafeAddress:
@@ -212,7 +234,7 @@ void Fetch::report(int number) {
                                              "failure.  Click another image and click back on "
                                              "the .KVF to try again.")
                             : QStringLiteral("this image could not be retrieved."));
-        w_.infoLabel().setToolTip(storedAddress_);
+        w_.infoLabel().setToolTip(wanted_.storedAddress);
         break;
     }
     case failure::transferBusy:
@@ -230,24 +252,8 @@ void Fetch::report(int number) {
     }
 }
 
-} // namespace
-
 QString downloadFile(const AppState& module) {
     return module.programFile(QString::fromLatin1(kDownloadFileName));
-}
-
-Status loadkvf(AppState& module, const QString& path, const std::function<void()>& showLogin) {
-    removeDownload(module);
-    // A prompt answered after the user picked a picture in the file list finds
-    // no package to list.
-    if (!module.kvf_mode() && !isPackageName(path.toStdString()))
-        return succeeded();
-    if (!module.kvf_mode())
-        return listPackage(module, path);
-    Fetch(module, showLogin)
-        .run(readPackageRecordsNamed(toFsPath(path),
-                                     module.main()->packageList().text().toStdString()));
-    return succeeded();
 }
 
 } // namespace kelvaro

@@ -1,25 +1,70 @@
 #pragma once
-// loadkvf, the package procedure. Listing mode (kvf_mode false) fills the package
-// list with the names of the package's pictures; fetch mode (kvf_mode true)
+// The package procedure, in two modes. Listing mode (the package mode off)
+// fills the package list with the names of the package's pictures; fetch mode
 // fetches the picture selected there, after the password and login gates, into
-// the download file, and shows it with its description.
+// the download file, and shows it with its description once it has come.
 
 #include "storage/outcome.h"
 
+#include <QObject>
 #include <QString>
-#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kelvaro {
 
 class AppState;
+class MainWindow;
+struct PackageRecord;
 
 // The download file beside the program.
 QString downloadFile(const AppState& module);
 
-// Listing mode gives back a failure to read the package, for the file list's
-// failure path. Fetch mode reports every failure itself (info label or message)
-// and then succeeds. `showLogin` opens the login dialog for a picture behind a
-// secured site.
-Status loadkvf(AppState& module, const QString& path, const std::function<void()>& showLogin);
+class PackageLoader : public QObject {
+    Q_OBJECT
+public:
+    explicit PackageLoader(AppState& module);
+    ~PackageLoader() override;
+
+    // Lists the package at `path` or, in fetch mode, starts fetching its selected
+    // picture and returns at once; a fetch still running is dropped first.
+    // Listing mode gives back a failure to read the package; fetch mode reports
+    // every failure itself (info label or message) and succeeds.
+    Status load(const QString& path);
+    // Drops the running fetch, if any: its picture is not wanted any more.
+    void dropFetch();
+
+signals:
+    // The picture to fetch sits behind a secured site and no login was given.
+    void loginNeeded();
+
+private:
+    class RunningFetch;
+    // What a fetch shows once its picture has come.
+    struct Wanted {
+        unsigned pick = 0; // the pick it was started for
+        bool allowSave = false;
+        QString storedAddress; // as the package holds it, without a login
+        QString description;
+    };
+
+    void fetch(const Outcome<std::vector<std::string>>& records);
+    // Gives the record to fetch, or nothing when a gate took over, nothing is
+    // selected, or the package is damaged (reported).
+    std::optional<PackageRecord> chooseRecord(const std::vector<std::string>& records);
+    void startTransfer();
+    void showFetched();
+    void fetchFailed(int number);
+    // The user picked nothing else since the fetch started.
+    bool stillWanted() const;
+    void report(int number);
+
+    AppState& m_;
+    MainWindow& w_;
+    Wanted wanted_;
+    std::unique_ptr<RunningFetch> running_;
+};
 
 } // namespace kelvaro

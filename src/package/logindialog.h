@@ -1,12 +1,11 @@
 #pragma once
 // The login dialog: asks for the user name and password of a package whose
-// pictures sit behind a secured web site, then fetches the selected picture
-// with them. The login is held in memory only.
+// pictures sit behind a secured web site; given both, it keeps them as the
+// package's login and asks for the selected picture again. The login is held in
+// memory only.
 
 #include <QDialog>
-#include <array>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -21,24 +20,26 @@ public:
 
     static constexpr const char* kCaption = "ZE4: Login";
 
-    QLabel* Label1 = nullptr;
-    std::array<QLabel*, 2> lblLabels{};
-    QLineEdit* txtUserName = nullptr;
-    QLineEdit* txtPassword = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
-
     // Shows the dialog in the centre of the screen; it is empty each time it
     // opens (closing it forgets what was typed).
     void ask();
-    void cmdOK_click();
+
+signals:
+    // OK with both boxes filled: the login is set; fetch the picture with it.
+    void loginGiven();
 
 protected:
     // However it is closed, the typed login is not kept in the dialog.
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void onOkClicked();
+
     AppState& m_;
+    // Each keeps the object name skins and accessibility tools know it by.
+    QLineEdit* userNameBox_ = nullptr; // (txtUserName)
+    QLineEdit* passwordBox_ = nullptr; // (txtPassword)
+    QPushButton* okButton_ = nullptr;  // (cmdOK)
 };
 
 } // namespace kelvaro

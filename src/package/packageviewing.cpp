@@ -5,7 +5,9 @@
 #include "package/saveimage.h"
 #include "platform/busycursor.h"
 #include "platform/listbox.h"
+#include "storage/failures.h"
 #include "ui/appstate.h"
+#include "ui/currentpicture.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>
@@ -14,53 +16,83 @@
 namespace kelvaro {
 namespace {
 
-// Lives as long as the main window; keeps the one login dialog.
+// Lives as long as the main window; keeps the package loader and the one login
+// dialog.
 class PackageViewer : public QObject {
 public:
-    explicit PackageViewer(AppState& module) : QObject(module.main()), m_(module) {
+    explicit PackageViewer(AppState& module) : QObject(module.main()), m_(module), loader_(module) {
         auto& w = *module.main();
-        connect(&w.packageList(), &ListBox::click, this, &PackageViewer::kvflist_click);
-        // A new selection ends the opening of the package: a login asked for
-        // it must not go to the next one.
-        connect(&w.fileList(), &ListBox::click, this, [this] {
+        connect(&w.packageList(), &ListBox::click, this, &PackageViewer::onPackageEntryPicked);
+        // A new selection ends the opening of the package: a login asked for it
+        // must not go to the next one, nor a picture still coming for it show.
+        connect(&m_.current(), &CurrentPicture::fileChosen, this, [this] {
             if (login_)
                 login_->close();
+            loader_.dropFetch();
         });
+        connect(&m_, &AppState::packageListRequested, this, &PackageViewer::onPackageRequested);
+        connect(&m_, &AppState::packagePictureRequested, this, &PackageViewer::fetchAgain);
+        connect(&loader_, &PackageLoader::loginNeeded, this, &PackageViewer::showLogin);
         connect(&w.menuItem(MenuItem::savePackagePicture), &QAction::triggered, this,
                 [this] { file_savekvf_click(m_); });
     }
 
-    Status load(const QString& path) {
-        return loadkvf(m_, path, [this] { showLogin(); });
-    }
-
 private:
-    void kvflist_click() {
+    void onPackageEntryPicked() {
         if (!m_.kvf_mode())
             return;
+        m_.current().dropPick();
         const BusyCursor busy;
-        load(m_.main()->selectedFilePath());
+        loader_.load(openPackage());
+    }
+
+    // The package listed: the file picked last.
+    QString openPackage() const { return m_.current().file().value_or(PictureFile{}).path(); }
+
+    // The file list picked a package: a failure to read it is reported as the
+    // file list reports its failures.
+    void onPackageRequested(const QString& path) {
+        const auto listed = loader_.load(path);
+        if (listed)
+            return;
+        auto& messages = *m_.platform().messages;
+        const int number = listed.failure().number;
+        if (number == failure::notAPicture)
+            messages.show(m_.main(), QStringLiteral("There was an error with this image. It "
+                                                    "will not be displayed."));
+        else if (number == failure::loaderFailed)
+            messages.show(m_.main(), QStringLiteral("This image cannot be viewed."));
+        else
+            messages.show(m_.main(), QStringLiteral("Error: %1 at filelist_click").arg(number));
+    }
+
+    // A gate was answered: the selected picture is fetched again.
+    void fetchAgain() {
+        const auto loaded = loader_.load(openPackage());
+        if (!loaded)
+            m_.platform().messages->show(
+                m_.messageParent(),
+                QStringLiteral("error %1 in loadkvf").arg(loaded.failure().number));
     }
 
     void showLogin() {
-        if (!login_)
+        if (!login_) {
             login_ = new LoginDialog(m_, m_.main());
+            connect(login_, &LoginDialog::loginGiven, this, &PackageViewer::fetchAgain);
+        }
         login_->ask();
     }
 
     AppState& m_;
+    PackageLoader loader_;
     QPointer<LoginDialog> login_;
 };
 
 } // namespace
 
 void connectPackageViewing(AppState& module) {
-    QPointer<PackageViewer> viewer = new PackageViewer(module);
-    module.setPackageLoader([viewer](const QString& path) -> Status {
-        if (!viewer)
-            return succeeded();
-        return viewer->load(path);
-    });
+    // Owned by the main window.
+    new PackageViewer(module);
 }
 
 } // namespace kelvaro

@@ -4,12 +4,10 @@
 #include "storage/failures.h"
 
 #include <QAuthenticator>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
-#include <QScopeGuard>
 #include <QTimer>
 
 namespace kelvaro {
@@ -19,165 +17,249 @@ constexpr int kMaxRedirects = 10;
 // The block the content is read and written in.
 constexpr qint64 kBlockBytes = 64 * 1024;
 
-Failure failed(int number, const char* text) {
+Failure transferFailure(int number, const char* text) {
     return Failure{number, text};
 }
 
 } // namespace
 
-void NetworkTransfer::cancel() {
-    if (!running_)
-        return;
-    cancelled_ = true;
-    running_->abort();
+// A fetch over its own network access manager. The content goes to a temporary
+// file beside the target and takes its place only when complete.
+class NetworkFetch final : public TransferJob {
+public:
+    // A fetch refused before it starts: it fails with `refusal`.
+    explicit NetworkFetch(const Failure& refusal);
+    NetworkFetch(const QUrl& address, const QString& file, const TransferLimits& limits);
+    ~NetworkFetch() override;
+
+    bool running() const { return running_; }
+    void cancel();
+
+private:
+    void start();
+    // Ends the reply for the reason `why` names.
+    void stop(bool& why);
+    void drain();
+    void answerLogin(QAuthenticator* authenticator);
+    void followRedirect(const QUrl& target);
+    void takeAnswerHead();
+    void checkRate();
+    void onReplyFinished();
+    // Keeps or discards the file and tells the outcome from the event loop.
+    void end(const Status& outcome);
+
+    const QUrl address_;
+    const TransferLimits limits_;
+    const bool withLogin_ = false;
+    QUrl current_;
+    bool running_ = false;
+    bool loginAnswered_ = false;
+    qint64 received_ = 0;     // all bytes so far, for the rate
+    qint64 receivedMark_ = 0; // `received_` when the rate window began
+    FetchEnd end_;
+    QSaveFile out_;
+    ContentSink content_;
+    QTimer idle_;
+    QTimer deadline_;
+    QTimer rate_;
+    QNetworkAccessManager manager_;
+    QPointer<QNetworkReply> reply_;
+};
+
+NetworkFetch::NetworkFetch(const Failure& refusal) : content_(out_, 0) {
+    end(refusal);
 }
 
-Status NetworkTransfer::fetch(const QUrl& address, const QString& file,
-                              const TransferLimits& limits) {
-    if (busy_)
-        return failed(failure::transferBusy, "An earlier transfer is still running.");
-    if (!isWebAddress(address))
-        return failed(failure::unsafeAddress, "Only http and https addresses are fetched.");
-    busy_ = true;
-    cancelled_ = false;
-    const auto release = qScopeGuard([this] {
-        busy_ = false;
-        running_ = nullptr;
-    });
+NetworkFetch::NetworkFetch(const QUrl& address, const QString& file, const TransferLimits& limits)
+    : address_(address), limits_(limits), withLogin_(!address.userInfo().isEmpty()),
+      current_(address), out_(file), content_(out_, limits.maxBytes) {
+    if (!out_.open(QIODevice::WriteOnly)) {
+        end(transferFailure(failure::cannotWrite, "The download file cannot be written."));
+        return;
+    }
+    start();
+}
 
-    // The content goes to a temporary file beside `file` and takes its place
-    // only when complete.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return failed(failure::cannotWrite, "The download file cannot be written.");
+NetworkFetch::~NetworkFetch() {
+    if (!running_)
+        return;
+    // Destroyed while running: the fetch just ends, saying nothing.
+    reply_->disconnect(this);
+    reply_->abort();
+}
 
-    const bool withLogin = !address.userInfo().isEmpty();
-    // Declared before the manager, which deletes the reply: its last signals
-    // still find them alive.
-    QUrl current = address;
-    ContentSink content(out, limits.maxBytes);
-    qint64 received = 0;     // all bytes so far, for the rate
-    qint64 receivedMark = 0; // `received` when the rate window began
-    FetchEnd end;
-    bool& timedOut = end.timedOut;
-    bool& tooLarge = end.tooLarge;
-    bool& writeFailed = end.writeFailed;
-    bool loginAnswered = false;
-    QEventLoop loop;
-    QTimer idle;
-    idle.setSingleShot(true);
-    idle.setInterval(limits.timeoutMs);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setInterval(limits.deadlineMs);
-    QTimer rate;
-    rate.setInterval(limits.rateWindowMs);
+void NetworkFetch::start() {
+    running_ = true;
+    idle_.setSingleShot(true);
+    idle_.setInterval(limits_.timeoutMs);
+    deadline_.setSingleShot(true);
+    deadline_.setInterval(limits_.deadlineMs);
+    rate_.setInterval(limits_.rateWindowMs);
 
-    QNetworkAccessManager manager;
-    QNetworkRequest request(address);
+    QNetworkRequest request(address_);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
-    QNetworkReply* reply = manager.get(request);
+    reply_ = manager_.get(request);
     // The reply holds no more than this much unread: the rest waits in the
     // connection until the block before it is on disk.
-    reply->setReadBufferSize(kBlockBytes);
-    running_ = reply;
+    reply_->setReadBufferSize(kBlockBytes);
 
-    const auto stop = [reply](bool& why) {
-        why = true;
-        reply->abort();
-    };
-    const auto drain = [&] {
-        QByteArray block;
-        while (!tooLarge && !writeFailed && reply->bytesAvailable() > 0) {
-            block = reply->read(kBlockBytes);
-            received += block.size();
-            switch (content.take(block)) {
-            case ContentSink::Took::tooLarge:
-                stop(tooLarge);
-                break;
-            case ContentSink::Took::writeFailed:
-                stop(writeFailed);
-                break;
-            case ContentSink::Took::kept:
-                break;
-            }
-        }
-    };
-    // The login is answered only to the address's own origin, and only once: a
-    // second challenge means the site refused it.
-    QObject::connect(&manager, &QNetworkAccessManager::authenticationRequired,
-                     [&](QNetworkReply*, QAuthenticator* authenticator) {
-                         if (!withLogin || loginAnswered || !sameOrigin(current, address))
-                             return;
-                         loginAnswered = true;
-                         authenticator->setUser(address.userName(QUrl::FullyDecoded));
-                         authenticator->setPassword(address.password(QUrl::FullyDecoded));
-                     });
-    QObject::connect(reply, &QNetworkReply::redirected, [&](const QUrl& target) {
-        const QUrl next = current.resolved(target);
-        if (!redirectFollowed(current, next, address, withLogin)) {
-            stop(end.redirectRefused);
-            return;
-        }
-        current = next;
-        if (!content.restart())
-            stop(writeFailed);
-        emit reply->redirectAllowed();
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
-        idle.start();
-        // The rate counts from the answer on: waiting for it is the idle
-        // time-out's and the deadline's business.
-        if (!rate.isActive()) {
-            receivedMark = received;
-            rate.start();
-        }
-        if (announcesTooMuch(reply->header(QNetworkRequest::ContentLengthHeader), limits.maxBytes))
-            stop(tooLarge);
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, [&] {
-        idle.start();
+    connect(&manager_, &QNetworkAccessManager::authenticationRequired, this,
+            [this](QNetworkReply*, QAuthenticator* authenticator) { answerLogin(authenticator); });
+    connect(reply_, &QNetworkReply::redirected, this, &NetworkFetch::followRedirect);
+    connect(reply_, &QNetworkReply::metaDataChanged, this, &NetworkFetch::takeAnswerHead);
+    connect(reply_, &QNetworkReply::readyRead, this, [this] {
+        idle_.start();
         drain();
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, [&] { idle.start(); });
-    QObject::connect(&idle, &QTimer::timeout, [&] { stop(timedOut); });
-    QObject::connect(&deadline, &QTimer::timeout, [&] { stop(timedOut); });
-    QObject::connect(&rate, &QTimer::timeout, [&] {
-        const qint64 least = limits.minBytesPerSecond * limits.rateWindowMs / 1000;
-        if (received - receivedMark < least)
-            stop(timedOut);
-        receivedMark = received;
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(reply_, &QNetworkReply::downloadProgress, this, [this] { idle_.start(); });
+    connect(reply_, &QNetworkReply::finished, this, &NetworkFetch::onReplyFinished);
+    connect(&idle_, &QTimer::timeout, this, [this] { stop(end_.timedOut); });
+    connect(&deadline_, &QTimer::timeout, this, [this] { stop(end_.timedOut); });
+    connect(&rate_, &QTimer::timeout, this, &NetworkFetch::checkRate);
+    idle_.start();
+    deadline_.start();
+    // An address the manager refuses outright may finish before anyone listens.
+    if (reply_->isFinished())
+        onReplyFinished();
+}
 
-    idle.start();
-    deadline.start();
-    if (!reply->isFinished())
-        loop.exec();
-    idle.stop();
-    deadline.stop();
-    rate.stop();
-    if (!reply->isFinished()) {
-        // The loop was ended from outside: the program is closing.
-        reply->abort();
-        return failed(failure::transferFailed, "The transfer was cancelled.");
+void NetworkFetch::cancel() {
+    if (!running_)
+        return;
+    end_.cancelled = true;
+    reply_->abort();
+}
+
+void NetworkFetch::stop(bool& why) {
+    why = true;
+    reply_->abort();
+}
+
+void NetworkFetch::drain() {
+    QByteArray block;
+    while (!end_.tooLarge && !end_.writeFailed && reply_->bytesAvailable() > 0) {
+        block = reply_->read(kBlockBytes);
+        received_ += block.size();
+        switch (content_.take(block)) {
+        case ContentSink::Took::tooLarge:
+            stop(end_.tooLarge);
+            break;
+        case ContentSink::Took::writeFailed:
+            stop(end_.writeFailed);
+            break;
+        case ContentSink::Took::kept:
+            break;
+        }
     }
+}
 
-    end.cancelled = cancelled_;
-    end.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    end.error = reply->error();
-    if (auto verdict = fetchVerdict(end); !verdict)
-        return verdict;
+// The login is answered only to the address's own origin, and only once: a
+// second challenge means the site refused it.
+void NetworkFetch::answerLogin(QAuthenticator* authenticator) {
+    if (!withLogin_ || loginAnswered_ || !sameOrigin(current_, address_))
+        return;
+    loginAnswered_ = true;
+    authenticator->setUser(address_.userName(QUrl::FullyDecoded));
+    authenticator->setPassword(address_.password(QUrl::FullyDecoded));
+}
+
+void NetworkFetch::followRedirect(const QUrl& target) {
+    const QUrl next = current_.resolved(target);
+    if (!redirectFollowed(current_, next, address_, withLogin_)) {
+        stop(end_.redirectRefused);
+        return;
+    }
+    current_ = next;
+    if (!content_.restart()) {
+        stop(end_.writeFailed);
+        return;
+    }
+    emit reply_->redirectAllowed();
+}
+
+void NetworkFetch::takeAnswerHead() {
+    idle_.start();
+    // The rate counts from the answer on: waiting for it is the idle time-out's
+    // and the deadline's business.
+    if (!rate_.isActive()) {
+        receivedMark_ = received_;
+        rate_.start();
+    }
+    if (announcesTooMuch(reply_->header(QNetworkRequest::ContentLengthHeader), limits_.maxBytes))
+        stop(end_.tooLarge);
+}
+
+void NetworkFetch::checkRate() {
+    const qint64 least = limits_.minBytesPerSecond * limits_.rateWindowMs / 1000;
+    if (received_ - receivedMark_ < least)
+        stop(end_.timedOut);
+    receivedMark_ = received_;
+}
+
+void NetworkFetch::onReplyFinished() {
+    if (!running_)
+        return;
+    end_.httpStatus = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    end_.error = reply_->error();
+    if (auto verdict = fetchVerdict(end_); !verdict)
+        return end(verdict);
     drain();
-    if (tooLarge)
-        return failed(failure::tooLarge, "The content is larger than the program accepts.");
-    if (writeFailed || !out.commit())
-        return failed(failure::cannotWrite, "The download file cannot be written.");
-    return succeeded();
+    if (end_.tooLarge)
+        return end(
+            transferFailure(failure::tooLarge, "The content is larger than the program accepts."));
+    if (end_.writeFailed || !out_.commit())
+        return end(transferFailure(failure::cannotWrite, "The download file cannot be written."));
+    end(succeeded());
+}
+
+void NetworkFetch::end(const Status& outcome) {
+    running_ = false;
+    idle_.stop();
+    deadline_.stop();
+    rate_.stop();
+    if (!outcome && out_.isOpen()) {
+        // What came so far is thrown away; the file stays as it was.
+        out_.cancelWriting();
+        out_.commit();
+    }
+    // Queued, so that the receiver may destroy this job, and never hears of it
+    // before `fetch` has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this, outcome] {
+            if (outcome)
+                emit finished();
+            else
+                emit failed(outcome.failure());
+        },
+        Qt::QueuedConnection);
+}
+
+std::unique_ptr<TransferJob> NetworkTransfer::fetch(const QUrl& address, const QString& file,
+                                                    const TransferLimits& limits) {
+    if (busy())
+        return std::make_unique<NetworkFetch>(
+            transferFailure(failure::transferBusy, "An earlier transfer is still running."));
+    if (!isWebAddress(address))
+        return std::make_unique<NetworkFetch>(
+            transferFailure(failure::unsafeAddress, "Only http and https addresses are fetched."));
+    auto job = std::make_unique<NetworkFetch>(address, file, limits);
+    if (job->running())
+        running_ = job.get();
+    return job;
+}
+
+bool NetworkTransfer::busy() const {
+    return running_ && running_->running();
+}
+
+void NetworkTransfer::cancel() {
+    if (busy())
+        running_->cancel();
 }
 
 } // namespace kelvaro

@@ -1,9 +1,10 @@
 #pragma once
 // Fetching a package picture from the web: the whole content of an http or https
-// address, streamed in small blocks into a file, or a numbered failure. The call
-// waits in a nested event loop, so the windows keep handling events (and may call
-// again: a second fetch while one runs is refused at once as busy, and `cancel`
-// ends the running one).
+// address, streamed in small blocks into a file, or a numbered failure. A fetch
+// is a job: starting it returns at once, and the job ends later with `finished`
+// or `failed` while the windows go on handling events. One job runs at a time: a
+// second one started meanwhile fails as busy without fetching; `cancel` ends the
+// running one.
 //
 // Failures:
 //   transferBusy (35764)   an earlier fetch is still running
@@ -24,11 +25,11 @@
 
 #include "storage/outcome.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-
-class QNetworkReply;
+#include <memory>
 
 namespace kelvaro {
 
@@ -45,32 +46,49 @@ struct TransferLimits {
     qint64 maxBytes = kTransferMaxBytes;
 };
 
+// One fetch. It ends once, with `finished` (the file now holds the whole
+// content) or `failed` (the file is untouched), always from the event loop,
+// never from within the call that started it. Destroying the job ends its
+// fetch at once without either signal, the file untouched; a handler of either
+// signal may destroy it.
+class TransferJob : public QObject {
+    Q_OBJECT
+signals:
+    void finished();
+    void failed(const kelvaro::Failure& failure);
+
+protected:
+    TransferJob() = default;
+};
+
 class Transfer {
 public:
     virtual ~Transfer() = default;
-    // Fetches `address` into `file`, which is replaced only once the whole
-    // content has come; after a failure `file` is untouched. The user
-    // information of `address`, when it has one, is the login: it is answered to
-    // the address's own origin only, and redirects must stay there.
-    virtual Status fetch(const QUrl& address, const QString& file,
-                         const TransferLimits& limits) = 0;
+    // Starts fetching `address` into `file` and returns at once. The file is
+    // replaced only once the whole content has come. The user information of
+    // `address`, when it has one, is the login: it is answered to the address's
+    // own origin only, and redirects must stay there.
+    virtual std::unique_ptr<TransferJob> fetch(const QUrl& address, const QString& file,
+                                               const TransferLimits& limits) = 0;
+    // A job of this transfer is running.
     virtual bool busy() const = 0;
-    // Ends the running fetch, if any, with transferCancelled.
+    // Ends the running job, if any, with transferCancelled.
     virtual void cancel() = 0;
 };
+
+class NetworkFetch;
 
 // The real transfer over QNetworkAccessManager. Every fetch starts afresh: no
 // login, cookie or connection is kept from one fetch to the next.
 class NetworkTransfer final : public Transfer {
 public:
-    Status fetch(const QUrl& address, const QString& file, const TransferLimits& limits) override;
-    bool busy() const override { return busy_; }
+    std::unique_ptr<TransferJob> fetch(const QUrl& address, const QString& file,
+                                       const TransferLimits& limits) override;
+    bool busy() const override;
     void cancel() override;
 
 private:
-    bool busy_ = false;
-    bool cancelled_ = false;
-    QPointer<QNetworkReply> running_;
+    QPointer<NetworkFetch> running_;
 };
 
 } // namespace kelvaro

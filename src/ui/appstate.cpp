@@ -1,7 +1,6 @@
 #include "ui/appstate.h"
 
 #include "platform/paths.h"
-#include "storage/failures.h"
 #include "storage/settings.h"
 #include "ui/mainwindow.h"
 
@@ -37,12 +36,6 @@ void AppState::forgetPackage() {
     package_.credentials = {};
     package_.kvf_allowsave = false;
     setPackageMode(false);
-}
-
-Status AppState::loadkvf(const QString& packagePath) const {
-    if (!loader_)
-        return Failure{failure::cannotOpen, "No package viewer is connected."};
-    return loader_(packagePath);
 }
 
 void AppState::setWindows(MainWindow* main, ImageWindow* image, FullScreenWindow* fullscreen) {

@@ -14,7 +14,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QTimer;
 class QWidget;
@@ -64,10 +63,6 @@ class AppState : public QObject {
 public:
     AppState(QString programFolder, Platform& platform);
 
-    // Lists a package (or fetches its selected picture); a failure to read the
-    // package is handed back to the file list's failure path.
-    using PackageLoader = std::function<Status(const QString& packagePath)>;
-
     // The picture shown, and which file it is.
     CurrentPicture& current() { return current_; }
     const CurrentPicture& current() const { return current_; }
@@ -89,8 +84,6 @@ public:
     void setPackageLogin(const PackageLogin& login);
     // Forgets the package and its login: the user picked another entry.
     void forgetPackage();
-    void setPackageLoader(PackageLoader loader) { loader_ = std::move(loader); }
-    Status loadkvf(const QString& packagePath) const;
 
     // The password: given once for mature pictures, or asked for before the options.
     bool mature_ok() const { return matureOk_; }
@@ -155,6 +148,12 @@ signals:
     // List the folder of `file` in the file list with `file` selected, so that the
     // main window's commands act on the picture on screen.
     void fileListingRequested(const PictureFile& file);
+    // The file list picked a package: list its pictures. A package that cannot
+    // be read is reported, and the package mode stays off.
+    void packageListRequested(const QString& packagePath);
+    // The password for mature pictures was given: fetch the package list's
+    // selected picture again.
+    void packagePictureRequested();
 
 private:
     CurrentPicture current_;
@@ -162,7 +161,6 @@ private:
     bool folderShowOn_ = false;
     bool searchShowOn_ = false;
     PackageViewing package_;
-    PackageLoader loader_;
     bool matureOk_ = false;
     bool passwordForOptions_ = false;
     bool showAllTypes_ = false;

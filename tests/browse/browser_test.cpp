@@ -1,8 +1,10 @@
 #include "browse/folderbrowser.h"
 #include "fixtures.h"
 #include "input.h"
+#include "package/packagerecord.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "platform/paths.h"
 #include "qtprinting.h"
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
@@ -10,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -87,7 +90,6 @@ TEST(Browser, ListsOnlyVisiblePicturesAndPackages) {
          {"photo.JPG", "a.xgif", "photo.jpeg", "photo.tif", ".secret.jpg", "p.kvf"})
         pictures.text(QString::fromLatin1(name));
     RunningApp app;
-    app.m().setPackageLoader([](const QString&) { return succeeded(); });
     app.walkTo(pictures.path());
     EXPECT_EQ(app.main().fileList().items(), (QStringList{"a.xgif", "p.kvf", "photo.JPG"}));
 }
@@ -285,20 +287,21 @@ TEST(Browser, SelectionShowsTheStoredDescription) {
 TEST(Browser, NewSelectionResetsThePackageState) {
     PictureFolder pictures;
     pictures.picture(QStringLiteral("a.jpg"));
-    pictures.text(QStringLiteral("b.KVF"));
+    PackageRecord entry;
+    entry.imageUrl = "http://x.example/a.png";
+    entry.imageName = "a";
+    ASSERT_TRUE(writePackage(toFsPath(pictures.file(QStringLiteral("b.KVF"))), {entry}));
     RunningApp app;
     QStringList opened;
-    app.m().setPackageLoader([&](const QString& path) {
-        opened.append(path);
-        app.main().showPackageList(true);
-        app.m().setPackageMode(true);
-        return succeeded();
-    });
+    QObject::connect(&app.m(), &AppState::packageListRequested,
+                     [&](const QString& path) { opened.append(path); });
     app.finishStartup();
     app.walkTo(pictures.path());
     auto& main = app.main();
     clickRow(main.fileList(), QStringLiteral("b.KVF"));
     EXPECT_EQ(opened, QStringList{pictures.path() + QStringLiteral("./b.KVF")});
+    ASSERT_TRUE(main.packageList().isVisible());
+    ASSERT_TRUE(app.m().kvf_mode());
     app.m().setMatureOk(true);
     app.m().setPackageLogin({QStringLiteral("given"), QStringLiteral("secret")});
 
@@ -314,13 +317,16 @@ TEST(Browser, NewSelectionResetsThePackageState) {
 
 TEST(Browser, UnreadablePackageGoesToTheFailurePath) {
     PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"));
     pictures.text(QStringLiteral("p.kvf"));
     RunningApp app;
-    app.m().setPackageLoader([](const QString&) -> Status {
-        return Failure{10001, "cannot open"};
-    });
+    app.finishStartup();
     app.walkTo(pictures.path());
-    EXPECT_EQ(app.doubles.messages->texts, QStringList{"Error: 10001 at filelist_click"});
+    // The package goes behind the program's back.
+    ASSERT_TRUE(QFile::remove(pictures.file(QStringLiteral("p.kvf"))));
+    clickRow(app.main().fileList(), QStringLiteral("p.kvf"));
+    EXPECT_EQ(app.doubles.messages->texts, QStringList{"Error: 53 at filelist_click"});
+    EXPECT_FALSE(app.m().kvf_mode());
 }
 
 TEST(Browser, CommandLineOpensThePictureKeepingItsCase) {

@@ -99,10 +99,27 @@ TEST(KeywordSearch, StoreSearchPassesOverWhatItCannotReadAndGoesOn) {
     searchStore(
         store, KeywordQuery("CAT", WordJoin::both, ""),
         [&](const DescriptionRecord& r) { hits.push_back(r.folder + r.fileName); },
-        [&] { ++records; });
+        [&] {
+            ++records;
+            return true;
+        });
     std::sort(hits.begin(), hits.end());
     EXPECT_EQ(hits, (std::vector<std::string>{"/one/a.jpg", "/three/c.jpg", "/two/b.jpg"}));
     EXPECT_EQ(records, 4);
+}
+
+TEST(KeywordSearch, StoreSearchEndsWhereItIsToldTo) {
+    QTemporaryDir dir;
+    const DescriptionStore store(dir.path().toStdString());
+    for (const auto* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+        ASSERT_TRUE(store.write({name, "/one/", "", "cat"}).ok());
+    int hits = 0;
+    int records = 0;
+    searchStore(
+        store, KeywordQuery("cat", WordJoin::both, ""), [&](const DescriptionRecord&) { ++hits; },
+        [&] { return ++records < 2; });
+    EXPECT_EQ(hits, 2);
+    EXPECT_EQ(records, 2);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "describe/searchwindow.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "storage/descriptionstore.h"
+#include "storage/recordfile.h"
 #include "support/fixtures.h"
 #include "support/input.h"
 #include "ui/fullscreenwindow.h"
@@ -10,13 +12,63 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvaro::testing {
 namespace {
+
+// A description record as the store holds it.
+std::string storeRecord(const DescriptionRecord& fields) {
+    std::string bytes(kDescriptionRecordLength, ' ');
+    writeInt16(bytes, 0, 1);
+    writeTextField(bytes, 2, fields.fileName);
+    writeTextField(bytes, 256, fields.folder);
+    writeTextField(bytes, 510, fields.description);
+    writeTextField(bytes, 764, fields.keywords);
+    return bytes;
+}
+
+// A store file that the search cannot read past until it is let go, as on a
+// stalled disk: a pipe holding one record.
+class StalledStoreFile {
+public:
+    StalledStoreFile(const QString& path, const DescriptionRecord& record)
+        : path_(QFile::encodeName(path).toStdString()) {
+        if (::mkfifo(path_.c_str(), 0600) != 0)
+            throw std::runtime_error("no pipe at " + path_);
+        // Open for reading too, so that opening does not wait for a reader.
+        writeEnd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+        const auto bytes = storeRecord(record);
+        if (writeEnd_ < 0 ||
+            ::write(writeEnd_, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+            throw std::runtime_error("cannot fill the pipe at " + path_);
+    }
+    ~StalledStoreFile() { letGo(); }
+    StalledStoreFile(const StalledStoreFile&) = delete;
+    StalledStoreFile& operator=(const StalledStoreFile&) = delete;
+
+    // The file goes, and a search reading it comes to its end.
+    void letGo() {
+        if (writeEnd_ < 0)
+            return;
+        ::unlink(path_.c_str());
+        ::close(writeEnd_);
+        writeEnd_ = -1;
+    }
+
+private:
+    std::string path_;
+    int writeEnd_ = -1;
+};
 
 class Searching : public ::testing::Test {
 protected:
@@ -38,13 +90,21 @@ protected:
     }
 
     // Types the words, picks the join with the mouse and presses Enter.
-    void search(SearchWindow& window, const QString& word1, const QString& join = "and",
-                const QString& word2 = QString()) {
-        typeInto(*window.txtsearch1, word1);
-        chooseInCombo(*window.ddoper1, join);
-        typeInto(*window.txtsearch2, word2);
-        pressKey(*window.txtsearch1, Qt::Key_Return);
+    static void startSearch(SearchWindow& window, const QString& word1, const QString& join = "and",
+                            const QString& word2 = QString()) {
+        typeInto(window.firstWordBox(), word1);
+        chooseInCombo(window.joinBox(), join);
+        typeInto(window.secondWordBox(), word2);
+        pressKey(window.firstWordBox(), Qt::Key_Return);
     }
+    // The same, then waits while the hourglass shows that the search runs.
+    static void search(SearchWindow& window, const QString& word1, const QString& join = "and",
+                       const QString& word2 = QString()) {
+        startSearch(window, word1, join, word2);
+        ASSERT_TRUE(waitWhileBusy());
+    }
+
+    QString dataFolder() { return app.m().programFile(QStringLiteral("data")); }
 
     RunningApp app;
     PictureFolder pictures;
@@ -58,8 +118,8 @@ TEST_F(Searching, TakesTheMainWindowsPlaceUntilClosed) {
         // Ctrl+Q while the focus stands in a word box.
         {"Close item",
          [](SearchWindow& w) {
-             typeInto(*w.txtsearch1, QStringLiteral("cat"));
-             pressShortcut(w, w.file_close->shortcut());
+             typeInto(w.firstWordBox(), QStringLiteral("cat"));
+             pressShortcut(w, child<QAction>(w, "file_close").shortcut());
          }},
         // The window system's close request, as the close box sends it.
         {"close box", [](SearchWindow& w) { w.close(); }},
@@ -73,10 +133,10 @@ TEST_F(Searching, TakesTheMainWindowsPlaceUntilClosed) {
         EXPECT_EQ(window.pos(), place);
         EXPECT_FALSE(app.main().isVisible());
         EXPECT_FALSE(app.main().isEnabled());
-        EXPECT_EQ(window.ddoper1->currentText(), QStringLiteral("and"));
-        EXPECT_EQ(window.ddoper1->count(), 3);
-        EXPECT_FALSE(window.ddoper1->isEditable());
-        EXPECT_FALSE(window.listpath->isVisible());
+        EXPECT_EQ(window.joinBox().currentText(), QStringLiteral("and"));
+        EXPECT_EQ(window.joinBox().count(), 3);
+        EXPECT_FALSE(window.joinBox().isEditable());
+        EXPECT_FALSE(window.hitFolders().isVisible());
 
         way.close(window);
         settle();
@@ -97,23 +157,23 @@ TEST_F(Searching, ListsEveryHitWithItsFolderAndLowerCasesTheWords) {
     auto& window = open();
 
     search(window, QStringLiteral("Cat"));
-    EXPECT_EQ(window.txtsearch1->text(), QStringLiteral("cat"));
+    EXPECT_EQ(window.firstWordBox().text(), QStringLiteral("cat"));
     // Records of one store file come in file order; the files in the order the
     // folder lists them.
     QStringList found;
-    for (int i = 0; i < window.listname->listCount(); ++i)
-        found.append(window.listpath->list(i) + window.listname->list(i));
-    EXPECT_EQ(window.listname->listCount(), window.listpath->listCount());
+    for (int i = 0; i < window.hitList().listCount(); ++i)
+        found.append(window.hitFolders().list(i) + window.hitList().list(i));
+    EXPECT_EQ(window.hitList().listCount(), window.hitFolders().listCount());
     found.sort();
     EXPECT_EQ(found, (QStringList{one + "a.jpg", one + "c.jpg", two + "a.jpg"}));
-    const auto a = window.listname->items().indexOf(QStringLiteral("a.jpg"));
-    EXPECT_EQ(window.listpath->list(a), one);
-    EXPECT_EQ(window.listpath->list(a + 1), two);
+    const auto a = window.hitList().items().indexOf(QStringLiteral("a.jpg"));
+    EXPECT_EQ(window.hitFolders().list(a), one);
+    EXPECT_EQ(window.hitFolders().list(a + 1), two);
 
     search(window, QStringLiteral("DOG"), QStringLiteral("not"), QStringLiteral("Cat"));
-    EXPECT_EQ(window.txtsearch2->text(), QStringLiteral("cat"));
-    EXPECT_EQ(window.listname->items(), QStringList{"b.jpg"});
-    EXPECT_EQ(window.listpath->items(), QStringList{two});
+    EXPECT_EQ(window.secondWordBox().text(), QStringLiteral("cat"));
+    EXPECT_EQ(window.hitList().items(), QStringList{"b.jpg"});
+    EXPECT_EQ(window.hitFolders().items(), QStringList{two});
     window.close();
 }
 
@@ -122,8 +182,8 @@ TEST_F(Searching, JoinPickedByMouseOrKeysAndSearchRunByGoOrEnter) {
     describe(pictures.path(), "b.jpg", "dog cat");
     describe(pictures.path(), "c.jpg", "cat");
     auto& window = open();
-    typeInto(*window.txtsearch1, QStringLiteral("dog"));
-    typeInto(*window.txtsearch2, QStringLiteral("cat"));
+    typeInto(window.firstWordBox(), QStringLiteral("dog"));
+    typeInto(window.secondWordBox(), QStringLiteral("cat"));
     using Act = std::function<void(SearchWindow&)>;
     // In turn: each pick starts from the join the row before left chosen.
     const struct {
@@ -134,45 +194,46 @@ TEST_F(Searching, JoinPickedByMouseOrKeysAndSearchRunByGoOrEnter) {
         QStringList hits;
     } cases[] = {
         {"mouse, go clicked",
-         [](SearchWindow& w) { chooseInCombo(*w.ddoper1, "or"); },
+         [](SearchWindow& w) { chooseInCombo(w.joinBox(), "or"); },
          "or",
-         [](SearchWindow& w) { clickOn(*w.Command1); },
+         [](SearchWindow& w) { clickOn(w.goButton()); },
          {"a.jpg", "b.jpg", "c.jpg"}},
         {"Down, Enter in the second word",
-         [](SearchWindow& w) { pressKey(*w.ddoper1, Qt::Key_Down); },
+         [](SearchWindow& w) { pressKey(w.joinBox(), Qt::Key_Down); },
          "not",
-         [](SearchWindow& w) { pressKey(*w.txtsearch2, Qt::Key_Return); },
+         [](SearchWindow& w) { pressKey(w.secondWordBox(), Qt::Key_Return); },
          {"a.jpg"}},
         {"Up, Enter on the join",
-         [](SearchWindow& w) { pressKey(*w.ddoper1, Qt::Key_Up); },
+         [](SearchWindow& w) { pressKey(w.joinBox(), Qt::Key_Up); },
          "or",
-         [](SearchWindow& w) { pressKey(*w.ddoper1, Qt::Key_Return); },
+         [](SearchWindow& w) { pressKey(w.joinBox(), Qt::Key_Return); },
          {"a.jpg", "b.jpg", "c.jpg"}},
         {"Home, Enter in the hit list",
-         [](SearchWindow& w) { pressKey(*w.ddoper1, Qt::Key_Home); },
+         [](SearchWindow& w) { pressKey(w.joinBox(), Qt::Key_Home); },
          "and",
-         [](SearchWindow& w) { pressKey(*w.listname, Qt::Key_Return); },
+         [](SearchWindow& w) { pressKey(w.hitList(), Qt::Key_Return); },
          {"b.jpg"}},
         {"first letter, keypad Enter",
-         [](SearchWindow& w) { pressKey(*w.ddoper1, Qt::Key_N); },
+         [](SearchWindow& w) { pressKey(w.joinBox(), Qt::Key_N); },
          "not",
-         [](SearchWindow& w) { pressKey(*w.txtsearch1, Qt::Key_Enter, Qt::KeypadModifier); },
+         [](SearchWindow& w) { pressKey(w.firstWordBox(), Qt::Key_Enter, Qt::KeypadModifier); },
          {"a.jpg"}},
         {"Enter on go",
-         [](SearchWindow& w) { chooseInCombo(*w.ddoper1, "and"); },
+         [](SearchWindow& w) { chooseInCombo(w.joinBox(), "and"); },
          "and",
-         [](SearchWindow& w) { pressKey(*w.Command1, Qt::Key_Return); },
+         [](SearchWindow& w) { pressKey(w.goButton(), Qt::Key_Return); },
          {"b.jpg"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
         c.pickJoin(window);
-        EXPECT_EQ(window.ddoper1->currentText(), QLatin1String(c.join));
+        EXPECT_EQ(window.joinBox().currentText(), QLatin1String(c.join));
         c.run(window);
-        auto hits = window.listname->items();
+        ASSERT_TRUE(waitWhileBusy());
+        auto hits = window.hitList().items();
         hits.sort();
         EXPECT_EQ(hits, c.hits);
-        EXPECT_EQ(window.listpath->listCount(), c.hits.size());
+        EXPECT_EQ(window.hitFolders().listCount(), c.hits.size());
     }
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
     window.close();
@@ -182,12 +243,12 @@ TEST_F(Searching, AFirstWordIsRequired) {
     describe(pictures.path(), "a.jpg", "cat");
     auto& window = open();
     search(window, QStringLiteral("cat"));
-    ASSERT_EQ(window.listname->listCount(), 1);
+    ASSERT_EQ(window.hitList().listCount(), 1);
 
     search(window, QStringLiteral("   "), QStringLiteral("or"), QStringLiteral("cat"));
     EXPECT_EQ(app.doubles.messages->texts, QStringList{"A search word is required."});
-    EXPECT_EQ(window.listname->listCount(), 0);
-    EXPECT_EQ(window.listpath->listCount(), 0);
+    EXPECT_EQ(window.hitList().listCount(), 0);
+    EXPECT_EQ(window.hitFolders().listCount(), 0);
     window.close();
 }
 
@@ -200,7 +261,7 @@ TEST_F(Searching, PickingAHitShowsItsPictureAndDescription) {
     describe(two, "a.jpg", "cat", "the second");
     auto& window = open();
     search(window, QStringLiteral("cat"));
-    ASSERT_EQ(window.listname->listCount(), 2);
+    ASSERT_EQ(window.hitList().listCount(), 2);
     // As during a show: the full-screen window takes each picture too.
     app.m().setFullscreenOn(true);
 
@@ -217,14 +278,14 @@ TEST_F(Searching, PickingAHitShowsItsPictureAndDescription) {
     };
     for (const auto& p : picks) {
         SCOPED_TRACE(p.way);
-        window.txtdata->setCaption(QString());
-        p.pick(*window.listname);
-        ASSERT_EQ(window.listname->listIndex(), p.row);
-        const bool second = window.listpath->list(p.row) == two;
+        window.infoLabel().setCaption(QString());
+        p.pick(window.hitList());
+        ASSERT_EQ(window.hitList().listIndex(), p.row);
+        const bool second = window.hitFolders().list(p.row) == two;
         const QSize picture = second ? QSize(50, 40) : QSize(30, 20);
         EXPECT_EQ(app.m().image()->size(), picture + QSize(2, 2));
         EXPECT_EQ(app.m().fullscreen()->pictureLabel().size(), picture);
-        EXPECT_EQ(window.txtdata->caption(), second ? "the second" : "the first");
+        EXPECT_EQ(window.infoLabel().caption(), second ? "the second" : "the first");
     }
     app.m().setFullscreenOn(false);
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
@@ -239,7 +300,7 @@ TEST_F(Searching, AHitThatCannotBeShownIsReported) {
     ASSERT_TRUE(QFile::remove(pictures.file(QStringLiteral("gone.jpg"))));
     auto& window = open();
     search(window, QStringLiteral("cat"));
-    ASSERT_EQ(window.listname->listCount(), 2);
+    ASSERT_EQ(window.hitList().listCount(), 2);
 
     const struct {
         const char* name;
@@ -251,10 +312,10 @@ TEST_F(Searching, AHitThatCannotBeShownIsReported) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         app.doubles.messages->texts.clear();
-        window.txtdata->setCaption(QStringLiteral("before"));
-        clickRow(*window.listname, QString::fromLatin1(c.name));
+        window.infoLabel().setCaption(QStringLiteral("before"));
+        clickRow(window.hitList(), QString::fromLatin1(c.name));
         EXPECT_EQ(app.doubles.messages->texts, QStringList{c.message});
-        EXPECT_EQ(window.txtdata->caption(), QString());
+        EXPECT_EQ(window.infoLabel().caption(), QString());
     }
     window.close();
 }
@@ -268,11 +329,92 @@ TEST_F(Searching, SlideShowItemGoesToTheSlideShow) {
                          played = &parts.source;
                      });
     auto& window = open();
-    typeInto(*window.txtsearch1, QStringLiteral("cat"));
-    pressShortcut(window, window.image_slideshow->shortcut());
+    typeInto(window.firstWordBox(), QStringLiteral("cat"));
+    pressShortcut(window, child<QAction>(window, "image_slideshow").shortcut());
     EXPECT_EQ(started, &window);
     EXPECT_EQ(played, static_cast<const Playlist*>(&window));
     window.close();
+}
+
+TEST_F(Searching, HitsShowAsTheyComeWhileTheWindowAnswers) {
+    pictures.picture(QStringLiteral("sunset.png"), 30, 20);
+    const DescriptionRecord hit{"sunset.png", pictures.path().toStdString(), "evening",
+                                "Sunset over the lake"};
+    // A few thousand pictures in thirty store files, every tenth a hit.
+    constexpr int kFiles = 30;
+    constexpr int kPerFile = 100;
+    int hits = 0;
+    for (int file = 0; file < kFiles; ++file) {
+        std::string bytes;
+        for (int i = 0; i < kPerFile; ++i) {
+            if (i % 10 == 0) {
+                bytes += storeRecord(hit);
+                ++hits;
+            } else {
+                bytes += storeRecord(
+                    {"img" + std::to_string(i) + ".jpg", "/elsewhere/", "", "beach dog"});
+            }
+        }
+        QFile out(dataFolder() + QStringLiteral("/part%1.dat").arg(file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+    }
+    StalledStoreFile stall(dataFolder() + QStringLiteral("/stall.dat"), hit);
+    ++hits;
+    auto& window = open();
+
+    startSearch(window, QStringLiteral("sunset"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.hitList().listCount() > 0; }, 10000));
+    // The search cannot have ended: the stalled file holds it.
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_LT(window.hitList().listCount(), hits);
+    EXPECT_EQ(window.hitList().listCount(), window.hitFolders().listCount());
+    // The window answers the keyboard and the mouse: a hit found so far is
+    // picked and its picture shows.
+    typeKeys(window.secondWordBox(), QStringLiteral("x"));
+    EXPECT_EQ(window.secondWordBox().text(), QStringLiteral("x"));
+    clickRow(window.hitList(), 0);
+    EXPECT_EQ(window.hitList().listIndex(), 0);
+    EXPECT_EQ(app.m().image()->size(), QSize(32, 22));
+
+    stall.letGo();
+    ASSERT_TRUE(waitWhileBusy());
+    EXPECT_EQ(window.hitList().listCount(), hits);
+    EXPECT_EQ(window.hitFolders().listCount(), hits);
+    EXPECT_EQ(window.hitList().listIndex(), 0);
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+    window.close();
+}
+
+TEST_F(Searching, GoAgainOrClosingEndsARunningSearch) {
+    describe(pictures.path(), "a.jpg", "dog");
+    describe(pictures.path(), "b.jpg", "sunset");
+    const DescriptionRecord stalled{"c.jpg", pictures.path().toStdString(), "", "sunset"};
+    auto& window = open();
+    {
+        StalledStoreFile stall(dataFolder() + QStringLiteral("/stall.dat"), stalled);
+        startSearch(window, QStringLiteral("sunset"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.hitList().listCount() > 0; }, 10000));
+        // The new search's hits take the place of the old one's, and nothing more
+        // of the old one comes.
+        startSearch(window, QStringLiteral("dog"));
+        stall.letGo();
+        ASSERT_TRUE(waitWhileBusy());
+        QTest::qWait(300);
+        EXPECT_EQ(window.hitList().items(), QStringList{"a.jpg"});
+        EXPECT_EQ(window.hitFolders().items(), QStringList{pictures.path()});
+    }
+    {
+        StalledStoreFile stall(dataFolder() + QStringLiteral("/stall.dat"), stalled);
+        startSearch(window, QStringLiteral("sunset"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.hitList().listCount() > 0; }, 10000));
+        pressShortcut(window, child<QAction>(window, "file_close").shortcut());
+        settle();
+        EXPECT_EQ(shownWindow<SearchWindow>(), nullptr);
+        EXPECT_TRUE(app.main().isVisible());
+        EXPECT_TRUE(app.main().isEnabled());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
 }
 
 } // namespace

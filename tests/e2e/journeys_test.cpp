@@ -22,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace kelvaro::e2e {
@@ -665,15 +666,17 @@ QString refusedWithAMessage(Session& s) {
     return {};
 }
 
-// The package's picture in `row` is picked again and again until it shows: a pick
-// while a fetch still runs is only told to wait, so it shows only once the
-// hostile fetch has ended.
-std::function<QString(Session&)> nextPickFetches(int row, const Picture& picture) {
-    return [row, &picture](Session& s) {
-        static QElapsedTimer lastPick;
-        if (!lastPick.isValid() || lastPick.elapsed() > 2000) {
+// The package's picture in `row` is picked once the hostile fetch has run for
+// `afterMs`: the pick cancels that fetch and shows its own picture.
+std::function<QString(Session&)> nextPickFetches(int row, const Picture& picture, int afterMs) {
+    const auto since = std::make_shared<QElapsedTimer>();
+    const auto picked = std::make_shared<bool>(false);
+    return [row, &picture, afterMs, since, picked](Session& s) {
+        if (!since->isValid())
+            since->start();
+        if (!*picked && since->elapsed() >= afterMs) {
             s.screen().click(s.row(mainControl(s, kKvflist), row));
-            lastPick.start();
+            *picked = true;
         }
         return s.imageShows(picture);
     };
@@ -752,8 +755,8 @@ TEST(FaultTable, HostileInputsGiveAClearAnswerInBoundedMemoryAndTimeAndChangeNot
          },
          refusedWithAMessage, 5000},
         {"a package picture from a server sending a byte a second",
-         "\"downloading of image timed out\" within the minimum rate's window, then the next "
-         "pick fetches (package/packageviewing_test)",
+         "the next pick cancels the fetch and shows its own picture at once; alone, the fetch "
+         "times out within the minimum rate's window (package/packageviewing_test)",
          [](Session& s) {
              closeMessage(s);
              clickFileRow(s, kRowServers);
@@ -761,12 +764,13 @@ TEST(FaultTable, HostileInputsGiveAClearAnswerInBoundedMemoryAndTimeAndChangeNot
                       [&] { return s.listShows(mainControl(s, kKvflist), 4, -1); });
              s.screen().click(s.row(mainControl(s, kKvflist), kRowTrickle));
          },
-         nextPickFetches(kRowGood, kGood), 30000},
+         nextPickFetches(kRowGood, kGood, 0), 10000},
         {"a package picture from a server sending without end",
-         "\"this image could not be retrieved.\" at the 256 MB cap, then the next pick fetches "
-         "(package/packageviewing_test, package/transfer_test)",
+         "streamed to disk in bounded memory, \"this image could not be retrieved.\" at the "
+         "256 MB cap; the next pick cancels it and fetches (package/packageviewing_test, "
+         "package/transfer_test)",
          [](Session& s) { s.screen().click(s.row(mainControl(s, kKvflist), kRowEndless)); },
-         nextPickFetches(kRowOther, kOther), 30000},
+         nextPickFetches(kRowOther, kOther, 5000), 30000},
     };
 
     s.start(QStringLiteral("hostile/a_shown.bmp"));

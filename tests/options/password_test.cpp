@@ -1,7 +1,6 @@
 #include "optionswindows.h"
 
 #include "platform/listbox.h"
-#include "storage/failures.h"
 #include "storage/recordfile.h"
 #include "ui/appstate.h"
 
@@ -23,11 +22,12 @@ enum class Confirm { goButton, enter };
 
 // Types into the prompt and confirms with "go" or with Enter.
 void answer(PasswordPrompt& prompt, const QString& typed, Confirm confirm = Confirm::goButton) {
-    typeInto(*prompt.txtpassword, typed);
+    auto& box = child<QLineEdit>(prompt, "txtpassword");
+    typeInto(box, typed);
     if (confirm == Confirm::enter)
-        pressKey(*prompt.txtpassword, Qt::Key_Return);
+        pressKey(box, Qt::Key_Return);
     else
-        clickOn(*prompt.Command1);
+        clickOn(child<QPushButton>(prompt, "Command1"));
 }
 
 void typeBoth(OptionsDialog& dialog, const QString& first, const QString& second) {
@@ -218,10 +218,10 @@ TEST_F(Password, PromptComparesTrimmedTextWithLetterCase) {
     QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->windowTitle(), QStringLiteral("ZE4: Enter Password"));
-    EXPECT_EQ(prompt->passdescription->text(), kForOptions);
-    EXPECT_EQ(prompt->Label1->text(), QStringLiteral("Password:"));
-    EXPECT_EQ(prompt->txtpassword->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(prompt->Command1->isDefault());
+    EXPECT_EQ(child<QLabel>(*prompt, "passdescription").text(), kForOptions);
+    EXPECT_EQ(child<QLabel>(*prompt, "Label1").text(), QStringLiteral("Password:"));
+    EXPECT_EQ(child<QLineEdit>(*prompt, "txtpassword").echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(child<QPushButton>(*prompt, "Command1").isDefault());
 
     const struct {
         const char* typed;
@@ -238,7 +238,7 @@ TEST_F(Password, PromptComparesTrimmedTextWithLetterCase) {
         answer(*prompt, QString::fromLatin1(w.typed), w.confirm);
         EXPECT_EQ(app.doubles.messages->texts, QStringList{kIncorrect});
         EXPECT_TRUE(prompt->isVisible());
-        EXPECT_EQ(prompt->txtpassword->text(), QString::fromLatin1(w.typed));
+        EXPECT_EQ(child<QLineEdit>(*prompt, "txtpassword").text(), QString::fromLatin1(w.typed));
         EXPECT_EQ(shownWindow<OptionsDialog>(), nullptr);
         EXPECT_TRUE(app.m().password_for_options());
     }
@@ -248,21 +248,16 @@ TEST_F(Password, PromptComparesTrimmedTextWithLetterCase) {
     EXPECT_FALSE(app.m().password_for_options());
 }
 
-TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
+TEST_F(Password, MaturePromptAsksForTheOpenPackagesPicture) {
     PictureFolder pictures;
     pictures.text(QStringLiteral("pack.kvf"));
     RunningApp app(QString(), withPassword(hashPassword(QStringLiteral("grown up"))));
     app.finishStartup();
-    std::vector<QString> fetched;
-    Status result = succeeded();
-    app.m().setPackageLoader([&](const QString& path) {
-        fetched.push_back(path);
-        return result;
-    });
+    int fetches = 0;
+    QObject::connect(&app.m(), &AppState::packagePictureRequested, [&] { ++fetches; });
     app.walkTo(pictures.path());
     clickRow(app.main().fileList(), QStringLiteral("pack.kvf"));
     ASSERT_EQ(app.main().fileList().text(), QStringLiteral("pack.kvf"));
-    fetched.clear();
 
     // An options prompt given up (by its close box) leaves the flag set; the
     // package's prompt still guards the package.
@@ -275,28 +270,20 @@ TEST_F(Password, MaturePromptFetchesTheOpenPackagesPicture) {
     emit app.m().passwordPromptRequested();
     QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
-    EXPECT_EQ(prompt->passdescription->text(), kForMature);
-    EXPECT_EQ(prompt->txtpassword->text(), QString()) << "each showing starts empty";
+    EXPECT_EQ(child<QLabel>(*prompt, "passdescription").text(), kForMature);
+    EXPECT_EQ(child<QLineEdit>(*prompt, "txtpassword").text(), QString())
+        << "each showing starts empty";
     answer(*prompt, QStringLiteral("grown"));
     EXPECT_EQ(app.doubles.messages->texts, QStringList{kIncorrect});
     EXPECT_FALSE(app.m().mature_ok());
-    EXPECT_TRUE(fetched.empty());
+    EXPECT_EQ(fetches, 0);
 
     answer(*prompt, QStringLiteral("grown up "), Confirm::enter);
     EXPECT_TRUE(app.m().mature_ok());
-    EXPECT_EQ(fetched, std::vector<QString>{pictures.path() + QStringLiteral("./pack.kvf")});
+    EXPECT_EQ(fetches, 1);
     EXPECT_TRUE(isClosed(prompt));
     EXPECT_EQ(shownWindow<OptionsDialog>(), nullptr);
     EXPECT_TRUE(app.m().password_for_options()) << "left as it was found";
-
-    // A failed fetch is reported by its number.
-    result = Failure{failure::transferFailed, "down"};
-    app.m().setMatureOk(false);
-    afterClosing();
-    emit app.m().passwordPromptRequested();
-    answer(*shownWindow<PasswordPrompt>(), QStringLiteral("grown up"));
-    EXPECT_EQ(app.doubles.messages->texts.back(),
-              QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed));
 }
 
 TEST_F(Password, AnotherFileListPickClosesTheMaturePromptOnly) {
@@ -305,7 +292,6 @@ TEST_F(Password, AnotherFileListPickClosesTheMaturePromptOnly) {
     pictures.text(QStringLiteral("second.kvf"));
     RunningApp app(QString(), withPassword(hashPassword(QStringLiteral("grown up"))));
     app.finishStartup();
-    app.m().setPackageLoader([](const QString&) { return succeeded(); });
     app.walkTo(pictures.path());
     clickRow(app.main().fileList(), QStringLiteral("first.kvf"));
 
@@ -331,14 +317,11 @@ TEST_F(Password, ClosingThePromptOpensNothing) {
     RunningApp app(QString(), withPassword(hashPassword(QStringLiteral("abcd"))));
     app.finishStartup();
     bool fetched = false;
-    app.m().setPackageLoader([&](const QString&) {
-        fetched = true;
-        return succeeded();
-    });
+    QObject::connect(&app.m(), &AppState::packagePictureRequested, [&] { fetched = true; });
     emit app.m().passwordPromptRequested();
     QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
-    typeInto(*prompt->txtpassword, QStringLiteral("abcd"));
+    typeInto(child<QLineEdit>(*prompt, "txtpassword"), QStringLiteral("abcd"));
     // Its close box.
     prompt->close();
     afterClosing();
@@ -348,7 +331,7 @@ TEST_F(Password, ClosingThePromptOpensNothing) {
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 
     emit app.m().passwordPromptRequested();
-    EXPECT_EQ(shownWindow<PasswordPrompt>()->txtpassword->text(), QString());
+    EXPECT_EQ(child<QLineEdit>(*shownWindow<PasswordPrompt>(), "txtpassword").text(), QString());
 }
 
 TEST_F(Password, DamagedSettingsAreReportedKeptAsACopyAndLockRatherThanOpen) {

@@ -1,7 +1,7 @@
 #pragma once
 // A web server on 127.0.0.1 inside the test process, answering each path with a
-// canned response, over plain HTTP or over TLS. The fetch waits in a nested
-// event loop, so this server answers while the code under test waits for it.
+// canned response, over plain HTTP or over TLS. It answers from the test's own
+// event loop, while the test waits for the fetch to end.
 
 #include <QByteArray>
 #include <QList>

@@ -2,6 +2,7 @@
 
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "storage/failures.h"
 #include "ui/mainwindow.h"
 
 #include <QLineEdit>
@@ -34,6 +35,8 @@ protected:
             pressKey(*last, Qt::Key_Return);
         else
             clickOn(*press);
+        // The fetch the answer started, if any, ends.
+        ASSERT_TRUE(waitWhileBusy());
     }
     static void login(const QString& user, const QString& password,
                       Confirm confirm = Confirm::click) {
@@ -91,6 +94,17 @@ TEST_F(PackageGates, MatureGateAsksForASetPasswordOncePerOpening) {
     pick(0);
     EXPECT_NE(shownWindow("frmpassword"), nullptr);
     EXPECT_EQ(web.requests.size(), 3u);
+}
+
+TEST_F(PackageGates, AFetchTheAnswerStartedReportsItsFailure) {
+    setOption(m(), &ProgramOptions::password, QStringLiteral("secret"));
+    const auto refused = QStringLiteral("http://127.0.0.1:%1/a.png").arg(closedPort());
+    open({record("a", refused, {.mature = true})});
+    pick(0);
+    answer("frmpassword", {{"txtpassword", "secret"}}, "Command1", Confirm::click);
+    EXPECT_EQ(shownWindow("frmpassword"), nullptr);
+    EXPECT_EQ(app.doubles.messages->texts,
+              QStringList{QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed)});
 }
 
 TEST_F(PackageGates, LoginIsAskedOnceAndCarriedToLaterPictures) {
@@ -211,6 +225,7 @@ TEST_F(PackageGates, LoginDialogKeys) {
     auto& user = *dialog->findChild<QLineEdit*>("txtUserName");
     typeInto(user, QStringLiteral("ann"));
     pressKey(user, Qt::Key_Return);
+    ASSERT_TRUE(waitWhileBusy());
     EXPECT_EQ(shownWindow("frmLogin"), nullptr);
     EXPECT_EQ(caption(), QStringLiteral("secret described"));
 }

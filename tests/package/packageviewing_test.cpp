@@ -9,7 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelvaro::testing {
@@ -101,6 +101,7 @@ TEST_F(PackageViewing, DamagedRecordsAreSkippedAndCountedInTheLabel) {
         EXPECT_EQ(main().packageList().items(), c.listed);
         EXPECT_EQ(caption(), c.note);
         clickRow(main().packageList(), QStringLiteral("b"));
+        ASSERT_TRUE(waitWhileBusy());
         EXPECT_EQ(caption(), QStringLiteral("b described"));
     }
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
@@ -172,6 +173,7 @@ TEST_F(PackageViewing, EveryPickFetchesAndAClickBelowTheEntriesNone) {
     EXPECT_EQ(caption(), QStringLiteral("a described"));
     EXPECT_EQ(shownSize(), QSize(22, 12));
     pressKey(main().packageList(), Qt::Key_Down);
+    ASSERT_TRUE(waitWhileBusy());
     EXPECT_EQ(caption(), QStringLiteral("b described"));
     EXPECT_EQ(shownSize(), QSize(10, 8));
     ASSERT_EQ(web.requests.size(), 3u);
@@ -179,6 +181,7 @@ TEST_F(PackageViewing, EveryPickFetchesAndAClickBelowTheEntriesNone) {
     // A double click fetches once.
     captions.clear();
     doubleClickRow(main().packageList(), 0);
+    ASSERT_TRUE(waitWhileBusy());
     ASSERT_EQ(web.requests.size(), 4u);
     EXPECT_EQ(web.requests.back().path, "/a.png");
     EXPECT_EQ(captions, (QStringList{"getting file...", "reading file...", "loading file...",
@@ -240,30 +243,43 @@ TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
         EXPECT_NE(seen.path, "/a.png");
 }
 
-TEST_F(PackageViewing, ASecondPickWhileFetchingIsToldToWait) {
+TEST_F(PackageViewing, ANewPickWhileFetchingCancelsTheFetchAndFetchesItsOwn) {
     web.serve("/slow.png", CannedResponse::content(png(30, 20)).delayed(400));
     const auto quick = served("/quick.png", 8, 8);
-    open({record("slow", web.url("/slow.png")), record("quick", quick)});
-    QTimer::singleShot(100, [this] { pick(1); });
-    pick(0);
-    EXPECT_TRUE(captions.contains(QStringLiteral("still getting last request...")));
-    EXPECT_EQ(caption(), QStringLiteral("slow described"));
-    EXPECT_EQ(shownSize(), QSize(32, 22));
-    EXPECT_EQ(main().infoLabel().toolTip(),
-              QStringLiteral("Click here to visit http://home.example/."));
-    ASSERT_EQ(web.requests.size(), 1u);
-    EXPECT_EQ(web.requests.front().path, "/slow.png");
+    open({record("slow", web.url("/slow.png"), {.allowSave = true}), record("quick", quick)});
+    clickRow(main().packageList(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !web.requests.empty(); }, 2000));
+    EXPECT_EQ(caption(), QStringLiteral("getting file..."));
+    // The list answers the keyboard while the picture is on its way.
+    pressKey(main().packageList(), Qt::Key_Down);
+    ASSERT_TRUE(waitWhileBusy());
+    EXPECT_EQ(caption(), QStringLiteral("quick described"));
+    EXPECT_EQ(shownSize(), QSize(10, 10));
+
+    // Past the time the slow picture would have come, nothing of it shows.
+    QTest::qWait(600);
+    EXPECT_EQ(caption(), QStringLiteral("quick described"));
+    EXPECT_EQ(shownSize(), QSize(10, 10));
+    EXPECT_FALSE(captions.contains(QStringLiteral("slow described")));
+    EXPECT_FALSE(captions.contains(QStringLiteral("still getting last request...")));
+    EXPECT_FALSE(QFileInfo::exists(download()));
+    ASSERT_EQ(web.requests.size(), 2u);
+    EXPECT_EQ(web.requests.back().path, "/quick.png");
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
 TEST_F(PackageViewing, AFileListPickWhileFetchingWinsOverTheFetch) {
     pics.picture(QStringLiteral("a.jpg"));
     web.serve("/slow.png", CannedResponse::content(png(30, 20)).delayed(400));
     open({record("slow", web.url("/slow.png"), {.allowSave = true})});
-    QTimer::singleShot(100, [this] { clickRow(main().fileList(), QStringLiteral("a.jpg")); });
-    pick(0);
+    clickRow(main().packageList(), 0);
+    EXPECT_EQ(caption(), QStringLiteral("getting file..."));
+    clickRow(main().fileList(), QStringLiteral("a.jpg"));
+    ASSERT_TRUE(waitWhileBusy());
+    QTest::qWait(600);
     EXPECT_EQ(main().fileList().text(), QStringLiteral("a.jpg"));
     EXPECT_EQ(shownSize(), QSize(18, 14)); // the 16 x 12 picture and its frame
-    EXPECT_NE(caption(), QStringLiteral("slow described"));
+    EXPECT_FALSE(captions.contains(QStringLiteral("slow described")));
     EXPECT_FALSE(m().kvf_mode());
     EXPECT_FALSE(m().package().kvf_allowsave);
     EXPECT_FALSE(QFileInfo::exists(download()));
@@ -274,10 +290,12 @@ TEST_F(PackageViewing, EscCancelsARunningFetchAndTheNextPickFetches) {
     web.serve("/trickle.png", CannedResponse::content(QByteArray(2000, 'x')).trickled(20));
     const auto quick = served("/quick.png", 8, 8);
     open({record("trickle", web.url("/trickle.png"), {.allowSave = true}), record("quick", quick)});
-    QTimer::singleShot(300, [this] { pressKey(main().packageList(), Qt::Key_Escape); });
     QElapsedTimer clock;
     clock.start();
-    pick(0);
+    clickRow(main().packageList(), 0);
+    QTest::qWait(300);
+    pressKey(main().packageList(), Qt::Key_Escape);
+    ASSERT_TRUE(waitWhileBusy());
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(caption(), QStringLiteral("downloading of image cancelled."));
     EXPECT_FALSE(QFileInfo::exists(download()));

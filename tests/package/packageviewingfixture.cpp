@@ -44,6 +44,7 @@ void PackageViewing::open(const std::vector<PackageRecord>& records, const QStri
 
 void PackageViewing::pick(int index) {
     clickRow(main().packageList(), index);
+    ASSERT_TRUE(waitWhileBusy());
 }
 
 QString PackageViewing::caption() {

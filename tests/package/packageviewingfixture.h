@@ -36,7 +36,8 @@ protected:
     QString served(const QByteArray& path, int width, int height);
     // Writes the package and opens it by a click on it in the file list.
     void open(const std::vector<PackageRecord>& records, const QString& name = "p.kvf");
-    // Clicks the package list's entry.
+    // Clicks the package list's entry and waits, as a person watching the
+    // hourglass does, until its fetch has ended.
     void pick(int index);
     QString caption();
     QString download();

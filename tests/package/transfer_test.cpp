@@ -4,9 +4,12 @@
 #include "storage/failures.h"
 #include "support/peakmemory.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
@@ -23,6 +26,19 @@ protected:
         return limits;
     }
 
+    // Starts the fetch and waits for its job to end.
+    Status fetchInto(const QUrl& url, const TransferLimits& limits) {
+        const auto job = transfer.fetch(url, file, limits);
+        std::optional<Status> ended;
+        QObject::connect(job.get(), &TransferJob::finished, [&] { ended = succeeded(); });
+        QObject::connect(job.get(), &TransferJob::failed,
+                         [&](const Failure& failure) { ended = failure; });
+        EXPECT_FALSE(ended.has_value()) << "the job ended within the call that started it";
+        if (!QTest::qWaitFor([&] { return ended.has_value(); }, 30000))
+            return Failure{0, "the job never ended"};
+        return *ended;
+    }
+
     // The content fetched into the file, read back.
     Outcome<QByteArray> fetch(const QString& address,
                               const std::optional<PackageLogin>& login = std::nullopt,
@@ -33,7 +49,7 @@ protected:
             url.setPassword(login->password, QUrl::DecodedMode);
         }
         QFile::remove(file);
-        const auto fetched = transfer.fetch(url, file, limits);
+        const auto fetched = fetchInto(url, limits);
         if (!fetched)
             return fetched.failure();
         QFile in(file);
@@ -105,7 +121,7 @@ TEST_F(TransferTest, FetchesOnlyWebAddresses) {
           QStringLiteral("data:image/png;base64,AAAA"), QStringLiteral("/tmp/a.png"),
           QStringLiteral("http:///a.png")}) {
         SCOPED_TRACE(address.toStdString());
-        const auto content = transfer.fetch(QUrl(address), file, {});
+        const auto content = fetchInto(QUrl(address), {});
         ASSERT_FALSE(content.ok());
         EXPECT_EQ(content.failure().number, failure::unsafeAddress);
     }
@@ -178,23 +194,56 @@ TEST_F(TransferTest, SecureAddressesAreNeverRedirectedToPlainOnes) {
     EXPECT_TRUE(web.requests.empty());
 }
 
-TEST_F(TransferTest, ASecondFetchWhileOneRunsIsRefusedAtOnce) {
+TEST_F(TransferTest, StartingReturnsAtOnceAndASecondFetchMeanwhileIsRefused) {
     web.serve("/slow.png", CannedResponse::content(picture).delayed(400));
     web.serve("/a.png", CannedResponse::content(picture));
-    std::optional<Outcome<QByteArray>> second;
-    bool busyMeanwhile = false;
-    QTimer::singleShot(100, [&] {
-        busyMeanwhile = transfer.busy();
-        second = fetch(web.url("/a.png"));
-    });
-    const auto first = fetch(web.url("/slow.png"));
-    ASSERT_TRUE(first.ok()) << first.failure().number;
-    EXPECT_EQ(*first, picture);
-    EXPECT_TRUE(busyMeanwhile);
-    ASSERT_TRUE(second.has_value());
-    ASSERT_FALSE(second->ok());
-    EXPECT_EQ(second->failure().number, failure::transferBusy);
+    QElapsedTimer clock;
+    clock.start();
+    const auto first = transfer.fetch(QUrl(web.url("/slow.png")), file, limited(2000));
+    EXPECT_LT(clock.elapsed(), 300);
+    EXPECT_TRUE(transfer.busy());
+    QSignalSpy firstDone(first.get(), &TransferJob::finished);
+
+    const auto second = fetch(web.url("/a.png"));
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.failure().number, failure::transferBusy);
+    EXPECT_TRUE(transfer.busy());
+
+    ASSERT_TRUE(firstDone.wait(5000));
+    EXPECT_FALSE(transfer.busy());
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), picture);
     EXPECT_EQ(web.requests.size(), 1u);
+}
+
+TEST_F(TransferTest, ADroppedJobEndsSilentlyAndLeavesTheFileAsItWas) {
+    // 2000 bytes at one per 20 ms would take 40 s.
+    web.serve("/trickle.png", CannedResponse::content(QByteArray(2000, 'x')).trickled(20));
+    web.serve("/a.png", CannedResponse::content(picture));
+    {
+        QFile earlier(file);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    auto job = transfer.fetch(QUrl(web.url("/trickle.png")), file, limited(2000));
+    QSignalSpy finished(job.get(), &TransferJob::finished);
+    QSignalSpy failed(job.get(), &TransferJob::failed);
+    QTest::qWait(300);
+    ASSERT_TRUE(transfer.busy());
+    job.reset();
+    EXPECT_FALSE(transfer.busy());
+    QTest::qWait(100);
+    EXPECT_EQ(finished.count() + failed.count(), 0);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), QByteArray("earlier"));
+    in.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"download.dat"});
+
+    const auto next = fetch(web.url("/a.png"));
+    ASSERT_TRUE(next.ok()) << next.failure().number;
+    EXPECT_EQ(*next, picture);
 }
 
 TEST_F(TransferTest, SlowOrCancelledFetchesEndInTimeAndTheNextOneWorks) {

@@ -116,10 +116,8 @@ TEST(FolderShow, PlaysTheFileListByItsSettings) {
         RunningApp app(QString(), showSettings(c.firstimage, c.loop));
         app.finishStartup();
         QStringList packagesOpened;
-        app.m().setPackageLoader([&](const QString& path) {
-            packagesOpened.append(path);
-            return succeeded();
-        });
+        QObject::connect(&app.m(), &AppState::packageListRequested,
+                         [&](const QString& path) { packagesOpened.append(path); });
         app.walkTo(pictures.path());
         clickRow(app.main().fileList(), QString::fromLatin1(c.selected));
         ASSERT_EQ(app.main().fileList().text(), QString::fromLatin1(c.selected));

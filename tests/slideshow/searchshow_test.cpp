@@ -45,10 +45,11 @@ struct Hits {
     PictureFolder pictures;
 };
 
-// Types the word and presses "go".
+// Types the word, presses "go" and waits while the hourglass shows the search runs.
 void search(SearchWindow& window, const QString& word) {
-    typeInto(*window.txtsearch1, word);
-    clickOn(*window.Command1);
+    typeInto(window.firstWordBox(), word);
+    clickOn(window.goButton());
+    ASSERT_TRUE(waitWhileBusy());
 }
 
 // Image › Search by its shortcut on the main window, then a search for `word`
@@ -63,13 +64,13 @@ SearchWindow* openSearch(RunningApp& app, const QString& word) {
 
 // Image › Slide Show by its shortcut on the search window.
 void startShow(SearchWindow& window) {
-    pressShortcut(window, window.image_slideshow->shortcut());
+    pressShortcut(window, child<QAction>(window, "image_slideshow").shortcut());
 }
 
 void expectIdle(RunningApp& app, SearchWindow& window) {
     EXPECT_FALSE(app.m().slideshowOn(SlideShowKind::search));
     EXPECT_FALSE(app.m().fullscreen_on());
-    EXPECT_FALSE(window.ss_timer->isActive());
+    EXPECT_FALSE(window.slideTimer().isActive());
     EXPECT_FALSE(app.m().fullscreen()->isVisible());
     EXPECT_TRUE(window.isEnabled());
     EXPECT_TRUE(app.m().image()->isEnabled());
@@ -103,21 +104,21 @@ TEST(SearchShow, PlaysTheHitsByPosition) {
         auto* opened = openSearch(app, QStringLiteral("cat"));
         ASSERT_NE(opened, nullptr);
         auto& window = *opened;
-        ASSERT_EQ(window.listname->items(), (QStringList{"a.jpg", "a.jpg", "a.gif"}));
+        ASSERT_EQ(window.hitList().items(), (QStringList{"a.jpg", "a.jpg", "a.gif"}));
         if (c.selected >= 0)
-            clickRow(*window.listname, c.selected);
+            clickRow(window.hitList(), c.selected);
 
         startShow(window);
-        ShowTrace trace(app.m(), *window.ss_timer, *window.txtdata);
+        ShowTrace trace(app.m(), window.slideTimer(), window.infoLabel());
         EXPECT_TRUE(app.m().slideshowOn(SlideShowKind::search));
-        EXPECT_EQ(window.ss_timer->interval(), 100);
+        EXPECT_EQ(window.slideTimer().interval(), 100);
         EXPECT_FALSE(window.isEnabled());
         EXPECT_FALSE(app.m().image()->isEnabled());
 
         if (c.clickAfter > 0) {
             ASSERT_TRUE(trace.waitForLines(c.clickAfter));
             clickOn(*app.m().fullscreen());
-            EXPECT_EQ(window.txtdata->caption(), QStringLiteral("slide show stopped."));
+            EXPECT_EQ(window.infoLabel().caption(), QStringLiteral("slide show stopped."));
             EXPECT_EQ(trace.lines.mid(0, c.clickAfter), c.lines);
         } else {
             ASSERT_TRUE(trace.waitForEnd());
@@ -125,7 +126,7 @@ TEST(SearchShow, PlaysTheHitsByPosition) {
         }
         expectIdle(app, window);
         EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
-        pressShortcut(window, window.file_close->shortcut());
+        pressShortcut(window, child<QAction>(window, "file_close").shortcut());
         EXPECT_TRUE(app.main().isVisible());
     }
 }
@@ -139,21 +140,21 @@ TEST(SearchShow, NextHitIsDecodedAheadAndANewSearchDropsIt) {
     auto& window = *opened;
     auto& ahead = window.readAhead().pictures();
     const auto hitPath = [&](int row) {
-        return window.listpath->list(row) + window.listname->list(row);
+        return window.hitFolders().list(row) + window.hitList().list(row);
     };
 
-    clickRow(*window.listname, 0);
+    clickRow(window.hitList(), 0);
     ahead.waitForDecodes();
     const auto second = hitPath(1);
     ASSERT_TRUE(ahead.isReady(second)) << "the same name in another folder comes next";
-    clickRow(*window.listname, 1);
+    clickRow(window.hitList(), 1);
     EXPECT_EQ(app.m().image()->pictureLabel().size(), QSize(42, 32));
-    EXPECT_EQ(window.txtdata->caption(), QStringLiteral("second"));
+    EXPECT_EQ(window.infoLabel().caption(), QStringLiteral("second"));
     EXPECT_TRUE(ahead.isReady(second)) << "kept, sharing the shown pixels";
     ahead.waitForDecodes();
     EXPECT_TRUE(ahead.isReady(hitPath(2)));
 
-    clickOn(*window.Command1);
+    clickOn(window.goButton());
     EXPECT_EQ(ahead.heldBytes(), 0);
 }
 
@@ -173,7 +174,7 @@ TEST(SearchShow, RefusedUntilASearchHasHits) {
         if (*refusal.word)
             search(window, QString::fromLatin1(refusal.word));
         startShow(window);
-        EXPECT_EQ(window.txtdata->caption(), QStringLiteral("You must do a search first."));
+        EXPECT_EQ(window.infoLabel().caption(), QStringLiteral("You must do a search first."));
         expectIdle(app, window);
     }
 
