@@ -109,7 +109,7 @@ void ShowPicture_Kelvaro(benchmark::State& state) {
         // Each round decodes: the picture shown last round is held to go back to.
         state.PauseTiming();
         app.selection().readAhead().pictures().clear();
-        const auto& shown = app.module().current();
+        const auto& shown = app.state().current();
         const auto before = shown.picture().cacheKey();
         QElapsedTimer timer;
         timer.start();
@@ -123,7 +123,7 @@ void ShowPicture_Kelvaro(benchmark::State& state) {
         while (shown.picture().cacheKey() == before && timer.elapsed() < 10'000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    if (app.module().current().picture().size() != QSize(6000, 4000))
+    if (app.state().current().picture().size() != QSize(6000, 4000))
         state.SkipWithError("the picture was not shown");
 }
 

@@ -78,18 +78,18 @@ BENCHMARK(BM_ReadNamesByBlocks)->Unit(benchmark::kMillisecond);
 void BM_ListPackage(benchmark::State& state) {
     auto& f = fixture();
     kelvaro::Platform platform;
-    kelvaro::AppState module(f.programFolder.path(), platform);
-    kelvaro::MainWindow window(module);
-    module.setWindows(&window, nullptr, nullptr);
+    kelvaro::AppState shared(f.programFolder.path(), platform);
+    kelvaro::MainWindow window(shared);
+    shared.setWindows(&window, nullptr, nullptr);
     window.setEnabled(true);
     window.show();
-    kelvaro::PackageLoader loader(module);
+    kelvaro::PackageLoader loader(shared);
     for (auto _ : state) {
         // The list of the last round is not part of this listing.
         state.PauseTiming();
         window.packageList().clearItems();
         QApplication::processEvents();
-        module.setPackageMode(false);
+        shared.setPackageOpen(false);
         state.ResumeTiming();
         const auto listed = loader.load(f.package);
         // The list is drawn before the user sees it.

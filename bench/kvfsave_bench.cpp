@@ -65,7 +65,7 @@ void BM_ListAndLookUpDescriptions(benchmark::State& state) {
         const auto listing = kelvaro::searchDirectory(f.pictures, kelvaro::Listing::files);
         std::size_t described = 0;
         for (const auto& file : listing->files)
-            described += !store.finddescription(file.toStdString(), folder).empty();
+            described += !store.findDescription(file.toStdString(), folder).empty();
         if (described != kPictures / kDescribedEvery)
             state.SkipWithError("wrong number of descriptions found");
         benchmark::DoNotOptimize(described);
@@ -112,8 +112,8 @@ void BM_DialogCreatesPackage(benchmark::State& state) {
     auto& f = fixture();
     kelvaro::Platform platform;
     platform.fileDialogs = std::make_unique<FixedSaveName>(f.package);
-    kelvaro::AppState module(f.root.path(), platform);
-    kelvaro::PackageCreationDialog dialog(module);
+    kelvaro::AppState shared(f.root.path(), platform);
+    kelvaro::PackageCreationDialog dialog(shared);
     dialog.txtsourcepath->setText(f.pictures);
     dialog.txtweburl->setText(QStringLiteral("http://example.org/pictures/"));
     dialog.show();

@@ -140,8 +140,8 @@ void BM_SearchStore(benchmark::State& state) {
 
 void BM_SearchWindow(benchmark::State& state) {
     auto platform = kelvaro::Platform::real();
-    kelvaro::AppState module(generated().programFolder(), platform);
-    kelvaro::SearchWindow window(module);
+    kelvaro::AppState shared(generated().programFolder(), platform);
+    kelvaro::SearchWindow window(shared);
     window.show();
     for (auto _ : state) {
         window.firstWordBox().setText(QStringLiteral("Sunset"));

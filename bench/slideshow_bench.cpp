@@ -83,12 +83,12 @@ struct Bench {
         return pictureFolder.filePath(QStringLiteral("slide%1.jpg").arg(k));
     }
 
-    MainWindow& main() { return app->mainWindow(); }
+    MainWindow& mainWindow() { return app->mainWindow(); }
     PictureReadAhead& readAhead() { return app->selection().readAhead().pictures(); }
 
     // Starts the show; its steps are then taken by the benchmark, not the timer.
     SlideShow& startShow() {
-        auto& w = main();
+        auto& w = mainWindow();
         w.pathLabel().setCaption(pictureFolder.path() + QLatin1Char('/'));
         w.menuItem(MenuItem::slideShow).trigger();
         w.slideTimer().stop();
@@ -140,7 +140,7 @@ void runSteps(benchmark::State& state, bool readAhead) {
     double heldMb = 0;
     double residentMbMax = 0;
     const auto& screen = b.app->fullScreen();
-    const auto& list = b.main().fileList();
+    const auto& list = b.mainWindow().fileList();
     for (auto _ : state) {
         state.PauseTiming();
         // The rest of the one-second interval: the read-ahead finishes meanwhile.
@@ -154,7 +154,7 @@ void runSteps(benchmark::State& state, bool readAhead) {
             const int next = (list.listIndex() + 1) % list.listCount();
             QElapsedTimer timer;
             timer.start();
-            const auto bare = loadPicture(b.main().folderText() + list.list(next));
+            const auto bare = loadPicture(b.mainWindow().folderText() + list.list(next));
             benchmark::DoNotOptimize(bare.ok());
             bareMs += msSince(timer);
         }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kelvaro::fuzzing::ScratchFolder::put(
         file, std::string_view(reinterpret_cast<const char*>(data), size));
     kelvaro::Settings settings{"a", "b", "c", "d", "e", "f"};
-    const auto result = kelvaro::loadsettings(file, settings);
+    const auto result = kelvaro::loadSettings(file, settings);
     if (result == kelvaro::SettingsLoad::missing) {
         std::abort();
     }

@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     });
     for (const auto& record : found) {
-        (void)store.finddescription(record.fileName, record.folder);
+        (void)store.findDescription(record.fileName, record.folder);
         (void)store.load(record.fileName, record.folder);
     }
-    (void)store.finddescription("a.jpg", "/");
+    (void)store.findDescription("a.jpg", "/");
     (void)store.load("b.gif", "/");
     return 0;
 }

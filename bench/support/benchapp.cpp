@@ -20,7 +20,7 @@ public:
 ProgramFolder::ProgramFolder(const Settings& settings) {
     QDir(dir_.path()).mkdir(QStringLiteral("data"));
     QDir(dir_.path()).mkdir(QStringLiteral("custom"));
-    (void)savesettings(toFsPath(dir_.filePath(QStringLiteral("10000000.dat"))), settings);
+    (void)saveSettings(toFsPath(dir_.filePath(QStringLiteral("10000000.dat"))), settings);
 }
 
 Platform silentPlatform() {
@@ -41,7 +41,7 @@ BenchApplication::BenchApplication(const Settings& settings, bool quickSplash) :
 }
 
 void BenchApplication::waitForSplash() {
-    while (!app->module().splash_done())
+    while (!app->state().splashDone())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 

@@ -23,28 +23,29 @@
 namespace kelvaro {
 
 Application::Application(QString programFolder, Platform platform)
-    : platform_(std::move(platform)), m_(std::move(programFolder), platform_) {
+    : platform_(std::move(platform)), state_(std::move(programFolder), platform_) {
     useDialogFont();
-    m_.setShowAllTypes(loadShowAllPictureTypes());
-    main_ = std::make_unique<MainWindow>(m_);
-    browser_ = new FolderBrowser(m_, *main_);
-    selection_ = new FileSelection(m_, *main_);
-    image_ = std::make_unique<ImageWindow>(m_);
-    fullscreen_ = std::make_unique<FullScreenWindow>(m_);
-    splash_ = std::make_unique<SplashWindow>(m_);
-    m_.setWindows(main_.get(), image_.get(), fullscreen_.get());
+    state_.setShowAllTypes(loadShowAllPictureTypes());
+    main_ = std::make_unique<MainWindow>(state_);
+    browser_ = new FolderBrowser(state_, *main_);
+    selection_ = new FileSelection(state_, *main_);
+    image_ = std::make_unique<ImageWindow>(state_);
+    fullscreen_ = std::make_unique<FullScreenWindow>(state_);
+    splash_ = std::make_unique<SplashWindow>(state_);
+    state_.setWindows(main_.get(), image_.get(), fullscreen_.get());
 
-    connect(main_.get(), &MainWindow::exitRequested, this, [this] { m_.platform().endProgram(); });
+    connect(main_.get(), &MainWindow::exitRequested, this,
+            [this] { state_.platform().endProgram(); });
     connect(&main_->menuItem(MenuItem::about), &QAction::triggered, this, &Application::showAbout);
     connect(image_.get(), &ImageWindow::pictureClicked, selection_,
             &FileSelection::imgwindow_click);
-    connect(&m_, &AppState::fileListRefillRequested, browser_, &FolderBrowser::refillFileList);
-    connect(&m_, &AppState::fileListingRequested, browser_, &FolderBrowser::listFolderOf);
+    connect(&state_, &AppState::fileListRefillRequested, browser_, &FolderBrowser::refillFileList);
+    connect(&state_, &AppState::fileListingRequested, browser_, &FolderBrowser::listFolderOf);
     // The full-screen view's label always says what the main window's info label says.
     connect(&main_->infoLabel(), &Label::change, fullscreen_.get(),
             [this] { fullscreen_->captionLabel().setCaption(main_->infoLabel().caption()); });
     connect(splash_.get(), &SplashWindow::unloaded, this, &Application::splashUnloaded);
-    connectCommands(m_, *selection_);
+    connectCommands(state_, *selection_);
 }
 
 Application::~Application() = default;
@@ -82,21 +83,21 @@ bool Application::mainLoad(const QString& commandLine) {
     image_->show();
     main_->pathLabel().setCaption(main_->driveList().currentText());
     removeLeftoverTemporaries(
-        {toFsPath(m_.programFolder()), toFsPath(m_.programFile(QStringLiteral("data")))});
-    const auto options =
-        SettingsReader(m_.programFolder(), *m_.platform().messages).read(m_.options(), main_.get());
+        {toFsPath(state_.programFolder()), toFsPath(state_.programFile(QStringLiteral("data")))});
+    const auto options = SettingsReader(state_.programFolder(), *state_.platform().messages)
+                             .read(state_.options(), main_.get());
     if (!options) {
-        m_.platform().messages->show(
+        state_.platform().messages->show(
             nullptr,
             QStringLiteral("Important files are missing from Kelvaro.  Please reinstall."));
         return false;
     }
-    m_.setOptions(*options);
+    state_.setOptions(*options);
     if (!commandLine.isEmpty())
         browser_->openfromcommandline(commandLine);
-    if (QFileInfo::exists(m_.toolFile(QStringLiteral("kv_html"))))
+    if (QFileInfo::exists(state_.toolFile(QStringLiteral("kv_html"))))
         main_->menuItem(MenuItem::html).setVisible(true);
-    if (QFileInfo::exists(m_.toolFile(QStringLiteral("kv_thumb"))))
+    if (QFileInfo::exists(state_.toolFile(QStringLiteral("kv_thumb"))))
         main_->menuItem(MenuItem::thumbnails).setVisible(true);
     return true;
 }

@@ -26,7 +26,7 @@ public:
     // settings file is missing).
     bool Main(const QString& commandLine);
 
-    AppState& module() { return m_; }
+    AppState& state() { return state_; }
     MainWindow& mainWindow() { return *main_; }
     ImageWindow& imageWindow() { return *image_; }
     SplashWindow& splash() { return *splash_; }
@@ -41,7 +41,7 @@ private:
     void showAbout();
 
     Platform platform_;
-    AppState m_;
+    AppState state_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<ImageWindow> image_;
     std::unique_ptr<FullScreenWindow> fullscreen_;

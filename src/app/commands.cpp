@@ -11,14 +11,14 @@
 
 namespace kelvaro {
 
-void connectCommands(AppState& module, Playlist& files) {
-    connectOutsideCommands(module);
-    connectDescribeCommands(module);
-    connectPackageViewing(module);
-    connectPackageCreation(module);
-    connectOptionsCommands(module);
-    connectFileCommands(module);
-    connectSlideShowCommands(module, files);
+void connectCommands(AppState& state, Playlist& files) {
+    connectOutsideCommands(state);
+    connectDescribeCommands(state);
+    connectPackageViewing(state);
+    connectPackageCreation(state);
+    connectOptionsCommands(state);
+    connectFileCommands(state);
+    connectSlideShowCommands(state, files);
 }
 
 } // namespace kelvaro

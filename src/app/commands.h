@@ -7,6 +7,6 @@ class AppState;
 class Playlist;
 
 // `files` is the main window's file list, as a folder show plays it.
-void connectCommands(AppState& module, Playlist& files);
+void connectCommands(AppState& state, Playlist& files);
 
 } // namespace kelvaro

@@ -12,35 +12,35 @@
 namespace kelvaro {
 namespace {
 
-void image_edit_click(AppState& m) {
+void image_edit_click(AppState& state) {
     // Nothing picked, nothing to edit.
-    const auto& picked = m.current().file();
+    const auto& picked = state.current().file();
     if (!picked)
         return;
-    if (m.options().editor.isEmpty()) {
-        m.platform().messages->show(
-            m.messageParent(),
+    if (state.options().editor.isEmpty()) {
+        state.platform().messages->show(
+            state.messageParent(),
             QStringLiteral("No Default Editor found. Please go into Options and set one."));
         return;
     }
     // The picture's path always holds the selected folder entry, "." included;
     // the file itself is not looked at first.
-    startProgram(m, m.options().editor, {picked->path()});
+    startProgram(state, state.options().editor, {picked->path()});
 }
 
-void startCompanionTool(AppState& m, const char* tool) {
-    auto& window = *m.main();
+void startCompanionTool(AppState& state, const char* tool) {
+    auto& window = *state.mainWindow();
     if (window.folderList().text().isEmpty() && window.folderList().listCount() > 0)
         window.folderList().setListIndex(0);
-    startProgram(m, m.toolFile(QString::fromLatin1(tool)), {window.currentFolder()});
+    startProgram(state, state.toolFile(QString::fromLatin1(tool)), {window.currentFolder()});
 }
 
 // Owns the help window. It is a window of its own, not a child of the main
 // window, so that it stays usable while a dialog disables the main window.
 class ManualCommand : public QObject {
 public:
-    explicit ManualCommand(AppState& module) : QObject(module.main()), m_(module) {
-        connect(&m_.main()->menuItem(MenuItem::manual), &QAction::triggered, this,
+    explicit ManualCommand(AppState& state) : QObject(state.mainWindow()), state_(state) {
+        connect(&state_.mainWindow()->menuItem(MenuItem::manual), &QAction::triggered, this,
                 &ManualCommand::help_manual_click);
     }
 
@@ -48,28 +48,28 @@ private:
     void help_manual_click() {
         if (!help_)
             help_ = std::make_unique<HelpWindow>();
-        help_->showManual(m_.toolFile(QStringLiteral("kelvaro.html")));
+        help_->showManual(state_.toolFile(QStringLiteral("kelvaro.html")));
         help_->show();
         help_->raise();
         help_->activateWindow();
     }
 
-    AppState& m_;
+    AppState& state_;
     std::unique_ptr<HelpWindow> help_;
 };
 
 } // namespace
 
-void connectOutsideCommands(AppState& module) {
-    auto& window = *module.main();
+void connectOutsideCommands(AppState& state) {
+    auto& window = *state.mainWindow();
     QObject::connect(&window.menuItem(MenuItem::edit), &QAction::triggered, &window,
-                     [&module] { image_edit_click(module); });
+                     [&state] { image_edit_click(state); });
     QObject::connect(&window.menuItem(MenuItem::html), &QAction::triggered, &window,
-                     [&module] { startCompanionTool(module, "kv_html"); });
+                     [&state] { startCompanionTool(state, "kv_html"); });
     QObject::connect(&window.menuItem(MenuItem::thumbnails), &QAction::triggered, &window,
-                     [&module] { startCompanionTool(module, "kv_thumb"); });
+                     [&state] { startCompanionTool(state, "kv_thumb"); });
     // Owned by the main window, which lives as long as the program.
-    new ManualCommand(module);
+    new ManualCommand(state);
 }
 
 } // namespace kelvaro

@@ -8,6 +8,6 @@ namespace kelvaro {
 
 class AppState;
 
-void connectOutsideCommands(AppState& module);
+void connectOutsideCommands(AppState& state);
 
 } // namespace kelvaro

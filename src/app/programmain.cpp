@@ -94,7 +94,7 @@ int kelvaro_program_main(int argc, char* argv[], const KelvaroEarlyStart* early)
 
     const auto folders = kelvaro::findProgramFolders(QCoreApplication::applicationDirPath());
     kelvaro::Application kelvaro(folders.programFolder, kelvaro::Platform::real());
-    kelvaro.module().setToolFolder(folders.toolFolder);
+    kelvaro.state().setToolFolder(folders.toolFolder);
     std::optional<AfterFirstPaint> earlyWindowGoes;
     if (early && early->imageWindowPainted)
         earlyWindowGoes.emplace(kelvaro.imageWindow(),

@@ -23,8 +23,9 @@ Label* line(QWidget* parent, const char* name, int top) {
 
 } // namespace
 
-SplashWindow::SplashWindow(AppState& module)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_(module) {
+SplashWindow::SplashWindow(AppState& state)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      state_(state) {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(200, 174);
     auto background = palette();
@@ -47,7 +48,7 @@ SplashWindow::SplashWindow(AppState& module)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(m_.platform().intervals.splashTickMs);
+    Timer1->setInterval(state_.platform().intervals.splashTickMs);
     connect(Timer1, &QTimer::timeout, this, &SplashWindow::Timer1_timer);
     connect(Image1, &Label::click, this, &SplashWindow::Image1_click);
     connect(Label2, &Label::click, this, &SplashWindow::Label2_click);
@@ -58,7 +59,7 @@ SplashWindow::SplashWindow(AppState& module)
 }
 
 void SplashWindow::load() {
-    if (!m_.splash_done()) {
+    if (!state_.splashDone()) {
         Timer1->start();
         Label2->hide();
     } else {
@@ -92,17 +93,17 @@ void SplashWindow::startupFinished() {
 }
 
 void SplashWindow::Image1_click() {
-    if (m_.splash_done())
+    if (state_.splashDone())
         close();
 }
 
 void SplashWindow::Label2_click() {
     const auto home = QString::fromLatin1(kHomePageAddress);
-    if (!m_.options().browser.isEmpty()) {
-        startProgram(m_, m_.options().browser, {home});
+    if (!state_.options().browser.isEmpty()) {
+        startProgram(state_, state_.options().browser, {home});
         return;
     }
-    m_.platform().messages->show(
+    state_.platform().messages->show(
         this,
         QStringLiteral("You don't have your default Internet browser set.  Either set it under "
                        "options, or visit %1.")
@@ -111,7 +112,7 @@ void SplashWindow::Label2_click() {
 
 void SplashWindow::closeEvent(QCloseEvent* event) {
     Timer1->stop();
-    m_.setSplashDone();
+    state_.setSplashDone();
     QWidget::closeEvent(event);
     emit unloaded();
 }

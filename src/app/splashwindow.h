@@ -12,7 +12,7 @@ class AppState;
 class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SplashWindow(AppState& module);
+    explicit SplashWindow(AppState& state);
 
     Label* Image1 = nullptr;
     Label* lblversion = nullptr;
@@ -40,7 +40,7 @@ private:
     void Image1_click();
     void Label2_click();
 
-    AppState& m_;
+    AppState& state_;
     int ticks_ = 0;
     bool timerDone_ = false;
     bool startupDone_ = false;

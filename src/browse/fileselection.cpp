@@ -16,23 +16,23 @@
 
 namespace kelvaro {
 
-FileSelection::FileSelection(AppState& module, MainWindow& window)
-    : QObject(&window), m_(module), w_(window),
+FileSelection::FileSelection(AppState& state, MainWindow& window)
+    : QObject(&window), state_(state), w_(window),
       readAhead_(
-          module, window.fileList(),
+          state, window.fileList(),
           [this](int row) {
               const auto name = w_.fileList().list(row);
               if (name == kNoneEntry || isPackageName(name.toStdString()))
                   return QString();
               return w_.folderText() + name;
           },
-          [this] { return m_.slideshowOn(SlideShowKind::folder); }) {
+          [this] { return state_.slideshowOn(SlideShowKind::folder); }) {
     connect(&w_.fileList(), &ListBox::click, this, &FileSelection::filelist_click);
     // A list filled anew has nothing picked: the picture picked from it before
     // stays on screen, but no command acts on it any more.
     connect(w_.fileList().model(), &QAbstractItemModel::modelReset, this, [this] {
-        if (chosen_ && m_.current().file() == chosen_)
-            m_.current().choose(std::nullopt);
+        if (chosen_ && state_.current().file() == chosen_)
+            state_.current().choose(std::nullopt);
         chosen_.reset();
     });
     connect(&w_.infoLabel(), &Label::click, this, &FileSelection::txtdata_click);
@@ -80,32 +80,32 @@ void FileSelection::pick(const QString& entry) {
     // Whatever this pick shows, a picture still being decoded for an earlier one
     // is not wanted any more.
     readAhead_.dropPending();
-    if (m_.fullscreen() && m_.fullscreen()->captionLabel().isVisible())
-        m_.fullscreen()->captionLabel().hide();
-    m_.setMatureOk(false);
+    if (state_.fullScreenWindow() && state_.fullScreenWindow()->captionLabel().isVisible())
+        state_.fullScreenWindow()->captionLabel().hide();
+    state_.setMatureAllowed(false);
     w_.infoLabel().setCaption(QString());
     w_.infoLabel().setToolTip(QString());
-    m_.forgetPackage();
+    state_.forgetPackage();
     w_.showPackageList(false);
 
     if (entry.isEmpty() || entry == kNoneEntry) {
-        m_.current().choose(std::nullopt);
+        state_.current().choose(std::nullopt);
         return;
     }
     const PictureFile file{w_.folderText(), entry};
-    m_.current().choose(file);
+    state_.current().choose(file);
     chosen_ = file;
     readAhead_.selected();
     if (isPackageName(entry.toStdString())) {
-        if (!m_.slideshowOn(SlideShowKind::folder)) {
-            emit m_.packageListRequested(file.path());
+        if (!state_.slideshowOn(SlideShowKind::folder)) {
+            emit state_.packageListRequested(file.path());
             // A package that could not be read was reported: no description follows.
-            if (!m_.kvf_mode())
+            if (!state_.packageOpen())
                 return;
         } else {
             w_.infoLabel().setCaption(entry + QStringLiteral(" not supported in slide show."));
-            if (m_.fullscreen())
-                m_.fullscreen()->captionLabel().show();
+            if (state_.fullScreenWindow())
+                state_.fullScreenWindow()->captionLabel().show();
         }
     } else {
         // A name whose bytes are not UTF-8 is listed with stand-in characters and
@@ -114,10 +114,10 @@ void FileSelection::pick(const QString& entry) {
             const auto text = QStringLiteral("The name of this file is not valid UTF-8 text, so "
                                              "Kelvaro cannot open it.  Rename the file and try "
                                              "again.");
-            if (m_.slideshowOn(SlideShowKind::folder))
+            if (state_.slideshowOn(SlideShowKind::folder))
                 w_.infoLabel().setCaption(text);
             else
-                m_.platform().messages->show(&w_, text);
+                state_.platform().messages->show(&w_, text);
             return;
         }
         // A large picture is shown, and described, once it is decoded.
@@ -134,52 +134,52 @@ void FileSelection::pick(const QString& entry) {
 }
 
 void FileSelection::showDescription(const PictureFile& file) {
-    m_.current().setDescription(m_.finddescription(file.name, file.folder));
+    state_.current().setDescription(state_.findDescription(file.name, file.folder));
 }
 
 void FileSelection::showFailure(int number) {
     if (number == failure::notAPicture) {
         const auto text =
             QStringLiteral("There was an error with this image. It will not be displayed.");
-        if (m_.slideshowOn(SlideShowKind::folder))
+        if (state_.slideshowOn(SlideShowKind::folder))
             w_.infoLabel().setCaption(text);
         else
-            m_.platform().messages->show(&w_, text);
+            state_.platform().messages->show(&w_, text);
     } else if (number == failure::loaderFailed) {
-        m_.platform().messages->show(&w_, QStringLiteral("This image cannot be viewed."));
+        state_.platform().messages->show(&w_, QStringLiteral("This image cannot be viewed."));
     } else {
-        m_.platform().messages->show(&w_,
-                                     QStringLiteral("Error: %1 at filelist_click").arg(number));
+        state_.platform().messages->show(&w_,
+                                         QStringLiteral("Error: %1 at filelist_click").arg(number));
     }
 }
 
 void FileSelection::imgwindow_click() {
-    if (m_.fullscreen_on() || !m_.fullscreen())
+    if (state_.fullScreenOn() || !state_.fullScreenWindow())
         return;
-    m_.fullscreen()->openView(w_);
+    state_.fullScreenWindow()->openView(w_);
 }
 
 void FileSelection::txtdata_click() {
     if (w_.fileList().listCount() == 0 || w_.fileList().list(0) == kNoneEntry ||
-        !m_.current().file()) {
+        !state_.current().file()) {
         w_.infoLabel().setCaption(QStringLiteral("you must choose an image first."));
         return;
     }
-    if (!m_.kvf_mode()) {
-        emit m_.describeRequested();
+    if (!state_.packageOpen()) {
+        emit state_.describeRequested();
         return;
     }
-    if (m_.options().browser.isEmpty()) {
-        m_.platform().messages->show(
+    if (state_.options().browser.isEmpty()) {
+        state_.platform().messages->show(
             &w_, QStringLiteral(
                      "No Default Internet Browser found. Please go into Options and set one."));
         return;
     }
     // Only a web address is handed to the browser, and as one argument, so a
     // package cannot pass options or commands to it.
-    const auto home = m_.package().kvf_home.trimmed();
+    const auto home = state_.package().home.trimmed();
     if (!home.isEmpty() && isWebAddress(home))
-        startProgram(m_, m_.options().browser, {home});
+        startProgram(state_, state_.options().browser, {home});
 }
 
 } // namespace kelvaro

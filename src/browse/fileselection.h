@@ -19,7 +19,7 @@ class AppState;
 class FileSelection : public QObject, public Playlist {
     Q_OBJECT
 public:
-    FileSelection(AppState& module, MainWindow& window);
+    FileSelection(AppState& state, MainWindow& window);
 
     void filelist_click();
 
@@ -44,7 +44,7 @@ private:
     void showFailure(int number);
     void showDescription(const PictureFile& file);
 
-    AppState& m_;
+    AppState& state_;
     MainWindow& w_;
     ListReadAhead readAhead_;
     // The file this list picked last.

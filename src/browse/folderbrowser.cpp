@@ -18,8 +18,8 @@
 
 namespace kelvaro {
 
-FolderBrowser::FolderBrowser(AppState& module, MainWindow& window)
-    : QObject(&window), m_(module), w_(window) {
+FolderBrowser::FolderBrowser(AppState& state, MainWindow& window)
+    : QObject(&window), state_(state), w_(window) {
     connect(&w_.driveList(), &QComboBox::activated, this, [this] { Drive1_change(); });
     connect(&w_.pathLabel(), &Label::change, this, &FolderBrowser::filepath_change);
     connect(&w_.folderList(), &ListBox::click, this, &FolderBrowser::dirlist_click);
@@ -29,13 +29,13 @@ FolderBrowser::FolderBrowser(AppState& module, MainWindow& window)
         return entry == kNoneEntry ? QString() : w_.folderText() + entry;
     });
     w_.folderList().installEventFilter(this);
-    w_.menuItem(MenuItem::allTypes).setChecked(m_.show_all_types());
+    w_.menuItem(MenuItem::allTypes).setChecked(state_.showAllTypes());
     connect(&w_.menuItem(MenuItem::allTypes), &QAction::toggled, this,
             &FolderBrowser::image_alltypes_click);
 }
 
 void FolderBrowser::image_alltypes_click(bool on) {
-    m_.setShowAllTypes(on);
+    state_.setShowAllTypes(on);
     saveShowAllPictureTypes(on);
     const auto shown = w_.fileList().text();
     if (!w_.folderList().text().isEmpty())
@@ -43,7 +43,7 @@ void FolderBrowser::image_alltypes_click(bool on) {
 }
 
 FileNameFilter FolderBrowser::listedFiles() const {
-    return m_.show_all_types() ? &isReadablePictureName : &isListedName;
+    return state_.showAllTypes() ? &isReadablePictureName : &isListedName;
 }
 
 // Keys people expect of a folder list: Enter goes into the selected folder, as a
@@ -83,7 +83,7 @@ void FolderBrowser::filepath_change() {
     w_.folderList().setItems(entries);
     if (!found) {
         const int number = found.failure().number;
-        m_.platform().messages->show(
+        state_.platform().messages->show(
             &w_, number == failure::cannotRead
                      ? QStringLiteral("There was a problem processing this image, folder or drive.")
                      : QStringLiteral("You received error %1 in filepath_change.").arg(number));
@@ -136,7 +136,7 @@ void FolderBrowser::dirlist_click() {
         return;
     last_preview = folder;
     if (!fillFileList(folder)) {
-        m_.platform().messages->show(
+        state_.platform().messages->show(
             &w_, QStringLiteral("There was a problem processing this image, folder or drive."));
         return;
     }

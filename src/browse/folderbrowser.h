@@ -18,7 +18,7 @@ struct PictureFile;
 class FolderBrowser : public QObject {
     Q_OBJECT
 public:
-    FolderBrowser(AppState& module, MainWindow& window);
+    FolderBrowser(AppState& state, MainWindow& window);
 
     // Event handlers.
     void Drive1_change();
@@ -55,7 +55,7 @@ private:
     FileNameFilter listedFiles() const;
     void goUp();
 
-    AppState& m_;
+    AppState& state_;
     MainWindow& w_;
     QString last_preview;
     // The pictures of the folder just read for the folder list, while its "." is

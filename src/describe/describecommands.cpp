@@ -17,9 +17,9 @@ namespace {
 // is dropped then, never while one of its own handlers runs.
 class DescribeCommands : public QObject {
 public:
-    explicit DescribeCommands(AppState& module) : QObject(module.main()), m_(module) {
-        connect(&m_, &AppState::describeRequested, this, &DescribeCommands::openDescribe);
-        connect(&m_.main()->menuItem(MenuItem::search), &QAction::triggered, this,
+    explicit DescribeCommands(AppState& state) : QObject(state.mainWindow()), state_(state) {
+        connect(&state_, &AppState::describeRequested, this, &DescribeCommands::openDescribe);
+        connect(&state_.mainWindow()->menuItem(MenuItem::search), &QAction::triggered, this,
                 &DescribeCommands::openSearch);
     }
 
@@ -29,7 +29,7 @@ private:
             describe_->activateWindow();
             return;
         }
-        describe_ = std::make_unique<DescribeDialog>(m_);
+        describe_ = std::make_unique<DescribeDialog>(state_);
         describe_->load();
         describe_->show();
         // Typing goes to the new window at once, also where no window manager
@@ -42,22 +42,22 @@ private:
             search_->activateWindow();
             return;
         }
-        search_ = std::make_unique<SearchWindow>(m_);
+        search_ = std::make_unique<SearchWindow>(state_);
         search_->load();
         search_->show();
         search_->activateWindow();
     }
 
-    AppState& m_;
+    AppState& state_;
     std::unique_ptr<DescribeDialog> describe_;
     std::unique_ptr<SearchWindow> search_;
 };
 
 } // namespace
 
-void connectDescribeCommands(AppState& module) {
+void connectDescribeCommands(AppState& state) {
     // Owned by the main window, which lives as long as the program.
-    new DescribeCommands(module);
+    new DescribeCommands(state);
 }
 
 } // namespace kelvaro

@@ -6,6 +6,6 @@ namespace kelvaro {
 
 class AppState;
 
-void connectDescribeCommands(AppState& module);
+void connectDescribeCommands(AppState& state);
 
 } // namespace kelvaro

@@ -43,10 +43,10 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption) {
 
 } // namespace
 
-DescribeDialog::DescribeDialog(AppState& module)
+DescribeDialog::DescribeDialog(AppState& state)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_(module) {
+      state_(state) {
     setObjectName(QStringLiteral("frmdescribe"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     setFixedSize(kClientWidth, kClientHeight);
@@ -87,14 +87,15 @@ DescribeDialog::DescribeDialog(AppState& module)
 }
 
 void DescribeDialog::load() {
-    applySkin(m_, *this, QStringLiteral("formdescribe.bmp"));
+    applySkin(state_, *this, QStringLiteral("formdescribe.bmp"));
     centreOnScreen(*this);
     // Answered first: the windows behind wait until it closes.
-    m_.main()->setEnabled(false);
-    m_.image()->setEnabled(false);
+    state_.mainWindow()->setEnabled(false);
+    state_.imageWindow()->setEnabled(false);
 
-    file_ = m_.current().file().value_or(PictureFile{});
-    if (const auto record = m_.store().load(file_.name.toStdString(), file_.folder.toStdString())) {
+    file_ = state_.current().file().value_or(PictureFile{});
+    if (const auto record =
+            state_.store().load(file_.name.toStdString(), file_.folder.toStdString())) {
         txtdescription->setText(QString::fromStdString(record->description));
         txtkeywords->setText(QString::fromStdString(record->keywords));
         return;
@@ -110,17 +111,17 @@ void DescribeDialog::load() {
 }
 
 void DescribeDialog::Command2_click() {
-    const auto written =
-        m_.store().write({file_.name.toStdString(), file_.folder.toStdString(),
-                          txtdescription->text().toStdString(), txtkeywords->text().toStdString()});
+    const auto written = state_.store().write({file_.name.toStdString(), file_.folder.toStdString(),
+                                               txtdescription->text().toStdString(),
+                                               txtkeywords->text().toStdString()});
     // The dialog stays open, with the text as typed, so that nothing is lost unseen.
     if (!written) {
-        m_.platform().messages->show(this, QString::fromStdString(written.failure().message));
+        state_.platform().messages->show(this, QString::fromStdString(written.failure().message));
         return;
     }
     // The info label shows the description as stored at once, as the next pick would.
-    m_.main()->infoLabel().setCaption(QString());
-    m_.current().setDescription(m_.finddescription(file_.name, file_.folder));
+    state_.mainWindow()->infoLabel().setCaption(QString());
+    state_.current().setDescription(state_.findDescription(file_.name, file_.folder));
     close();
 }
 
@@ -129,8 +130,8 @@ void DescribeDialog::Command3_click() {
 }
 
 void DescribeDialog::done(int result) {
-    m_.main()->setEnabled(true);
-    m_.image()->setEnabled(true);
+    state_.mainWindow()->setEnabled(true);
+    state_.imageWindow()->setEnabled(true);
     QDialog::done(result);
 }
 

@@ -20,7 +20,7 @@ class AppState;
 class DescribeDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit DescribeDialog(AppState& module);
+    explicit DescribeDialog(AppState& state);
 
     static constexpr int kClientWidth = 349;
     static constexpr int kClientHeight = 174;
@@ -47,7 +47,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    AppState& m_;
+    AppState& state_;
     // The picture described: the one shown when the dialog opened.
     PictureFile file_;
 };

@@ -38,8 +38,8 @@ QString lowerCased(const QString& text) {
 
 } // namespace
 
-SearchWindow::SearchWindow(AppState& module)
-    : m_(module), search_(std::make_unique<BackgroundSearch>()) {
+SearchWindow::SearchWindow(AppState& state)
+    : state_(state), search_(std::make_unique<BackgroundSearch>()) {
     setObjectName(QStringLiteral("frmsearch"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -48,12 +48,12 @@ SearchWindow::SearchWindow(AppState& module)
     createMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     readAhead_ = std::make_unique<ListReadAhead>(
-        m_, *hitList_, [this](int row) { return hitFolders_->list(row) + hitList_->list(row); },
-        [this] { return m_.slideshowOn(SlideShowKind::search); });
+        state_, *hitList_, [this](int row) { return hitFolders_->list(row) + hitList_->list(row); },
+        [this] { return state_.slideshowOn(SlideShowKind::search); });
     connect(search_.get(), &BackgroundSearch::hitsFound, this, &SearchWindow::addHits);
     connect(search_.get(), &BackgroundSearch::finished, this, &SearchWindow::searchEnded);
     // Closing the full-screen view ends this window's show.
-    connect(&m_, &AppState::slideshowChanged, this, [this](SlideShowKind kind, bool on) {
+    connect(&state_, &AppState::slideshowChanged, this, [this](SlideShowKind kind, bool on) {
         if (kind == SlideShowKind::search && !on)
             slideShowStopped();
     });
@@ -121,14 +121,14 @@ void SearchWindow::createMenus() {
 }
 
 void SearchWindow::load() {
-    applySkin(m_, *centralWidget(), QStringLiteral("searchform.bmp"));
-    m_.main()->setEnabled(false);
-    m_.main()->hide();
+    applySkin(state_, *centralWidget(), QStringLiteral("searchform.bmp"));
+    state_.mainWindow()->setEnabled(false);
+    state_.mainWindow()->hide();
     // The fixed size settles first: settled while the window is first shown, it
     // would make the toolkit place the content, not the frame, at the position,
     // one title bar higher than the main window under a window manager.
     adjustSize();
-    move(m_.main()->pos());
+    move(state_.mainWindow()->pos());
     joinBox_->setCurrentIndex(0);
 }
 
@@ -139,7 +139,7 @@ void SearchWindow::onGoClicked() {
     hitList_->clearItems();
     hitFolders_->clearItems();
     if (isBlank(firstWordBox_->text().toStdString())) {
-        m_.platform().messages->show(this, QStringLiteral("A search word is required."));
+        state_.platform().messages->show(this, QStringLiteral("A search word is required."));
         return;
     }
     firstWordBox_->setText(lowerCased(firstWordBox_->text()));
@@ -149,7 +149,7 @@ void SearchWindow::onGoClicked() {
         wordJoin(joinBox_->currentText().toStdString()).value_or(WordJoin::both),
         secondWordBox_->text().toStdString());
     searching_.emplace();
-    search_->start(m_.store(), query);
+    search_->start(state_.store(), query);
 }
 
 int SearchWindow::entryCount() const {
@@ -187,7 +187,7 @@ void SearchWindow::onHitPicked() {
         return;
     const auto folder = hitFolders_->list(index);
     const auto name = hitList_->list(index);
-    m_.current().choose(PictureFile{folder, name});
+    state_.current().choose(PictureFile{folder, name});
     hitPicked_ = true;
     readAhead_->selected();
     const BusyCursor busy;
@@ -197,18 +197,18 @@ void SearchWindow::onHitPicked() {
             showFailure(shown.failure().number);
             return;
         }
-        const auto description = m_.finddescription(name, folder);
-        m_.current().setDescription(description);
+        const auto description = state_.findDescription(name, folder);
+        state_.current().setDescription(description);
         infoLabel_->setCaption(description);
     });
 }
 
 void SearchWindow::showFailure(int number) {
     if (number == failure::notAPicture) {
-        m_.platform().messages->show(
+        state_.platform().messages->show(
             this, QStringLiteral("There was an error with this image. It will not be displayed."));
     } else {
-        m_.platform().messages->show(
+        state_.platform().messages->show(
             this, QStringLiteral("Error: %1 at frmsearch_listname_click").arg(number));
     }
 }
@@ -216,7 +216,7 @@ void SearchWindow::showFailure(int number) {
 // A show started while the search runs plays the hits found so far, and those
 // still coming as it gets to them.
 void SearchWindow::onSlideShowChosen() {
-    emit m_.searchSlideshowRequested(
+    emit state_.searchSlideshowRequested(
         {*this, *slideTimer_, *infoLabel_, *this, SlideShowKind::search});
 }
 
@@ -238,17 +238,17 @@ void SearchWindow::keyPressEvent(QKeyEvent* event) {
 
 void SearchWindow::closeEvent(QCloseEvent* event) {
     // Not while a show plays the lists.
-    if (m_.slideshowOn(SlideShowKind::search)) {
+    if (state_.slideshowOn(SlideShowKind::search)) {
         event->ignore();
         return;
     }
     // A search still running is of no use any more.
     search_->cancel();
     searching_.reset();
-    m_.main()->setEnabled(true);
-    m_.main()->show();
-    if (const auto& shown = m_.current().file(); hitPicked_ && shown)
-        emit m_.fileListingRequested(*shown);
+    state_.mainWindow()->setEnabled(true);
+    state_.mainWindow()->show();
+    if (const auto& shown = state_.current().file(); hitPicked_ && shown)
+        emit state_.fileListingRequested(*shown);
     QMainWindow::closeEvent(event);
 }
 

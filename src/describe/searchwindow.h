@@ -30,7 +30,7 @@ struct FoundHits;
 class SearchWindow : public QMainWindow, public Playlist {
     Q_OBJECT
 public:
-    explicit SearchWindow(AppState& module);
+    explicit SearchWindow(AppState& state);
     ~SearchWindow() override;
 
     // The hits as the search show plays them.
@@ -78,7 +78,7 @@ private:
     // Closing the full-screen view of this window's show ends it here too.
     void slideShowStopped();
 
-    AppState& m_;
+    AppState& state_;
     // A hit was picked: it is the picture on screen.
     bool hitPicked_ = false;
     QPushButton* goButton_ = nullptr;

@@ -34,11 +34,11 @@ PageDrawing pictureOnPage(const QPixmap& picture) {
 
 // The name of the picture on screen with ".pdf": a package picture by its list
 // name, kept to a plain file name.
-QString pdfName(const AppState& m) {
+QString pdfName(const AppState& state) {
     QString name =
-        m.kvf_mode() && !m.main()->packageList().text().isEmpty()
-            ? m.main()->packageList().text()
-            : QFileInfo(m.current().file().value_or(PictureFile{}).name).completeBaseName();
+        state.packageOpen() && !state.mainWindow()->packageList().text().isEmpty()
+            ? state.mainWindow()->packageList().text()
+            : QFileInfo(state.current().file().value_or(PictureFile{}).name).completeBaseName();
     name.remove(QLatin1Char('/'));
     while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-')))
         name.remove(0, 1);
@@ -47,8 +47,8 @@ QString pdfName(const AppState& m) {
 
 } // namespace
 
-FileCommands::FileCommands(AppState& module) : QObject(module.main()), m_(module) {
-    auto& window = *m_.main();
+FileCommands::FileCommands(AppState& state) : QObject(state.mainWindow()), state_(state) {
+    auto& window = *state_.mainWindow();
     connect(&window.menuItem(MenuItem::rename), &QAction::triggered, this,
             &FileCommands::image_rename_click);
     connect(&window.menuItem(MenuItem::remove), &QAction::triggered, this,
@@ -60,55 +60,56 @@ FileCommands::FileCommands(AppState& module) : QObject(module.main()), m_(module
 FileCommands::~FileCommands() = default;
 
 void FileCommands::image_rename_click() {
-    if (!m_.current().file())
+    if (!state_.current().file())
         return;
     if (rename_ && rename_->isVisible()) {
         rename_->raise();
         return;
     }
     // The dialog of an earlier rename is closed and has left its handlers.
-    rename_ = std::make_unique<RenameDialog>(m_);
+    rename_ = std::make_unique<RenameDialog>(state_);
     rename_->load();
     rename_->show();
 }
 
 void FileCommands::image_delete_click() {
-    const auto picked = m_.current().file();
+    const auto picked = state_.current().file();
     if (!picked)
         return;
     const auto folder = picked->plainFolder();
     const auto entry = picked->name;
-    const auto answer = m_.platform().messages->show(
-        m_.main(),
+    const auto answer = state_.platform().messages->show(
+        state_.mainWindow(),
         QStringLiteral("Are you sure you wish to delete ") + folder + entry + QLatin1Char('?'),
         Buttons::yesNoDefaultNo);
     if (answer != Answer::yes)
         return;
     // The main window lists the picture's folder: the entry before it there is
     // shown once it is gone.
-    const auto& listed = m_.main()->fileList().items();
+    const auto& listed = state_.mainWindow()->fileList().items();
     const auto index = listed.indexOf(entry);
     const auto remembered = index > 0 ? listed.at(index - 1) : QString();
 
     const auto deleted = deleteFile(toFsPath(folder + entry));
     if (!deleted) {
         const int number = deleted.failure().number;
-        m_.platform().messages->show(
-            m_.main(),
+        state_.platform().messages->show(
+            state_.mainWindow(),
             number == failure::readOnly
                 ? QStringLiteral("This image is read-only.  Change attributes and try again.")
                 : QStringLiteral("error %1 in image_delete_click ").arg(number));
         return;
     }
-    emit m_.fileListRefillRequested(folder, remembered);
+    emit state_.fileListRefillRequested(folder, remembered);
 }
 
 void FileCommands::file_print_click() {
-    if (!m_.current().file()) {
-        m_.main()->infoLabel().setCaption(QStringLiteral("You must select an image first."));
+    if (!state_.current().file()) {
+        state_.mainWindow()->infoLabel().setCaption(
+            QStringLiteral("You must select an image first."));
         return;
     }
-    if (!m_.platform().printer->available()) {
+    if (!state_.platform().printer->available()) {
         printToPdf();
         return;
     }
@@ -116,12 +117,12 @@ void FileCommands::file_print_click() {
 }
 
 void FileCommands::printToPdf() {
-    auto& info = m_.main()->infoLabel();
+    auto& info = state_.mainWindow()->infoLabel();
     info.setCaption(QStringLiteral("No printer is installed: the page can be saved as a PDF."));
     const auto chosen = chooseSaveTarget(
-        *m_.platform().fileDialogs, *m_.platform().messages, m_.main(),
-        {QStringLiteral("Save page as PDF"), m_.main()->currentFolder() + pdfName(m_),
-         QStringLiteral("PDF File|*.pdf"), m_.ownFiles()});
+        *state_.platform().fileDialogs, *state_.platform().messages, state_.mainWindow(),
+        {QStringLiteral("Save page as PDF"), state_.mainWindow()->currentFolder() + pdfName(state_),
+         QStringLiteral("PDF File|*.pdf"), state_.ownFiles()});
     if (!chosen || chosen->isEmpty())
         return;
     Status printed = succeeded();
@@ -129,7 +130,7 @@ void FileCommands::printToPdf() {
         info.setCaption(QStringLiteral("printing..."));
         info.refresh();
         const BusyCursor busy;
-        printed = printPageToPdf(*chosen, pictureOnPage(m_.current().picture()));
+        printed = printPageToPdf(*chosen, pictureOnPage(state_.current().picture()));
     }
     if (printed) {
         // The name alone: a whole path would not fit the label.
@@ -138,32 +139,32 @@ void FileCommands::printToPdf() {
         return;
     }
     info.setCaption(QStringLiteral("print failed."));
-    m_.platform().messages->show(
-        m_.main(), QStringLiteral("The page could not be saved as %1: %2.")
-                       .arg(*chosen, QString::fromStdString(printed.failure().message)));
+    state_.platform().messages->show(
+        state_.mainWindow(), QStringLiteral("The page could not be saved as %1: %2.")
+                                 .arg(*chosen, QString::fromStdString(printed.failure().message)));
 }
 
 void FileCommands::print() {
-    const auto picture = m_.current().picture();
+    const auto picture = state_.current().picture();
     Status printed = succeeded();
     {
-        m_.main()->infoLabel().setCaption(QStringLiteral("printing..."));
-        m_.main()->infoLabel().refresh();
+        state_.mainWindow()->infoLabel().setCaption(QStringLiteral("printing..."));
+        state_.mainWindow()->infoLabel().refresh();
         const BusyCursor busy;
-        printed = m_.platform().printer->printPage(pictureOnPage(picture));
+        printed = state_.platform().printer->printPage(pictureOnPage(picture));
     }
     if (printed) {
-        m_.main()->infoLabel().setCaption(QStringLiteral("print complete."));
+        state_.mainWindow()->infoLabel().setCaption(QStringLiteral("print complete."));
         return;
     }
-    m_.main()->infoLabel().setCaption(QStringLiteral("print failed."));
-    m_.platform().messages->show(m_.main(),
-                                 QStringLiteral("The picture could not be printed: %1.")
-                                     .arg(QString::fromStdString(printed.failure().message)));
+    state_.mainWindow()->infoLabel().setCaption(QStringLiteral("print failed."));
+    state_.platform().messages->show(state_.mainWindow(),
+                                     QStringLiteral("The picture could not be printed: %1.")
+                                         .arg(QString::fromStdString(printed.failure().message)));
 }
 
-void connectFileCommands(AppState& module) {
-    new FileCommands(module);
+void connectFileCommands(AppState& state) {
+    new FileCommands(state);
 }
 
 } // namespace kelvaro

@@ -12,8 +12,8 @@ class AppState;
 class FileCommands : public QObject {
     Q_OBJECT
 public:
-    // Connects the menu items of the module's main window; owned by that window.
-    explicit FileCommands(AppState& module);
+    // Connects the menu items of the state's main window; owned by that window.
+    explicit FileCommands(AppState& state);
     ~FileCommands() override;
 
     void image_rename_click();
@@ -28,10 +28,10 @@ private:
     // Without a printer: the same page into a PDF file the user names.
     void printToPdf();
 
-    AppState& m_;
+    AppState& state_;
     std::unique_ptr<RenameDialog> rename_;
 };
 
-void connectFileCommands(AppState& module);
+void connectFileCommands(AppState& state);
 
 } // namespace kelvaro

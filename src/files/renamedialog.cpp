@@ -25,10 +25,10 @@ constexpr int kHeight = 57;
 
 } // namespace
 
-RenameDialog::RenameDialog(AppState& module)
+RenameDialog::RenameDialog(AppState& state)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_(module) {
+      state_(state) {
     // Not a child of the main window: disabling that would disable this, too.
     setObjectName(QStringLiteral("frmrename"));
     setWindowTitle(QStringLiteral("ZE4: Rename Image"));
@@ -53,22 +53,22 @@ RenameDialog::RenameDialog(AppState& module)
 }
 
 void RenameDialog::load() {
-    applySkin(m_, *this, QStringLiteral("renameform.bmp"));
-    const auto picked = m_.current().file().value_or(PictureFile{});
+    applySkin(state_, *this, QStringLiteral("renameform.bmp"));
+    const auto picked = state_.current().file().value_or(PictureFile{});
     folder_ = picked.plainFolder();
     oldName_ = picked.name;
     txtrename->setText(oldName_);
     centreOnScreen(*this);
     // Answered first: the windows behind wait until it closes.
-    m_.main()->setEnabled(false);
-    m_.image()->setEnabled(false);
+    state_.mainWindow()->setEnabled(false);
+    state_.imageWindow()->setEnabled(false);
 }
 
 void RenameDialog::Command1_click() {
     const auto newName = txtrename->text();
     const auto check = checkNewName(newName.toStdString());
     if (check == NameCheck::blank) {
-        m_.platform().messages->show(this, QStringLiteral("A file name is required."));
+        state_.platform().messages->show(this, QStringLiteral("A file name is required."));
         return;
     }
     if (check == NameCheck::invalid) {
@@ -85,7 +85,7 @@ void RenameDialog::Command1_click() {
         }
     }
     // A new name without a listed ending has left the list: the first entry is shown.
-    emit m_.fileListRefillRequested(folder_, newName);
+    emit state_.fileListRefillRequested(folder_, newName);
     close();
 }
 
@@ -110,12 +110,12 @@ void RenameDialog::showRefusal(const Failure& refusal, const QString& newName) {
                    .arg(folder_ + oldName_, QString::fromStdString(refusal.message));
         break;
     }
-    m_.platform().messages->show(this, text);
+    state_.platform().messages->show(this, text);
 }
 
 void RenameDialog::closeEvent(QCloseEvent* event) {
-    m_.main()->setEnabled(true);
-    m_.image()->setEnabled(true);
+    state_.mainWindow()->setEnabled(true);
+    state_.imageWindow()->setEnabled(true);
     event->accept();
 }
 

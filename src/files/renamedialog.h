@@ -20,7 +20,7 @@ class AppState;
 class RenameDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit RenameDialog(AppState& module);
+    explicit RenameDialog(AppState& state);
 
     Label* Label1 = nullptr;
     QLineEdit* txtrename = nullptr;
@@ -36,7 +36,7 @@ protected:
 private:
     void showRefusal(const Failure& refusal, const QString& newName);
 
-    AppState& m_;
+    AppState& state_;
     QString folder_;
     QString oldName_;
 };

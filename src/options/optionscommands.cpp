@@ -18,10 +18,10 @@ namespace {
 // when the main window goes.
 class OptionsWindows final : public QObject {
 public:
-    explicit OptionsWindows(AppState& module) : QObject(module.main()), m_(module) {
+    explicit OptionsWindows(AppState& state) : QObject(state.mainWindow()), state_(state) {
         // A mature picture's prompt belongs to the package open when it was asked
         // for: answered after another pick it would pass that one's pictures.
-        connect(&module.main()->fileList(), &ListBox::click, this, [this] {
+        connect(&state.mainWindow()->fileList(), &ListBox::click, this, [this] {
             if (prompt_ && prompt_->mode() == PasswordMode::mature)
                 prompt_->close();
         });
@@ -33,8 +33,7 @@ public:
 
     // File > Options: through the prompt while a password is set.
     void file_options_click() {
-        if (isPasswordSet(m_.options().password)) {
-            m_.setPasswordForOptions(true);
+        if (isPasswordSet(state_.options().password)) {
             showPrompt(PasswordMode::options);
         } else {
             showOptions();
@@ -45,7 +44,7 @@ public:
         if (options_) {
             options_->raise();
         } else {
-            options_ = new OptionsDialog(m_);
+            options_ = new OptionsDialog(state_);
             options_->load();
             options_->show();
         }
@@ -56,7 +55,7 @@ public:
     void showPrompt(PasswordMode mode) {
         if (prompt_)
             prompt_->close();
-        prompt_ = new PasswordPrompt(m_, mode);
+        prompt_ = new PasswordPrompt(state_, mode);
         connect(prompt_, &PasswordPrompt::optionsGranted, this, &OptionsWindows::showOptions);
         prompt_->load();
         prompt_->show();
@@ -64,18 +63,18 @@ public:
     }
 
 private:
-    AppState& m_;
+    AppState& state_;
     QPointer<OptionsDialog> options_;
     QPointer<PasswordPrompt> prompt_;
 };
 
 } // namespace
 
-void connectOptionsCommands(AppState& module) {
-    auto* windows = new OptionsWindows(module);
-    QObject::connect(&module.main()->menuItem(MenuItem::options), &QAction::triggered, windows,
+void connectOptionsCommands(AppState& state) {
+    auto* windows = new OptionsWindows(state);
+    QObject::connect(&state.mainWindow()->menuItem(MenuItem::options), &QAction::triggered, windows,
                      &OptionsWindows::file_options_click);
-    QObject::connect(&module, &AppState::passwordPromptRequested, windows,
+    QObject::connect(&state, &AppState::passwordPromptRequested, windows,
                      [windows] { windows->showPrompt(PasswordMode::mature); });
 }
 

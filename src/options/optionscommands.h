@@ -6,6 +6,6 @@ namespace kelvaro {
 
 class AppState;
 
-void connectOptionsCommands(AppState& module);
+void connectOptionsCommands(AppState& state);
 
 } // namespace kelvaro

@@ -37,11 +37,11 @@ QLabel* label(QWidget* client, const char* name, const char* text, int left, int
 
 } // namespace
 
-OptionsDialog::OptionsDialog(AppState& module)
+OptionsDialog::OptionsDialog(AppState& state)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                                Qt::MSWindowsFixedSizeDialogHint),
-      m_(module) {
+      state_(state) {
     setObjectName(QStringLiteral("frmoptions"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -124,15 +124,15 @@ void OptionsDialog::createMenu() {
 }
 
 void OptionsDialog::load() {
-    applySkin(m_, *this, QStringLiteral("formoptions.bmp"));
-    m_.main()->setEnabled(false);
-    saverseconds->setText(m_.options().seconds);
-    chkfirstimage->setChecked(m_.options().startAtFirstPicture);
-    chkloop->setChecked(m_.options().loop);
-    txtpass1->setText(shownPassword(m_.options().password));
-    txtpass2->setText(shownPassword(m_.options().password));
-    txtbrowser->setText(m_.options().browser);
-    txteditor->setText(m_.options().editor);
+    applySkin(state_, *this, QStringLiteral("formoptions.bmp"));
+    state_.mainWindow()->setEnabled(false);
+    saverseconds->setText(state_.options().seconds);
+    chkfirstimage->setChecked(state_.options().startAtFirstPicture);
+    chkloop->setChecked(state_.options().loop);
+    txtpass1->setText(shownPassword(state_.options().password));
+    txtpass2->setText(shownPassword(state_.options().password));
+    txtbrowser->setText(state_.options().browser);
+    txteditor->setText(state_.options().editor);
     setWindowTitle(QString::fromLatin1(kCaption));
     adjustSize();
     centreOnScreen(*this);
@@ -170,9 +170,9 @@ void OptionsDialog::browse(QLineEdit& box, const QString& title) {
     if (start.isEmpty() && QDir::isAbsolutePath(box.text().trimmed()))
         start = box.text().trimmed();
     if (start.isEmpty())
-        start = m_.main()->currentFolder();
-    if (auto chosen = m_.platform().fileDialogs->open(this, title, start,
-                                                      QString::fromLatin1(kProgramFilter)))
+        start = state_.mainWindow()->currentFolder();
+    if (auto chosen = state_.platform().fileDialogs->open(this, title, start,
+                                                          QString::fromLatin1(kProgramFilter)))
         dialogFileName_ = std::move(*chosen);
     if (!dialogFileName_.isEmpty())
         box.setText(dialogFileName_.trimmed());
@@ -182,11 +182,11 @@ OptionsDialog::SaveResult OptionsDialog::file_save_click() {
     const BusyCursor busy;
     switch (checkPasswordEntry(txtpass1->text(), txtpass2->text())) {
     case PasswordEntry::tooShort:
-        m_.platform().messages->show(
+        state_.platform().messages->show(
             this, QStringLiteral("password must be more than 3 characters in length."));
         return SaveResult::refused;
     case PasswordEntry::mismatch:
-        m_.platform().messages->show(
+        state_.platform().messages->show(
             this, QStringLiteral("The passwords do not match.  Please retype them."));
         return SaveResult::refused;
     case PasswordEntry::accepted:
@@ -199,26 +199,27 @@ OptionsDialog::SaveResult OptionsDialog::file_save_click() {
     chosen.seconds = saverseconds->text();
     chosen.startAtFirstPicture = chkfirstimage->isChecked();
     chosen.loop = chkloop->isChecked();
-    chosen.password = passwordToStore(txtpass1->text(), txtpass2->text(), m_.options().password);
+    chosen.password =
+        passwordToStore(txtpass1->text(), txtpass2->text(), state_.options().password);
     chosen.browser = txtbrowser->text();
     chosen.editor = txteditor->text();
     const auto settings = chosen.toSettings();
-    const auto file = m_.programFile(QString::fromLatin1(kSettingsFileName));
-    if (!savesettings(toFsPath(file), settings)) {
-        m_.platform().messages->show(
+    const auto file = state_.programFile(QString::fromLatin1(kSettingsFileName));
+    if (!saveSettings(toFsPath(file), settings)) {
+        state_.platform().messages->show(
             this, QStringLiteral("The settings could not be saved to %1.  The settings in use "
                                  "have not changed.")
                       .arg(QDir::toNativeSeparators(file)));
         return SaveResult::notWritten;
     }
     setWindowTitle(QString::fromLatin1(kCaption));
-    m_.setOptions(ProgramOptions::fromSettings(settings));
+    state_.setOptions(ProgramOptions::fromSettings(settings));
     return SaveResult::saved;
 }
 
 void OptionsDialog::closeEvent(QCloseEvent* event) {
     if (windowTitle() == QLatin1String(kChangedCaption)) {
-        const auto answer = m_.platform().messages->show(
+        const auto answer = state_.platform().messages->show(
             this, QStringLiteral("Changes have not been saved, do you want to save them now?"),
             Buttons::yesNoCancel);
         // A refused entry closes without saving; a file that cannot be written
@@ -229,7 +230,7 @@ void OptionsDialog::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    m_.main()->setEnabled(true);
+    state_.mainWindow()->setEnabled(true);
     QMainWindow::closeEvent(event);
 }
 

@@ -18,7 +18,7 @@ class AppState;
 class OptionsDialog : public QMainWindow {
     Q_OBJECT
 public:
-    explicit OptionsDialog(AppState& module);
+    explicit OptionsDialog(AppState& state);
 
     static constexpr const char* kCaption = "ZE4: Options";
     static constexpr const char* kChangedCaption = "ZE4: Options [changed]";
@@ -64,7 +64,7 @@ private:
     void saverseconds_lostfocus();
     void browse(QLineEdit& box, const QString& title);
 
-    AppState& m_;
+    AppState& state_;
     // The file name the browse dialog last gave, shared by both buttons.
     QString dialogFileName_;
 };

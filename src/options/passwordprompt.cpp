@@ -18,10 +18,10 @@ constexpr int kClientHeight = 104;
 
 } // namespace
 
-PasswordPrompt::PasswordPrompt(AppState& module, PasswordMode mode)
+PasswordPrompt::PasswordPrompt(AppState& state, PasswordMode mode)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_(module), mode_(mode) {
+      state_(state), mode_(mode) {
     setObjectName(QStringLiteral("frmpassword"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -41,7 +41,7 @@ PasswordPrompt::PasswordPrompt(AppState& module, PasswordMode mode)
 }
 
 void PasswordPrompt::load() {
-    applySkin(m_, *this, QStringLiteral("passwordform.bmp"));
+    applySkin(state_, *this, QStringLiteral("passwordform.bmp"));
     descriptionLabel_->setText(
         mode_ == PasswordMode::options
             ? QStringLiteral("A password is required to view the options.")
@@ -54,21 +54,20 @@ void PasswordPrompt::onGoClicked() {
     // The stored form is slow to check on purpose.
     const auto checked = [&] {
         const BusyCursor busy;
-        return verifyPassword(passwordBox_->text(), m_.options().password);
+        return verifyPassword(passwordBox_->text(), state_.options().password);
     }();
     if (!checked) {
-        m_.platform().messages->show(
+        state_.platform().messages->show(
             this, QStringLiteral("The password is incorrect. Please try again."));
         return;
     }
     if (mode_ == PasswordMode::options) {
         emit optionsGranted();
-        m_.setPasswordForOptions(false);
         close();
         return;
     }
-    m_.setMatureOk(true);
-    emit m_.packagePictureRequested();
+    state_.setMatureAllowed(true);
+    emit state_.packagePictureRequested();
     close();
 }
 

@@ -22,7 +22,7 @@ class PasswordPrompt : public QDialog {
 public:
     // The mode is the opener's: a prompt opened for a package picture never
     // turns into one for the options.
-    PasswordPrompt(AppState& module, PasswordMode mode);
+    PasswordPrompt(AppState& state, PasswordMode mode);
 
     static constexpr const char* kCaption = "ZE4: Enter Password";
 
@@ -39,7 +39,7 @@ private:
     // "go": checks the typed password and opens what it guards.
     void onGoClicked();
 
-    AppState& m_;
+    AppState& state_;
     const PasswordMode mode_;
     // Each keeps the object name skins and accessibility tools know it by.
     QLabel* descriptionLabel_ = nullptr; // what the password is asked for (passdescription)

@@ -26,8 +26,8 @@ void showCaption(MainWindow& window, const QString& text) {
     window.infoLabel().refresh();
 }
 
-void removeDownload(const AppState& m) {
-    QFile::remove(downloadFile(m));
+void removeDownload(const AppState& state) {
+    QFile::remove(downloadFile(state));
 }
 
 // While a fetch runs, Esc in any window of the program cancels it.
@@ -52,9 +52,9 @@ private:
     Transfer& transfer_;
 };
 
-Status listPackage(AppState& m, const QString& path) {
+Status listPackage(AppState& state, const QString& path) {
     const auto listed = readPackageNames(toFsPath(path));
-    auto& w = *m.main();
+    auto& w = *state.mainWindow();
     // A name Qt could not read from the folder finds no file: the label says why.
     if (!listed && path.contains(QChar::ReplacementCharacter)) {
         showCaption(w, QString::fromStdString(listed.failure().message));
@@ -72,7 +72,7 @@ Status listPackage(AppState& m, const QString& path) {
         w.packageList().setItems(std::move(entries));
         w.showPackageList(true);
     }
-    m.setPackageMode(true);
+    state.setPackageOpen(true);
     return succeeded();
 }
 
@@ -92,7 +92,7 @@ private:
     EscapeCancels escape_;
 };
 
-PackageLoader::PackageLoader(AppState& module) : m_(module), w_(*module.main()) {}
+PackageLoader::PackageLoader(AppState& state) : state_(state), w_(*state.mainWindow()) {}
 
 PackageLoader::~PackageLoader() = default;
 
@@ -102,13 +102,13 @@ void PackageLoader::dropFetch() {
 
 Status PackageLoader::load(const QString& path) {
     dropFetch();
-    removeDownload(m_);
+    removeDownload(state_);
     // A prompt answered after the user picked a picture in the file list finds
     // no package to list.
-    if (!m_.kvf_mode() && !isPackageName(path.toStdString()))
+    if (!state_.packageOpen() && !isPackageName(path.toStdString()))
         return succeeded();
-    if (!m_.kvf_mode())
-        return listPackage(m_, path);
+    if (!state_.packageOpen())
+        return listPackage(state_, path);
     fetch(readPackageRecordsNamed(toFsPath(path), w_.packageList().text().toStdString()));
     return succeeded();
 }
@@ -133,13 +133,13 @@ std::optional<PackageRecord> PackageLoader::chooseRecord(const std::vector<std::
             report(record.failure().number);
             return std::nullopt;
         }
-        m_.setPackageAllowSave(record->allowSave);
+        state_.setPackageAllowSave(record->allowSave);
         // A password of blanks only is no password, as for the options.
-        if (record->mature && isPasswordSet(m_.options().password) && !m_.mature_ok()) {
-            emit m_.passwordPromptRequested();
+        if (record->mature && isPasswordSet(state_.options().password) && !state_.matureAllowed()) {
+            emit state_.passwordPromptRequested();
             return std::nullopt;
         }
-        if (record->loginRequired && m_.package().kvf_login.isEmpty()) {
+        if (record->loginRequired && !state_.package().login) {
             emit loginNeeded();
             return std::nullopt;
         }
@@ -156,12 +156,12 @@ void PackageLoader::fetch(const Outcome<std::vector<std::string>>& records) {
     const auto record = chooseRecord(*records);
     if (!record)
         return;
-    wanted_.pick = m_.current().pick();
+    wanted_.pick = state_.current().pick();
     wanted_.allowSave = record->allowSave;
     wanted_.storedAddress = QString::fromStdString(record->imageUrl);
     wanted_.description = QString::fromStdString(record->description);
     const auto home = QString::fromStdString(record->homeUrl);
-    m_.setPackageSource(home, imageExtension(wanted_.storedAddress));
+    state_.setPackageSource(home, imageExtension(wanted_.storedAddress));
     w_.infoLabel().setToolTip(QStringLiteral("Click here to visit ") + home + QLatin1Char('.'));
     showCaption(w_, QStringLiteral("getting file..."));
     startTransfer();
@@ -169,29 +169,26 @@ void PackageLoader::fetch(const Outcome<std::vector<std::string>>& records) {
 
 void PackageLoader::startTransfer() {
     // The login travels as the address's user information and is never shown.
-    std::optional<PackageLogin> login;
-    if (!m_.package().kvf_login.isEmpty())
-        login = m_.package().credentials;
-    const auto address = fetchAddress(wanted_.storedAddress, login);
+    const auto address = fetchAddress(wanted_.storedAddress, state_.package().login);
     if (!address)
         return report(failure::unsafeAddress);
-    auto* transfer = m_.platform().transfer.get();
+    auto* transfer = state_.platform().transfer.get();
     if (!transfer)
         return report(failure::transferFailed);
-    const auto& intervals = m_.platform().intervals;
+    const auto& intervals = state_.platform().intervals;
     TransferLimits limits;
     limits.timeoutMs = intervals.transferTimeoutMs;
     limits.deadlineMs = intervals.transferDeadlineMs;
     limits.rateWindowMs = intervals.transferRateWindowMs;
-    running_ = std::make_unique<RunningFetch>(*transfer,
-                                              transfer->fetch(*address, downloadFile(m_), limits));
+    running_ = std::make_unique<RunningFetch>(
+        *transfer, transfer->fetch(*address, downloadFile(state_), limits));
     connect(&running_->job(), &TransferJob::finished, this, &PackageLoader::showFetched);
     connect(&running_->job(), &TransferJob::failed, this,
             [this](const Failure& failure) { fetchFailed(failure.number); });
 }
 
 bool PackageLoader::stillWanted() const {
-    return m_.current().pick() == wanted_.pick;
+    return state_.current().pick() == wanted_.pick;
 }
 
 void PackageLoader::showFetched() {
@@ -199,21 +196,21 @@ void PackageLoader::showFetched() {
     // The user picked something else while this fetch ran: what is on screen
     // now is theirs, and this picture is not wanted any more.
     if (!stillWanted()) {
-        removeDownload(m_);
+        removeDownload(state_);
         return;
     }
     showCaption(w_, QStringLiteral("reading file..."));
     showCaption(w_, QStringLiteral("loading file..."));
-    auto picture = loadPicture(downloadFile(m_));
+    auto picture = loadPicture(downloadFile(state_));
     if (!picture) {
         // What came is not the picture: nothing of it is left to be saved.
-        removeDownload(m_);
+        removeDownload(state_);
         return report(picture.failure().number);
     }
-    m_.current().show(QPixmap::fromImage(std::move(picture).value()));
+    state_.current().show(QPixmap::fromImage(std::move(picture).value()));
     showCaption(w_, wanted_.description);
     if (!wanted_.allowSave)
-        removeDownload(m_);
+        removeDownload(state_);
 }
 
 void PackageLoader::fetchFailed(int number) {
@@ -228,7 +225,7 @@ void PackageLoader::report(int number) {
     case failure::unsafeAddress:
     case failure::tooLarge: {
         const bool loginFailure =
-            number == failure::notAPicture && !m_.package().kvf_login.isEmpty();
+            number == failure::notAPicture && state_.package().login.has_value();
         showCaption(w_, loginFailure
                             ? QStringLiteral("this image could not be retrieved. Possibly login "
                                              "failure.  Click another image and click back on "
@@ -247,13 +244,13 @@ void PackageLoader::report(int number) {
         showCaption(w_, QStringLiteral("downloading of image cancelled."));
         break;
     default:
-        m_.platform().messages->show(&w_, QStringLiteral("error %1 in loadkvf").arg(number));
+        state_.platform().messages->show(&w_, QStringLiteral("error %1 in loadkvf").arg(number));
         break;
     }
 }
 
-QString downloadFile(const AppState& module) {
-    return module.programFile(QString::fromLatin1(kDownloadFileName));
+QString downloadFile(const AppState& state) {
+    return state.programFile(QString::fromLatin1(kDownloadFileName));
 }
 
 } // namespace kelvaro

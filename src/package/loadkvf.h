@@ -20,12 +20,12 @@ class MainWindow;
 struct PackageRecord;
 
 // The download file beside the program.
-QString downloadFile(const AppState& module);
+QString downloadFile(const AppState& state);
 
 class PackageLoader : public QObject {
     Q_OBJECT
 public:
-    explicit PackageLoader(AppState& module);
+    explicit PackageLoader(AppState& state);
     ~PackageLoader() override;
 
     // Lists the package at `path` or, in fetch mode, starts fetching its selected
@@ -61,7 +61,7 @@ private:
     bool stillWanted() const;
     void report(int number);
 
-    AppState& m_;
+    AppState& state_;
     MainWindow& w_;
     Wanted wanted_;
     std::unique_ptr<RunningFetch> running_;

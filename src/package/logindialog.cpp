@@ -16,10 +16,10 @@ constexpr int kClientHeight = 148;
 
 } // namespace
 
-LoginDialog::LoginDialog(AppState& module, QWidget* parent)
+LoginDialog::LoginDialog(AppState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_(module) {
+      state_(state) {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QString::fromLatin1(kCaption));
     setFixedSize(kClientWidth, kClientHeight);
@@ -48,7 +48,7 @@ LoginDialog::LoginDialog(AppState& module, QWidget* parent)
     // Esc rejects the dialog too; both only close it.
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    applySkin(m_, *this, QStringLiteral("formlogin.bmp"));
+    applySkin(state_, *this, QStringLiteral("formlogin.bmp"));
 }
 
 void LoginDialog::ask() {
@@ -69,10 +69,11 @@ void LoginDialog::ask() {
 void LoginDialog::onOkClicked() {
     // The user name counts as typed, the password without its blanks.
     if (userNameBox_->text().isEmpty() || passwordBox_->text().trimmed().isEmpty()) {
-        m_.platform().messages->show(this, QStringLiteral("User name and password are required."));
+        state_.platform().messages->show(this,
+                                         QStringLiteral("User name and password are required."));
         return;
     }
-    m_.setPackageLogin({userNameBox_->text().trimmed(), passwordBox_->text().trimmed()});
+    state_.setPackageLogin({userNameBox_->text().trimmed(), passwordBox_->text().trimmed()});
     emit loginGiven();
     close();
 }

@@ -16,7 +16,7 @@ class AppState;
 class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    LoginDialog(AppState& module, QWidget* parent);
+    LoginDialog(AppState& state, QWidget* parent);
 
     static constexpr const char* kCaption = "ZE4: Login";
 
@@ -35,7 +35,7 @@ protected:
 private:
     void onOkClicked();
 
-    AppState& m_;
+    AppState& state_;
     // Each keeps the object name skins and accessibility tools know it by.
     QLineEdit* userNameBox_ = nullptr; // (txtUserName)
     QLineEdit* passwordBox_ = nullptr; // (txtPassword)

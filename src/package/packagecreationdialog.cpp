@@ -82,11 +82,11 @@ QString withClosingSlash(const QString& text) {
 
 } // namespace
 
-PackageCreationDialog::PackageCreationDialog(AppState& module)
-    : QDialog(module.main(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                 Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                 Qt::WindowCloseButtonHint),
-      m_(module) {
+PackageCreationDialog::PackageCreationDialog(AppState& state)
+    : QDialog(state.mainWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                      Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                      Qt::WindowCloseButtonHint),
+      state_(state) {
     setObjectName(QStringLiteral("frmkvfsave"));
     setWindowTitle(QStringLiteral("ZE4: Create a .KVF"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -165,8 +165,8 @@ void PackageCreationDialog::createControls() {
 }
 
 void PackageCreationDialog::load() {
-    applySkin(m_, *this, QStringLiteral("formcreatekvf.bmp"));
-    const auto& main = *m_.main();
+    applySkin(state_, *this, QStringLiteral("formcreatekvf.bmp"));
+    const auto& main = *state_.mainWindow();
     const auto entry = main.folderList().text();
     const auto trimmed = entry.trimmed();
     const bool noFolderEntry =
@@ -178,9 +178,9 @@ void PackageCreationDialog::load() {
 
 void PackageCreationDialog::browse_button_click() {
     // Opens on the folder the box names, where the user is about to look.
-    const auto chosen = m_.platform().fileDialogs->open(this, QStringLiteral("Open picture"),
-                                                        txtsourcepath->text().trimmed(),
-                                                        QStringLiteral("All Files|*.*"));
+    const auto chosen = state_.platform().fileDialogs->open(this, QStringLiteral("Open picture"),
+                                                            txtsourcepath->text().trimmed(),
+                                                            QStringLiteral("All Files|*.*"));
     if (!chosen)
         return;
     const auto name = chosen->trimmed();
@@ -195,19 +195,20 @@ void PackageCreationDialog::Command1_click() {
     txtweburl->setText(webUrl);
     // Opens on the folder being packaged (the listed one unless the user chose
     // another), not the program's.
-    const auto chosen = m_.platform().fileDialogs->save(this, QStringLiteral("Save package"),
-                                                        txtsourcepath->text().trimmed(),
-                                                        QStringLiteral("Kelvaro File|*.kvf*"));
+    const auto chosen = state_.platform().fileDialogs->save(this, QStringLiteral("Save package"),
+                                                            txtsourcepath->text().trimmed(),
+                                                            QStringLiteral("Kelvaro File|*.kvf*"));
     if (!chosen)
         return;
     const auto name = chosen->trimmed();
     if (name.isEmpty()) {
-        m_.platform().messages->show(this, QStringLiteral("a file name is required."), Buttons::ok);
+        state_.platform().messages->show(this, QStringLiteral("a file name is required."),
+                                         Buttons::ok);
         return;
     }
     // The package's name is settled only now: it is the one checked before writing.
     const auto target = QString::fromStdString(kvfSaveName(name.toStdString()));
-    if (!confirmSaveTarget(*m_.platform().messages, this, target, m_.ownFiles()))
+    if (!confirmSaveTarget(*state_.platform().messages, this, target, state_.ownFiles()))
         return;
     const BusyRun busy(*this);
     txtdata->setText(QStringLiteral("processing files..."));
@@ -226,7 +227,7 @@ void PackageCreationDialog::Command1_click() {
         sinceRepaint.restart();
         showProgress(taken, total);
     };
-    const auto run = createPackage(source, m_.store(), toFsPath(target), progress);
+    const auto run = createPackage(source, state_.store(), toFsPath(target), progress);
     if (!run) {
         txtdata->setText(
             run.failure().number == failure::cannotRead
@@ -260,24 +261,24 @@ void PackageCreationDialog::showProgress(std::size_t taken, std::size_t total) {
     txtdata->repaint();
 }
 
-void showPackageCreation(AppState& module) {
+void showPackageCreation(AppState& state) {
     for (auto* open :
-         module.main()->findChildren<PackageCreationDialog*>(Qt::FindDirectChildrenOnly)) {
+         state.mainWindow()->findChildren<PackageCreationDialog*>(Qt::FindDirectChildrenOnly)) {
         if (open->isVisible()) {
             open->raise();
             open->activateWindow();
             return;
         }
     }
-    auto* dialog = new PackageCreationDialog(module); // owned by the main window, deleted on close
+    auto* dialog = new PackageCreationDialog(state); // owned by the main window, deleted on close
     dialog->load();
     dialog->show();
     dialog->activateWindow();
 }
 
-void connectPackageCreation(AppState& module) {
-    QObject::connect(&module.main()->menuItem(MenuItem::createPackage), &QAction::triggered,
-                     module.main(), [&module] { showPackageCreation(module); });
+void connectPackageCreation(AppState& state) {
+    QObject::connect(&state.mainWindow()->menuItem(MenuItem::createPackage), &QAction::triggered,
+                     state.mainWindow(), [&state] { showPackageCreation(state); });
 }
 
 } // namespace kelvaro

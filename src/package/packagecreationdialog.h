@@ -19,7 +19,7 @@ class PackageCreationDialog : public QDialog {
     Q_OBJECT
 public:
     // A child window of the main window, deleted when it closes.
-    explicit PackageCreationDialog(AppState& module);
+    explicit PackageCreationDialog(AppState& state);
 
     QLabel* Label2 = nullptr;
     QLabel* Label5 = nullptr;
@@ -55,13 +55,13 @@ private:
     void createControls();
     void showProgress(std::size_t taken, std::size_t total);
 
-    AppState& m_;
+    AppState& state_;
 };
 
 // Shows the dialog without blocking, making it first unless it is already open.
-void showPackageCreation(AppState& module);
+void showPackageCreation(AppState& state);
 
 // Connects the main window's File > Create .KVF.
-void connectPackageCreation(AppState& module);
+void connectPackageCreation(AppState& state);
 
 } // namespace kelvaro

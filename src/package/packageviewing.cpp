@@ -20,34 +20,35 @@ namespace {
 // dialog.
 class PackageViewer : public QObject {
 public:
-    explicit PackageViewer(AppState& module) : QObject(module.main()), m_(module), loader_(module) {
-        auto& w = *module.main();
+    explicit PackageViewer(AppState& state)
+        : QObject(state.mainWindow()), state_(state), loader_(state) {
+        auto& w = *state.mainWindow();
         connect(&w.packageList(), &ListBox::click, this, &PackageViewer::onPackageEntryPicked);
         // A new selection ends the opening of the package: a login asked for it
         // must not go to the next one, nor a picture still coming for it show.
-        connect(&m_.current(), &CurrentPicture::fileChosen, this, [this] {
+        connect(&state_.current(), &CurrentPicture::fileChosen, this, [this] {
             if (login_)
                 login_->close();
             loader_.dropFetch();
         });
-        connect(&m_, &AppState::packageListRequested, this, &PackageViewer::onPackageRequested);
-        connect(&m_, &AppState::packagePictureRequested, this, &PackageViewer::fetchAgain);
+        connect(&state_, &AppState::packageListRequested, this, &PackageViewer::onPackageRequested);
+        connect(&state_, &AppState::packagePictureRequested, this, &PackageViewer::fetchAgain);
         connect(&loader_, &PackageLoader::loginNeeded, this, &PackageViewer::showLogin);
         connect(&w.menuItem(MenuItem::savePackagePicture), &QAction::triggered, this,
-                [this] { file_savekvf_click(m_); });
+                [this] { file_savekvf_click(state_); });
     }
 
 private:
     void onPackageEntryPicked() {
-        if (!m_.kvf_mode())
+        if (!state_.packageOpen())
             return;
-        m_.current().dropPick();
+        state_.current().dropPick();
         const BusyCursor busy;
         loader_.load(openPackage());
     }
 
     // The package listed: the file picked last.
-    QString openPackage() const { return m_.current().file().value_or(PictureFile{}).path(); }
+    QString openPackage() const { return state_.current().file().value_or(PictureFile{}).path(); }
 
     // The file list picked a package: a failure to read it is reported as the
     // file list reports its failures.
@@ -55,44 +56,46 @@ private:
         const auto listed = loader_.load(path);
         if (listed)
             return;
-        auto& messages = *m_.platform().messages;
+        auto& messages = *state_.platform().messages;
         const int number = listed.failure().number;
         if (number == failure::notAPicture)
-            messages.show(m_.main(), QStringLiteral("There was an error with this image. It "
-                                                    "will not be displayed."));
+            messages.show(state_.mainWindow(),
+                          QStringLiteral("There was an error with this image. It "
+                                         "will not be displayed."));
         else if (number == failure::loaderFailed)
-            messages.show(m_.main(), QStringLiteral("This image cannot be viewed."));
+            messages.show(state_.mainWindow(), QStringLiteral("This image cannot be viewed."));
         else
-            messages.show(m_.main(), QStringLiteral("Error: %1 at filelist_click").arg(number));
+            messages.show(state_.mainWindow(),
+                          QStringLiteral("Error: %1 at filelist_click").arg(number));
     }
 
     // A gate was answered: the selected picture is fetched again.
     void fetchAgain() {
         const auto loaded = loader_.load(openPackage());
         if (!loaded)
-            m_.platform().messages->show(
-                m_.messageParent(),
+            state_.platform().messages->show(
+                state_.messageParent(),
                 QStringLiteral("error %1 in loadkvf").arg(loaded.failure().number));
     }
 
     void showLogin() {
         if (!login_) {
-            login_ = new LoginDialog(m_, m_.main());
+            login_ = new LoginDialog(state_, state_.mainWindow());
             connect(login_, &LoginDialog::loginGiven, this, &PackageViewer::fetchAgain);
         }
         login_->ask();
     }
 
-    AppState& m_;
+    AppState& state_;
     PackageLoader loader_;
     QPointer<LoginDialog> login_;
 };
 
 } // namespace
 
-void connectPackageViewing(AppState& module) {
+void connectPackageViewing(AppState& state) {
     // Owned by the main window.
-    new PackageViewer(module);
+    new PackageViewer(state);
 }
 
 } // namespace kelvaro

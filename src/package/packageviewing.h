@@ -7,6 +7,6 @@ namespace kelvaro {
 
 class AppState;
 
-void connectPackageViewing(AppState& module);
+void connectPackageViewing(AppState& state);
 
 } // namespace kelvaro

@@ -34,29 +34,30 @@ QString startFolder(const MainWindow& window) {
 
 } // namespace
 
-void file_savekvf_click(AppState& m) {
-    auto& w = *m.main();
-    if (w.packageList().text().isEmpty() || !m.kvf_mode()) {
+void file_savekvf_click(AppState& state) {
+    auto& w = *state.mainWindow();
+    if (w.packageList().text().isEmpty() || !state.packageOpen()) {
         w.infoLabel().setCaption(
             QStringLiteral("You must be in a .KVF with image selected to save."));
         return;
     }
-    if (!m.package().kvf_allowsave) {
+    if (!state.package().allowSave) {
         w.infoLabel().setCaption(QStringLiteral("This .KVF is locked from saving images."));
         return;
     }
     // Nothing to save: say so before the user picks a name for it.
-    const auto download = downloadFile(m);
+    const auto download = downloadFile(state);
     if (!QFileInfo::exists(download)) {
         w.infoLabel().setCaption(kNoDownload);
         return;
     }
     // The picture's own type names its ending; the address's ending may be anything.
-    const auto name = suggestedSaveName(w.packageList().text(),
-                                        pictureExtension(download).value_or(m.package().kvf_ext));
-    const auto chosen = chooseSaveTarget(*m.platform().fileDialogs, *m.platform().messages, &w,
-                                         {QStringLiteral("Save picture"), startFolder(w) + name,
-                                          QStringLiteral("All Files |*.*"), m.ownFiles()});
+    const auto name = suggestedSaveName(
+        w.packageList().text(), pictureExtension(download).value_or(state.package().extension));
+    const auto chosen =
+        chooseSaveTarget(*state.platform().fileDialogs, *state.platform().messages, &w,
+                         {QStringLiteral("Save picture"), startFolder(w) + name,
+                          QStringLiteral("All Files |*.*"), state.ownFiles()});
     if (!chosen || chosen->isEmpty())
         return;
     if (!QFileInfo::exists(download)) {

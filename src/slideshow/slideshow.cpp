@@ -10,26 +10,26 @@
 
 namespace kelvaro {
 
-SlideShow::SlideShow(AppState& module, Parts parts, QObject* parent)
-    : QObject(parent), m_(module), parts_(parts) {
+SlideShow::SlideShow(AppState& state, Parts parts, QObject* parent)
+    : QObject(parent), state_(state), parts_(parts) {
     connect(&parts_.timer, &QTimer::timeout, this, &SlideShow::step);
 }
 
 void SlideShow::prepare() {
-    m_.setSlideshowOn(parts_.kind, true);
-    parts_.timer.setInterval(m_.options().slideIntervalMs);
-    if (m_.options().startAtFirstPicture)
+    state_.setSlideshowOn(parts_.kind, true);
+    parts_.timer.setInterval(state_.options().slideIntervalMs);
+    if (state_.options().startAtFirstPicture)
         parts_.source.pickEntry(0);
 }
 
 void SlideShow::open() {
     parts_.timer.start();
-    m_.fullscreen()->openView(parts_.window);
+    state_.fullScreenWindow()->openView(parts_.window);
 }
 
 void SlideShow::step() {
     const auto next =
-        nextSlide(parts_.source.pickedEntry(), parts_.source.entryCount(), m_.options().loop);
+        nextSlide(parts_.source.pickedEntry(), parts_.source.entryCount(), state_.options().loop);
     if (next) {
         parts_.source.pickEntry(*next);
         return;
@@ -39,10 +39,10 @@ void SlideShow::step() {
 
 void SlideShow::finish() {
     parts_.timer.stop();
-    m_.fullscreen()->captionLabel().hide();
+    state_.fullScreenWindow()->captionLabel().hide();
     // Closing the full-screen window ends the show and reports it stopped; the
     // end of the list is the last word.
-    m_.fullscreen()->unload();
+    state_.fullScreenWindow()->unload();
     parts_.info.setCaption(QStringLiteral("Slide show finished."));
 }
 

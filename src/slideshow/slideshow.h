@@ -22,7 +22,7 @@ class SlideShow : public QObject {
 public:
     using Parts = SlideShowParts;
 
-    SlideShow(AppState& module, Parts parts, QObject* parent);
+    SlideShow(AppState& state, Parts parts, QObject* parent);
 
     // Marks the show as running, sets the interval and, when the settings ask
     // for it, selects the list's first entry.
@@ -37,7 +37,7 @@ public:
 private:
     void finish();
 
-    AppState& m_;
+    AppState& state_;
     Parts parts_;
 };
 

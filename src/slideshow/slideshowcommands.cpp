@@ -14,8 +14,8 @@ namespace kelvaro {
 namespace {
 
 // The main window's Slide Show item.
-void startFolderShow(AppState& m, SlideShow& show) {
-    auto& w = *m.main();
+void startFolderShow(AppState& state, SlideShow& show) {
+    auto& w = *state.mainWindow();
     auto& files = show.parts().source;
     w.infoLabel().setCaption(QStringLiteral("slide show started."));
     if (w.folderList().text().isEmpty())
@@ -26,7 +26,7 @@ void startFolderShow(AppState& m, SlideShow& show) {
     const auto picked = files.pickedEntry();
     const auto entry = picked < 0 ? QString() : files.entryText(picked);
     if (entry.isEmpty() || entry == kNoneEntry) {
-        m.setSlideshowOn(SlideShowKind::folder, false);
+        state.setSlideshowOn(SlideShowKind::folder, false);
         w.infoLabel().setCaption(
             QStringLiteral("select a directory with images to run slide show."));
         return;
@@ -36,19 +36,19 @@ void startFolderShow(AppState& m, SlideShow& show) {
 
 // The search window's show lives with that window, which is made afresh each
 // time it opens.
-SlideShow& searchShowOf(AppState& m, const SlideShowParts& search) {
+SlideShow& searchShowOf(AppState& state, const SlideShowParts& search) {
     if (auto* show = search.window.findChild<SlideShow*>(QString(), Qt::FindDirectChildrenOnly))
         return *show;
-    return *new SlideShow(m, search, &search.window);
+    return *new SlideShow(state, search, &search.window);
 }
 
 // The search window's Slide Show item.
-void startSearchShow(AppState& m, const SlideShowParts& search) {
+void startSearchShow(AppState& state, const SlideShowParts& search) {
     if (search.source.entryCount() == 0) {
         search.info.setCaption(QStringLiteral("You must do a search first."));
         return;
     }
-    auto& show = searchShowOf(m, search);
+    auto& show = searchShowOf(state, search);
     search.info.setCaption(QStringLiteral("slide show started."));
     if (search.source.pickedEntry() < 0)
         search.source.pickEntry(0);
@@ -58,14 +58,14 @@ void startSearchShow(AppState& m, const SlideShowParts& search) {
 
 } // namespace
 
-void connectSlideShowCommands(AppState& module, Playlist& files) {
-    auto& w = *module.main();
+void connectSlideShowCommands(AppState& state, Playlist& files) {
+    auto& w = *state.mainWindow();
     auto* folderShow =
-        new SlideShow(module, {files, w.slideTimer(), w.infoLabel(), w, SlideShowKind::folder}, &w);
+        new SlideShow(state, {files, w.slideTimer(), w.infoLabel(), w, SlideShowKind::folder}, &w);
     QObject::connect(&w.menuItem(MenuItem::slideShow), &QAction::triggered, folderShow,
-                     [&module, folderShow] { startFolderShow(module, *folderShow); });
-    QObject::connect(&module, &AppState::searchSlideshowRequested, folderShow,
-                     [&module](const SlideShowParts& search) { startSearchShow(module, search); });
+                     [&state, folderShow] { startFolderShow(state, *folderShow); });
+    QObject::connect(&state, &AppState::searchSlideshowRequested, folderShow,
+                     [&state](const SlideShowParts& search) { startSearchShow(state, search); });
 }
 
 } // namespace kelvaro

@@ -8,6 +8,6 @@ class AppState;
 class Playlist;
 
 // `files` is the main window's file list, as the folder show plays it.
-void connectSlideShowCommands(AppState& module, Playlist& files);
+void connectSlideShowCommands(AppState& state, Playlist& files);
 
 } // namespace kelvaro

@@ -85,7 +85,7 @@ unsigned char restore(char c) {
 
 } // namespace
 
-std::string encodefield(std::string_view text) {
+std::string encodeField(std::string_view text) {
     // A longer text's length would not fit the three-digit prefix; a record field
     // keeps far less anyway.
     if (text.size() > kMaxTextLength) {
@@ -117,7 +117,7 @@ std::string encodefield(std::string_view text) {
     return stored;
 }
 
-std::optional<std::string> decodefield(std::string_view stored) {
+std::optional<std::string> decodeField(std::string_view stored) {
     if (stored.size() < kPrefixLength) {
         return std::nullopt;
     }

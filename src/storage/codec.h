@@ -13,10 +13,10 @@ namespace kelvaro {
 inline constexpr std::size_t kStoredFieldLength = 252;
 
 // The stored form of `text` (0..999 bytes). Never fails.
-std::string encodefield(std::string_view text);
+std::string encodeField(std::string_view text);
 
 // The text held in a stored form, or nothing when the first three characters,
 // substituted back, are not a decimal number. Reads only within `stored`.
-std::optional<std::string> decodefield(std::string_view stored);
+std::optional<std::string> decodeField(std::string_view stored);
 
 } // namespace kelvaro

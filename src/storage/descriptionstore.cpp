@@ -133,7 +133,7 @@ std::optional<std::filesystem::path> DescriptionStore::storeFile(std::string_vie
     return dataFolder_ / name;
 }
 
-std::string DescriptionStore::finddescription(std::string_view fileName,
+std::string DescriptionStore::findDescription(std::string_view fileName,
                                               std::string_view folder) const {
     const auto file = storeFile(fileName);
     if (!file) {
@@ -145,9 +145,9 @@ std::string DescriptionStore::finddescription(std::string_view fileName,
 
 std::string DescriptionStore::findInFolder(std::string_view fileName,
                                            std::string_view folder) const {
-    auto description = finddescription(fileName, folder);
+    auto description = findDescription(fileName, folder);
     if (description.empty()) {
-        description = finddescription(fileName, std::string(folder) + "./");
+        description = findDescription(fileName, std::string(folder) + "./");
     }
     return description;
 }

@@ -39,7 +39,7 @@ public:
 
     // The description of the picture, or "" when it has none. The last matching
     // record wins; a damaged record ends the lookup with what was found so far.
-    std::string finddescription(std::string_view fileName, std::string_view folder) const;
+    std::string findDescription(std::string_view fileName, std::string_view folder) const;
     // The description of a picture of `folder` (ending in "/") however the main
     // window reached it: under the folder itself, as from its parent, or else under
     // "folder/./", as with the folder's "." entry selected.

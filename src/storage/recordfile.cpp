@@ -83,7 +83,7 @@ void syncFolder(const std::filesystem::path& folder) {
 } // namespace
 
 void writeTextField(std::string& record, std::size_t offset, std::string_view utf8) {
-    const std::string stored = encodefield(toStoredText(utf8, kTextFieldCapacity).bytes);
+    const std::string stored = encodeField(toStoredText(utf8, kTextFieldCapacity).bytes);
     const std::size_t kept = std::min(stored.size(), kTextFieldWidth);
     record.replace(offset, kept, stored, 0, kept);
     std::fill_n(record.begin() + static_cast<std::ptrdiff_t>(offset + kept), kTextFieldWidth - kept,
@@ -100,7 +100,7 @@ std::optional<std::string> readTextField(std::string_view record, std::size_t of
         return std::nullopt;
     }
     field = field.substr(first, field.find_last_not_of(kBlank) - first + 1);
-    auto text = decodefield(field);
+    auto text = decodeField(field);
     if (!text) {
         return std::nullopt;
     }

@@ -27,7 +27,7 @@ std::array<const std::string*, 6> fieldsOf(const Settings& settings) {
 
 } // namespace
 
-SettingsLoad loadsettings(const std::filesystem::path& file, Settings& settings) {
+SettingsLoad loadSettings(const std::filesystem::path& file, Settings& settings) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) {
         return SettingsLoad::missing;
@@ -55,7 +55,7 @@ SettingsLoad loadsettings(const std::filesystem::path& file, Settings& settings)
     return SettingsLoad::loaded;
 }
 
-Status savesettings(const std::filesystem::path& file, const Settings& settings) {
+Status saveSettings(const std::filesystem::path& file, const Settings& settings) {
     std::string bytes(kSettingsRecordLength, ' ');
     std::size_t offset = 0;
     for (const std::string* field : fieldsOf(settings)) {

@@ -29,11 +29,11 @@ enum class SettingsLoad {
 
 // Reads the settings file into `settings`. Fields read before a damaged one keep
 // their new values; the others keep what `settings` held.
-SettingsLoad loadsettings(const std::filesystem::path& file, Settings& settings);
+SettingsLoad loadSettings(const std::filesystem::path& file, Settings& settings);
 
 // Writes the six settings as record 1, keeping the bytes the file holds beyond
 // it up to 64 KiB. Replaces the file atomically.
-Status savesettings(const std::filesystem::path& file, const Settings& settings);
+Status saveSettings(const std::filesystem::path& file, const Settings& settings);
 
 // Whether the file is larger than any settings file the program makes: only
 // record 1 and 64 KiB after it are ever read.

@@ -22,20 +22,14 @@ void AppState::setSlideshowOn(SlideShowKind kind, bool on) {
 }
 
 void AppState::setPackageSource(const QString& home, const QString& extension) {
-    package_.kvf_home = home;
-    package_.kvf_ext = extension;
-}
-
-void AppState::setPackageLogin(const PackageLogin& login) {
-    package_.credentials = login;
-    package_.kvf_login = login.userName + QLatin1Char('@');
+    package_.home = home;
+    package_.extension = extension;
 }
 
 void AppState::forgetPackage() {
-    package_.kvf_login.clear();
-    package_.credentials = {};
-    package_.kvf_allowsave = false;
-    setPackageMode(false);
+    package_.login.reset();
+    package_.allowSave = false;
+    setPackageOpen(false);
 }
 
 void AppState::setWindows(MainWindow* main, ImageWindow* image, FullScreenWindow* fullscreen) {
@@ -66,9 +60,9 @@ QWidget* AppState::messageParent() const {
     return main_;
 }
 
-QString AppState::finddescription(const QString& fileName, const QString& folder) const {
+QString AppState::findDescription(const QString& fileName, const QString& folder) const {
     return QString::fromStdString(
-        store().finddescription(fileName.toStdString(), folder.toStdString()));
+        store().findDescription(fileName.toStdString(), folder.toStdString()));
 }
 
 } // namespace kelvaro

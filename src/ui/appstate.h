@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QTimer;
 class QWidget;
@@ -49,13 +50,12 @@ struct SkinColourTexts {
 
 // The package whose picture is listed or fetched.
 struct PackageViewing {
-    bool kvf_mode = false; // fetch mode: the package list lists the open package
-    bool kvf_allowsave = false;
-    QString kvf_home;
-    QString kvf_ext;
-    QString kvf_login; // not empty once a login was given for the open package
-    // The login itself, held in memory only and used only while kvf_login is set.
-    PackageLogin credentials;
+    bool open = false; // the package list lists the open package's pictures
+    bool allowSave = false;
+    QString home;
+    QString extension;
+    // The login given for the open package, held in memory only.
+    std::optional<PackageLogin> login;
 };
 
 class AppState : public QObject {
@@ -68,32 +68,29 @@ public:
     const CurrentPicture& current() const { return current_; }
 
     // Slide shows and the full-screen window.
-    bool fullscreen_on() const { return fullscreenOn_; }
-    void setFullscreenOn(bool on) { fullscreenOn_ = on; }
+    bool fullScreenOn() const { return fullscreenOn_; }
+    void setFullScreenOn(bool on) { fullscreenOn_ = on; }
     bool slideshowOn(SlideShowKind kind) const;
     void setSlideshowOn(SlideShowKind kind, bool on);
 
     // Package viewing.
     const PackageViewing& package() const { return package_; }
-    bool kvf_mode() const { return package_.kvf_mode; }
-    void setPackageMode(bool on) { package_.kvf_mode = on; }
+    bool packageOpen() const { return package_.open; }
+    void setPackageOpen(bool on) { package_.open = on; }
     // A package picture is fetched for `home`; `extension` is its stored type.
     void setPackageSource(const QString& home, const QString& extension);
-    void setPackageAllowSave(bool allowed) { package_.kvf_allowsave = allowed; }
-    // Only kvf_login tells that a login was given; the password stays out of it.
-    void setPackageLogin(const PackageLogin& login);
+    void setPackageAllowSave(bool allowed) { package_.allowSave = allowed; }
+    void setPackageLogin(const PackageLogin& login) { package_.login = login; }
     // Forgets the package and its login: the user picked another entry.
     void forgetPackage();
 
-    // The password: given once for mature pictures, or asked for before the options.
-    bool mature_ok() const { return matureOk_; }
-    void setMatureOk(bool ok) { matureOk_ = ok; }
-    bool password_for_options() const { return passwordForOptions_; }
-    void setPasswordForOptions(bool on) { passwordForOptions_ = on; }
+    // The password was given for the mature pictures of the package picked.
+    bool matureAllowed() const { return matureAllowed_; }
+    void setMatureAllowed(bool ok) { matureAllowed_ = ok; }
 
     // The file list shows every picture type this machine reads, not only its own
     // few (the user's choice, kept per user).
-    bool show_all_types() const { return showAllTypes_; }
+    bool showAllTypes() const { return showAllTypes_; }
     void setShowAllTypes(bool on) { showAllTypes_ = on; }
 
     const ProgramOptions& options() const { return options_; }
@@ -102,7 +99,7 @@ public:
     void setSkinColours(SkinColourTexts colours) { skinColours_ = std::move(colours); }
 
     // The splash of start-up has closed: the windows are the user's.
-    bool splash_done() const { return splashDone_; }
+    bool splashDone() const { return splashDone_; }
     void setSplashDone() { splashDone_ = true; }
 
     // The folder holding the program and its own files (no trailing "/").
@@ -123,13 +120,13 @@ public:
     QWidget* messageParent() const;
 
     // The long-lived windows, set once by the application that builds them.
-    MainWindow* main() const { return main_; }
-    ImageWindow* image() const { return image_; }
-    FullScreenWindow* fullscreen() const { return fullscreen_; }
+    MainWindow* mainWindow() const { return main_; }
+    ImageWindow* imageWindow() const { return image_; }
+    FullScreenWindow* fullScreenWindow() const { return fullscreen_; }
     void setWindows(MainWindow* main, ImageWindow* image, FullScreenWindow* fullscreen);
 
     // The picture's stored description, "" when it has none.
-    QString finddescription(const QString& fileName, const QString& folder) const;
+    QString findDescription(const QString& fileName, const QString& folder) const;
 
 signals:
     // A show started or ended (closing the full-screen view ends it).
@@ -161,8 +158,7 @@ private:
     bool folderShowOn_ = false;
     bool searchShowOn_ = false;
     PackageViewing package_;
-    bool matureOk_ = false;
-    bool passwordForOptions_ = false;
+    bool matureAllowed_ = false;
     bool showAllTypes_ = false;
     bool splashDone_ = false;
     ProgramOptions options_;

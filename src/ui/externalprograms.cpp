@@ -6,12 +6,11 @@
 
 namespace kelvaro {
 
-bool startProgram(AppState& module, const QString& program, const QStringList& arguments) {
-    if (module.platform().programs->start(program, arguments))
+bool startProgram(AppState& state, const QString& program, const QStringList& arguments) {
+    if (state.platform().programs->start(program, arguments))
         return true;
-    module.platform().messages->show(
-        module.messageParent(),
-        QStringLiteral("The program %1 could not be started.").arg(program));
+    state.platform().messages->show(
+        state.messageParent(), QStringLiteral("The program %1 could not be started.").arg(program));
     return false;
 }
 

@@ -11,7 +11,7 @@ namespace kelvaro {
 class AppState;
 
 // Starts `program`; gives false (after telling the user) when it cannot be started.
-bool startProgram(AppState& module, const QString& program, const QStringList& arguments);
+bool startProgram(AppState& state, const QString& program, const QStringList& arguments);
 
 // An address a package or the program may hand to the browser: http or https only.
 bool isWebAddress(const QString& address);

@@ -14,9 +14,10 @@
 
 namespace kelvaro {
 
-FullScreenWindow::FullScreenWindow(AppState& module)
+FullScreenWindow::FullScreenWindow(AppState& state)
     // A tool window stays out of the task bar.
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_(module), current_(module.current()) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), state_(state),
+      current_(state.current()) {
     setObjectName(QStringLiteral("frmfullscreen"));
     const auto system = palette();
     auto background = system;
@@ -49,8 +50,8 @@ FullScreenWindow::FullScreenWindow(AppState& module)
     captionLabel_->hide();
     connect(captionLabel_, &Label::change, captionLabel_, &QLabel::adjustSize);
     connect(&current_, &CurrentPicture::pictureChanged, this, [this] {
-        if (m_.fullscreen_on())
-            showfullscreen();
+        if (state_.fullScreenOn())
+            showCurrentPicture();
     });
     connect(&current_, &CurrentPicture::partShown, this, &FullScreenWindow::showPart);
 }
@@ -66,16 +67,16 @@ void FullScreenWindow::openView(QWidget& behind) {
     prepareWindowPixels(*this);
     raise();
     activateWindow();
-    m_.image()->setEnabled(false);
+    state_.imageWindow()->setEnabled(false);
     // The image window is covered now: painting each new picture into it, grey
     // as a disabled window draws it, would cost more than decoding the picture.
-    m_.image()->setUpdatesEnabled(false);
+    state_.imageWindow()->setUpdatesEnabled(false);
     behind.setEnabled(false);
-    showfullscreen();
-    m_.setFullscreenOn(true);
+    showCurrentPicture();
+    state_.setFullScreenOn(true);
 }
 
-void FullScreenWindow::showfullscreen() {
+void FullScreenWindow::showCurrentPicture() {
     pictureLabel_->hide();
     const auto& picture = current_.picture();
     pictureLabel_->setPixmap(picture);
@@ -94,7 +95,7 @@ QRect FullScreenWindow::visibleRegion(QSize whole) const {
 }
 
 void FullScreenWindow::showPart(const PicturePart& part) {
-    if (!m_.fullscreen_on())
+    if (!state_.fullScreenOn())
         return;
     pictureLabel_->setPixmap(part.pixels);
     pictureLabel_->resize(part.pixels.size());
@@ -143,19 +144,19 @@ void FullScreenWindow::closeEvent(QCloseEvent* event) {
 }
 
 void FullScreenWindow::closingRules() {
-    if (m_.slideshowOn(SlideShowKind::folder)) {
-        m_.setSlideshowOn(SlideShowKind::folder, false);
-        m_.main()->slideTimer().stop();
-        m_.main()->infoLabel().setCaption(QStringLiteral("slide show stopped."));
+    if (state_.slideshowOn(SlideShowKind::folder)) {
+        state_.setSlideshowOn(SlideShowKind::folder, false);
+        state_.mainWindow()->slideTimer().stop();
+        state_.mainWindow()->infoLabel().setCaption(QStringLiteral("slide show stopped."));
     }
-    if (m_.slideshowOn(SlideShowKind::search)) {
-        m_.setSlideshowOn(SlideShowKind::search, false);
+    if (state_.slideshowOn(SlideShowKind::search)) {
+        state_.setSlideshowOn(SlideShowKind::search, false);
     }
-    m_.main()->setEnabled(true);
+    state_.mainWindow()->setEnabled(true);
     captionLabel_->hide();
-    m_.setFullscreenOn(false);
-    m_.image()->setUpdatesEnabled(true);
-    m_.image()->setEnabled(true);
+    state_.setFullScreenOn(false);
+    state_.imageWindow()->setUpdatesEnabled(true);
+    state_.imageWindow()->setEnabled(true);
 }
 
 } // namespace kelvaro

@@ -15,7 +15,7 @@ struct PicturePart;
 class FullScreenWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit FullScreenWindow(AppState& module);
+    explicit FullScreenWindow(AppState& state);
 
     // The picture control (imgwindow) and the comment label (txtdata).
     Label& pictureLabel() { return *pictureLabel_; }
@@ -24,11 +24,11 @@ public:
     const Label& captionLabel() const { return *captionLabel_; }
 
     // Opening the full-screen view: show this window, disable the image window and
-    // `behind` (the main or the search window), show the picture, set fullscreen_on.
+    // `behind` (the main or the search window), show the picture, set fullScreenOn.
     void openView(QWidget& behind);
 
     // Shows the current picture (shared, not copied), centred.
-    void showfullscreen();
+    void showCurrentPicture();
 
     // The part of a picture of size `whole` the view shows of it centred: its
     // middle, a screenful; empty when the whole picture fits.
@@ -49,7 +49,7 @@ private:
     void centrePicture();
     void closingRules();
 
-    AppState& m_;
+    AppState& state_;
     const CurrentPicture& current_;
     Label* pictureLabel_ = nullptr;
     Label* captionLabel_ = nullptr;

@@ -26,9 +26,9 @@ constexpr int kDesignHeight = 102;
 
 } // namespace
 
-ImageWindow::ImageWindow(AppState& module)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_(module),
-      current_(module.current()) {
+ImageWindow::ImageWindow(AppState& state)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
+      current_(state.current()) {
     setObjectName(QStringLiteral("imageform"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     // The picture control sits in a view that scrolls only when the picture is
@@ -70,12 +70,12 @@ ImageWindow::ImageWindow(AppState& module)
 
 void ImageWindow::load() {
     QPixmap first;
-    const auto skinPicture = m_.programFile(QStringLiteral("custom/firstimage.bmp"));
+    const auto skinPicture = state_.programFile(QStringLiteral("custom/firstimage.bmp"));
     if (QFile::exists(skinPicture))
         first.load(skinPicture);
     if (first.isNull())
         first = builtinLogo();
-    m_.current().showFirst(std::move(first));
+    state_.current().showFirst(std::move(first));
 }
 
 void ImageWindow::showPicture() {
@@ -85,7 +85,7 @@ void ImageWindow::showPicture() {
 
 void ImageWindow::showPart(const PicturePart& part) {
     // Parts decoded while the full-screen view is open are its own: the middle.
-    if (!m_.fullscreen_on())
+    if (!state_.fullScreenOn())
         showVisiblePart(part.pixels, part.whole);
 }
 
@@ -206,7 +206,7 @@ void ImageWindow::moveEvent(QMoveEvent* event) {
 void ImageWindow::followDuringStart() {
     // A few times at most, should a window manager keep a place of its own.
     constexpr int kMostPlacements = 8;
-    if (besideOf_ && !m_.splash_done() && startPlacements_ < kMostPlacements) {
+    if (besideOf_ && !state_.splashDone() && startPlacements_ < kMostPlacements) {
         ++startPlacements_;
         placeBeside(*besideOf_);
     }

@@ -21,7 +21,7 @@ struct PicturePart;
 class ImageWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ImageWindow(AppState& module);
+    explicit ImageWindow(AppState& state);
 
     // The picture control (imgwindow).
     Label& pictureLabel() { return *pictureLabel_; }
@@ -60,7 +60,7 @@ private:
     void followDuringStart();
     void fitToRoom();
 
-    AppState& m_;
+    AppState& state_;
     const CurrentPicture& current_;
     Label* pictureLabel_ = nullptr;
     QScrollArea* scroller_ = nullptr;

@@ -25,9 +25,9 @@ bool decodedAtOnce(const std::optional<QSize>& declared) {
 
 } // namespace
 
-ListReadAhead::ListReadAhead(AppState& module, const ListBox& list, PathOf pathOf,
+ListReadAhead::ListReadAhead(AppState& state, const ListBox& list, PathOf pathOf,
                              ShowRunning showRunning)
-    : m_(module), current_(module.current()), list_(list), pathOf_(std::move(pathOf)),
+    : state_(state), current_(state.current()), list_(list), pathOf_(std::move(pathOf)),
       showRunning_(std::move(showRunning)) {
     connect(list.model(), &QAbstractItemModel::modelReset, this, [this] {
         dropPending();
@@ -72,7 +72,7 @@ void ListReadAhead::show(const QString& path, Shown shown) {
     const auto region = shownRegion(*whole);
     // Only the part the image window shows was read ahead: no use to the
     // full-screen view, which shows the picture's middle.
-    if (ready && !m_.fullscreen_on()) {
+    if (ready && !state_.fullScreenOn()) {
         showPart(std::move(ready->picture).value(), *whole, region);
         return;
     }
@@ -81,16 +81,16 @@ void ListReadAhead::show(const QString& path, Shown shown) {
 }
 
 QRect ListReadAhead::shownRegion(QSize whole) const {
-    if (m_.fullscreen_on())
-        return m_.fullscreen()->visibleRegion(whole);
-    return m_.image()->visibleRegion(whole);
+    if (state_.fullScreenOn())
+        return state_.fullScreenWindow()->visibleRegion(whole);
+    return state_.imageWindow()->visibleRegion(whole);
 }
 
 QRect ListReadAhead::visibleRegion(const QString& path) const {
-    if (m_.fullscreen_on() || showRunning_())
+    if (state_.fullScreenOn() || showRunning_())
         return {};
     const auto whole = declaredPictureSize(path);
-    return whole ? m_.image()->visibleRegion(*whole) : QRect();
+    return whole ? state_.imageWindow()->visibleRegion(*whole) : QRect();
 }
 
 void ListReadAhead::showPart(QImage part, QSize whole, QRect region) {
@@ -146,7 +146,7 @@ void ListReadAhead::display(const QString& path, DecodedPicture decoded, const S
 void ListReadAhead::selected() {
     const int row = list_.listIndex();
     const auto ahead =
-        readAheadSlide(lastRow_, row, list_.listCount(), showRunning_(), m_.options().loop);
+        readAheadSlide(lastRow_, row, list_.listCount(), showRunning_(), state_.options().loop);
     lastRow_ = row;
     if (!ahead)
         return;

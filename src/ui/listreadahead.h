@@ -30,7 +30,7 @@ public:
     // Told how showing a picked picture went.
     using Shown = std::function<void(const Status&)>;
 
-    ListReadAhead(AppState& module, const ListBox& list, PathOf pathOf, ShowRunning showRunning);
+    ListReadAhead(AppState& state, const ListBox& list, PathOf pathOf, ShowRunning showRunning);
 
     // After a selection in the list: starts the neighbour's decode.
     void selected();
@@ -75,7 +75,7 @@ private:
     void decoded();
     void display(const QString& path, DecodedPicture decoded, const Shown& shown);
 
-    AppState& m_;
+    AppState& state_;
     CurrentPicture& current_;
     const ListBox& list_;
     PathOf pathOf_;

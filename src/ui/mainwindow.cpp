@@ -34,7 +34,7 @@ template <class W> W* inColumn(W* control, const char* name, int top, int height
 
 } // namespace
 
-MainWindow::MainWindow(AppState& module) : m_(module) {
+MainWindow::MainWindow(AppState& state) : state_(state) {
     setObjectName(QStringLiteral("frmcontrols"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));
     setWindowIcon(builtinIcon());
@@ -52,8 +52,9 @@ MainWindow::MainWindow(AppState& module) : m_(module) {
     setEnabled(false);
     // The picked picture's description, once found; a picture without one leaves
     // the label to whatever the pick put there.
-    connect(&m_.current(), &CurrentPicture::descriptionChanged, this, [this] {
-        if (const auto& description = m_.current().description(); !description.trimmed().isEmpty())
+    connect(&state_.current(), &CurrentPicture::descriptionChanged, this, [this] {
+        if (const auto& description = state_.current().description();
+            !description.trimmed().isEmpty())
             infoLabel_->setCaption(description);
     });
 }
@@ -169,16 +170,16 @@ QString MainWindow::currentFolder() const {
 }
 
 void MainWindow::load() {
-    loadcustom(m_);
-    applySkin(m_, *centralWidget(), QStringLiteral("formmain.bmp"), false);
+    loadSkin(state_);
+    applySkin(state_, *centralWidget(), QStringLiteral("formmain.bmp"), false);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // The image window goes and comes back with the main window, whatever the
     // window manager does with the windows that belong to another.
-    if (event->type() == QEvent::WindowStateChange && m_.image() && m_.splash_done())
-        m_.image()->setVisible(!isMinimized());
+    if (event->type() == QEvent::WindowStateChange && state_.imageWindow() && state_.splashDone())
+        state_.imageWindow()->setVisible(!isMinimized());
     if (event->type() != QEvent::EnabledChange || !isEnabled())
         return;
     // The first time (the splash has gone) the keyboard starts in the file list,

@@ -49,7 +49,7 @@ enum class MenuItem {
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(AppState& module);
+    explicit MainWindow(AppState& state);
     ~MainWindow() override;
 
     static constexpr int kClientWidth = kMainWindowClientWidth;
@@ -113,7 +113,7 @@ private:
     void createControls();
     void createMenus();
 
-    AppState& m_;
+    AppState& state_;
     QPointer<QWidget> lastFocus_;
     QComboBox* driveList_ = nullptr;
     Label* pathLabel_ = nullptr;

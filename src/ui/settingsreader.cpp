@@ -28,7 +28,7 @@ std::optional<ProgramOptions> SettingsReader::read(const ProgramOptions& before,
     const std::string unread(4096, '\0');
     auto settings = before.toSettings();
     settings.password = unread;
-    const auto result = loadsettings(toFsPath(file()), settings);
+    const auto result = loadSettings(toFsPath(file()), settings);
     if (result == SettingsLoad::missing)
         return std::nullopt;
     // A password that cannot be read guards as firmly as any: the options and

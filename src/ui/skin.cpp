@@ -44,15 +44,15 @@ void setBackColour(QWidget& control, const QColor& value) {
 
 } // namespace
 
-void loadcustom(AppState& module) {
-    QFile file(module.programFile(QStringLiteral("custom/custom.txt")));
+void loadSkin(AppState& state) {
+    QFile file(state.programFile(QStringLiteral("custom/custom.txt")));
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return;
-    const auto& known = module.skinColours();
+    const auto& known = state.skinColours();
     SkinColours colours{known.text.toStdString(), known.formback.toStdString(),
                         known.formtext.toStdString(), known.button.toStdString()};
     parseSkin(fromCp1252(file.readAll().toStdString()), colours);
-    module.setSkinColours(
+    state.setSkinColours(
         {QString::fromStdString(colours.text), QString::fromStdString(colours.formback),
          QString::fromStdString(colours.formtext), QString::fromStdString(colours.button)});
 }
@@ -68,7 +68,7 @@ void setBackgroundPicture(QWidget& window, const QPixmap& picture) {
     window.setAutoFillBackground(true);
 }
 
-void applySkin(const AppState& module, QWidget& window, const QString& pictureFile,
+void applySkin(const AppState& state, QWidget& window, const QString& pictureFile,
                bool colourButtons) {
     const auto controls = window.findChildren<QWidget*>();
     const auto tagged = [&](const char* tag, const QString& value, auto apply) {
@@ -82,13 +82,13 @@ void applySkin(const AppState& module, QWidget& window, const QString& pictureFi
                 apply(*control, *colour);
         }
     };
-    tagged("text", module.skinColours().text, setForeColour);
-    tagged("form", module.skinColours().formback, setBackColour);
-    tagged("form", module.skinColours().formtext, setForeColour);
+    tagged("text", state.skinColours().text, setForeColour);
+    tagged("form", state.skinColours().formback, setBackColour);
+    tagged("form", state.skinColours().formtext, setForeColour);
     if (colourButtons)
-        tagged("button", module.skinColours().button, setBackColour);
+        tagged("button", state.skinColours().button, setBackColour);
 
-    const auto path = module.programFile(QStringLiteral("custom/") + pictureFile);
+    const auto path = state.programFile(QStringLiteral("custom/") + pictureFile);
     if (QFile::exists(path)) {
         // A picture that cannot be read keeps the built-in background.
         const auto picture = loadPicture(path);

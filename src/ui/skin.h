@@ -12,12 +12,12 @@ namespace kelvaro {
 class AppState;
 
 // Reads custom/custom.txt into the four skin colours (once, at start-up).
-void loadcustom(AppState& module);
+void loadSkin(AppState& state);
 
 // Colours the window's controls by their Tag and, when custom/<pictureFile>
 // exists and is a readable picture, makes it the window's background. The main
 // window passes colourButtons = false: it has no buttons.
-void applySkin(const AppState& module, QWidget& window, const QString& pictureFile,
+void applySkin(const AppState& state, QWidget& window, const QString& pictureFile,
                bool colourButtons = true);
 
 // The tag a control carries for the skin.

@@ -43,7 +43,7 @@ TEST(AccessibleNames, EveryFocusableControlOfEveryWindowIsNamed) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& main = app.main();
+    auto& main = app.mainWindow();
     clickRow(main.fileList(), QStringLiteral("a.jpg"));
 
     const auto named = [](QWidget& control) {

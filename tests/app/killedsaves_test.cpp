@@ -114,13 +114,13 @@ TEST(KilledSaves, EveryFileIsOldOrNewAndNothingIsLeftAfterTheNextStart) {
          }},
         {"options", programFolder / kSettingsFileName,
          [&](int version) {
-             (void)savesettings(programFolder / kSettingsFileName,
+             (void)saveSettings(programFolder / kSettingsFileName,
                                 Settings{version == 0 ? "5" : "12", "1", "0", "", "", ""});
          },
          // Each save scrambles the settings anew: they are compared as read.
          [&] {
              Settings read;
-             const auto loaded = loadsettings(programFolder / kSettingsFileName, read);
+             const auto loaded = loadSettings(programFolder / kSettingsFileName, read);
              return loaded == SettingsLoad::loaded ? read.seconds : std::string("damaged");
          }},
         {"package creation", user / "shop.kvf",

@@ -28,7 +28,7 @@ TEST(Manual, ExplainsEveryMenuItemOfTheMainWindow) {
     document.setHtml(manual());
     const auto text = document.toPlainText().simplified();
     RunningApp app;
-    const auto items = app.main().findChildren<QAction*>();
+    const auto items = app.mainWindow().findChildren<QAction*>();
     ASSERT_FALSE(items.isEmpty());
     for (const auto* item : items) {
         if (item->objectName().isEmpty() || item->text().isEmpty())
@@ -62,8 +62,8 @@ TEST(Manual, OpensWithF1AndItsLinksLeadToTheirSections) {
     RunningApp app;
     app.finishStartup();
     ASSERT_TRUE(QFile::copy(QStringLiteral(KELVARO_MANUAL),
-                            app.m().toolFile(QStringLiteral("kelvaro.html"))));
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::manual).shortcut());
+                            app.state().toolFile(QStringLiteral("kelvaro.html"))));
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::manual).shortcut());
     auto* help = shownWindow<HelpWindow>();
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help));

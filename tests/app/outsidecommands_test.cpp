@@ -35,16 +35,16 @@ protected:
     // Clicks the folder entry, then the file.
     void select(const QString& folderEntry, const QString& file) {
         pickFolder(folderEntry);
-        clickRow(app.main().fileList(), file);
-        ASSERT_EQ(app.main().fileList().text(), file);
+        clickRow(app.mainWindow().fileList(), file);
+        ASSERT_EQ(app.mainWindow().fileList().text(), file);
     }
 
     void pickFolder(const QString& folderEntry) {
-        clickRow(app.main().folderList(), folderEntry);
-        ASSERT_EQ(app.main().folderList().text(), folderEntry);
+        clickRow(app.mainWindow().folderList(), folderEntry);
+        ASSERT_EQ(app.mainWindow().folderList().text(), folderEntry);
     }
 
-    void chooseEdit() { chooseMenuItem(app.main().menuItem(MenuItem::edit)); }
+    void chooseEdit() { chooseMenuItem(app.mainWindow().menuItem(MenuItem::edit)); }
 
     RecordingProgramStarter::Start lastStart() const {
         return app.doubles.programs->started.back();
@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(OutsidePrograms, EditStartsTheEditorWithThePicturePathAsOneArgument) {
-    setOption(app.m(), &ProgramOptions::editor, QStringLiteral("/opt/paint it/editor"));
+    setOption(app.state(), &ProgramOptions::editor, QStringLiteral("/opt/paint it/editor"));
     const struct {
         QString folderEntry, file, argument;
     } cases[] = {
@@ -72,19 +72,19 @@ TEST_F(OutsidePrograms, EditStartsTheEditorWithThePicturePathAsOneArgument) {
         const auto before = app.doubles.programs->started.size();
         chooseEdit();
         ASSERT_EQ(app.doubles.programs->started.size(), before + 1);
-        EXPECT_EQ(lastStart().program, app.m().options().editor);
+        EXPECT_EQ(lastStart().program, app.state().options().editor);
         EXPECT_EQ(lastStart().arguments, QStringList{c.argument});
     }
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
 TEST_F(OutsidePrograms, EditWithNothingPickedStartsNothing) {
-    setOption(app.m(), &ProgramOptions::editor, QStringLiteral("/opt/paint it/editor"));
+    setOption(app.state(), &ProgramOptions::editor, QStringLiteral("/opt/paint it/editor"));
     select(QStringLiteral("."), QStringLiteral("a.jpg"));
     // Going up empties the file list; the picture stays on screen, but no file
     // is picked any more.
     pickFolder(QStringLiteral(".."));
-    ASSERT_EQ(app.main().fileList().text(), QString());
+    ASSERT_EQ(app.mainWindow().fileList().text(), QString());
     const auto before = app.doubles.programs->started.size();
     chooseEdit();
     EXPECT_EQ(app.doubles.programs->started.size(), before);
@@ -92,7 +92,7 @@ TEST_F(OutsidePrograms, EditWithNothingPickedStartsNothing) {
 }
 
 TEST_F(OutsidePrograms, EditWithoutAnEditorAsksForOne) {
-    setOption(app.m(), &ProgramOptions::editor, QString());
+    setOption(app.state(), &ProgramOptions::editor, QString());
     select(QStringLiteral("."), QStringLiteral("a.jpg"));
     chooseEdit();
     EXPECT_TRUE(app.doubles.programs->started.empty());
@@ -106,20 +106,22 @@ TEST_F(OutsidePrograms, CompanionToolsGetTheCurrentFolder) {
         const char* tool;
         QString folderEntry, argument;
     } cases[] = {
-        {&app.main().menuItem(MenuItem::html), "kv_html", QStringLiteral("my trip; $(x)"), trip},
-        {&app.main().menuItem(MenuItem::thumbnails), "kv_thumb", QStringLiteral("my trip; $(x)"),
+        {&app.mainWindow().menuItem(MenuItem::html), "kv_html", QStringLiteral("my trip; $(x)"),
          trip},
-        {&app.main().menuItem(MenuItem::html), "kv_html", QStringLiteral("."), pictures.path()},
-        {&app.main().menuItem(MenuItem::thumbnails), "kv_thumb", QStringLiteral(".."),
+        {&app.mainWindow().menuItem(MenuItem::thumbnails), "kv_thumb",
+         QStringLiteral("my trip; $(x)"), trip},
+        {&app.mainWindow().menuItem(MenuItem::html), "kv_html", QStringLiteral("."),
+         pictures.path()},
+        {&app.mainWindow().menuItem(MenuItem::thumbnails), "kv_thumb", QStringLiteral(".."),
          pictures.path()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool + (" " + c.folderEntry.toStdString()));
         pickFolder(c.folderEntry);
         const auto before = app.doubles.programs->started.size();
-        pressShortcut(app.main(), c.item->shortcut());
+        pressShortcut(app.mainWindow(), c.item->shortcut());
         ASSERT_EQ(app.doubles.programs->started.size(), before + 1);
-        EXPECT_EQ(lastStart().program, app.m().toolFolder() + QLatin1Char('/') + c.tool);
+        EXPECT_EQ(lastStart().program, app.state().toolFolder() + QLatin1Char('/') + c.tool);
         EXPECT_EQ(lastStart().arguments, QStringList{c.argument});
     }
 }
@@ -128,25 +130,25 @@ TEST_F(OutsidePrograms, CompanionToolSelectsTheFirstFolderEntryWhenNoneIs) {
     // ".." empties the file list; then no folder entry is selected, as before the
     // first pick after start-up (arranged: no click leaves a list so).
     pickFolder(QStringLiteral(".."));
-    ASSERT_EQ(app.main().fileList().items(), QStringList{"[none]"});
-    app.main().folderList().clearSelection();
-    ASSERT_TRUE(app.main().folderList().text().isEmpty());
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::thumbnails).shortcut());
-    EXPECT_EQ(app.main().folderList().text(), app.main().folderList().list(0));
-    EXPECT_TRUE(app.main().fileList().items().contains(QStringLiteral("a.jpg")));
-    EXPECT_EQ(lastStart().arguments, QStringList{app.main().currentFolder()});
+    ASSERT_EQ(app.mainWindow().fileList().items(), QStringList{"[none]"});
+    app.mainWindow().folderList().clearSelection();
+    ASSERT_TRUE(app.mainWindow().folderList().text().isEmpty());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::thumbnails).shortcut());
+    EXPECT_EQ(app.mainWindow().folderList().text(), app.mainWindow().folderList().list(0));
+    EXPECT_TRUE(app.mainWindow().fileList().items().contains(QStringLiteral("a.jpg")));
+    EXPECT_EQ(lastStart().arguments, QStringList{app.mainWindow().currentFolder()});
 }
 
 TEST_F(OutsidePrograms, AProgramThatCannotStartIsNamed) {
     app.doubles.programs->fail = true;
-    setOption(app.m(), &ProgramOptions::editor, QStringLiteral("/nowhere/editor"));
+    setOption(app.state(), &ProgramOptions::editor, QStringLiteral("/nowhere/editor"));
     select(QStringLiteral("."), QStringLiteral("a.jpg"));
     chooseEdit();
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::html).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::html).shortcut());
     ASSERT_EQ(app.doubles.messages->texts.size(), 2);
     EXPECT_TRUE(app.doubles.messages->texts[0].contains(QStringLiteral("/nowhere/editor")));
     EXPECT_TRUE(
-        app.doubles.messages->texts[1].contains(app.m().toolFile(QStringLiteral("kv_html"))));
+        app.doubles.messages->texts[1].contains(app.state().toolFile(QStringLiteral("kv_html"))));
 }
 
 TEST_F(OutsidePrograms, ManualOpensInTheHelpWindowOrSaysItIsMissing) {
@@ -158,14 +160,14 @@ TEST_F(OutsidePrograms, ManualOpensInTheHelpWindowOrSaysItIsMissing) {
         }
         return found;
     };
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::manual).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::manual).shortcut());
     ASSERT_EQ(helpWindows().size(), 1);
     auto* help = helpWindows().front();
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(
-        help->manual->toPlainText().contains(app.m().toolFile(QStringLiteral("kelvaro.html"))));
+        help->manual->toPlainText().contains(app.state().toolFile(QStringLiteral("kelvaro.html"))));
 
-    QFile manual(app.m().toolFile(QStringLiteral("kelvaro.html")));
+    QFile manual(app.state().toolFile(QStringLiteral("kelvaro.html")));
     ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
     manual.write("<html><body><h1>Guide to the lists</h1></body></html>");
     manual.close();
@@ -174,19 +176,19 @@ TEST_F(OutsidePrograms, ManualOpensInTheHelpWindowOrSaysItIsMissing) {
     QCoreApplication::processEvents();
 
     // F1 belongs to the main window: pressed on the image window it opens nothing.
-    pressShortcut(*app.m().image(), QKeySequence(Qt::Key_F1));
+    pressShortcut(*app.state().imageWindow(), QKeySequence(Qt::Key_F1));
     EXPECT_FALSE(help->isVisible());
 
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::manual).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::manual).shortcut());
     EXPECT_EQ(helpWindows().size(), 1);
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->manual->toPlainText().trimmed(), QStringLiteral("Guide to the lists"));
 
     // A dialog that disables the main window leaves the manual usable.
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::options).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::options).shortcut());
     auto* options = shownWindow<OptionsDialog>();
     ASSERT_NE(options, nullptr);
-    EXPECT_FALSE(app.main().isEnabled());
+    EXPECT_FALSE(app.mainWindow().isEnabled());
     EXPECT_TRUE(help->isEnabled());
     options->close();
 }
@@ -202,7 +204,7 @@ TEST(CompanionTools, ItemsShowOnlyForToolsBesideTheProgram) {
     }
     auto doubles = makeTestPlatform();
     Application app(own.path(), std::move(doubles.platform));
-    app.module().setToolFolder(tools.path());
+    app.state().setToolFolder(tools.path());
     ASSERT_TRUE(app.Main(QString()));
     EXPECT_TRUE(app.mainWindow().menuItem(MenuItem::html).isVisible());
     EXPECT_FALSE(app.mainWindow().menuItem(MenuItem::thumbnails).isVisible());

@@ -18,7 +18,7 @@ TEST(OversizedSettings, StartUpReadsTheSettingsAndSaysTheFileIsTooLarge) {
         ASSERT_TRUE(file.resize(20LL * 1024 * 1024 * 1024));
     });
     ASSERT_TRUE(app.started);
-    EXPECT_EQ(app.m().options().seconds, QStringLiteral("7"));
+    EXPECT_EQ(app.state().options().seconds, QStringLiteral("7"));
     ASSERT_EQ(app.doubles.messages->texts.size(), 1);
     EXPECT_TRUE(app.doubles.messages->texts.front().contains(QStringLiteral("larger than")));
 }

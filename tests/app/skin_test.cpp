@@ -120,7 +120,7 @@ TEST_F(Skin, ColoursGoToControlsByTheirTagOnly) {
         SCOPED_TRACE(c.skin);
         m.setSkinColours({});
         writeSkin(c.skin);
-        loadcustom(m);
+        loadSkin(m);
         SkinnedWindow w;
         applySkin(m, w.window, QStringLiteral("none.bmp"), c.buttons);
         const Palettes now(w);
@@ -136,7 +136,7 @@ TEST_F(Skin, ColoursGoToControlsByTheirTagOnly) {
 
 TEST_F(Skin, WithoutASkinFileNoColourIsSet) {
     m.setSkinColours({QStringLiteral("&HFF"), {}, {}, {}});
-    loadcustom(m);
+    loadSkin(m);
     EXPECT_EQ(m.skinColours().text, QStringLiteral("&HFF"));
     EXPECT_TRUE(m.skinColours().button.isEmpty());
 }
@@ -182,7 +182,7 @@ TEST(SkinAtStartup, MainWindowTakesTextColourAndPictureButNoButtonColour) {
     };
     RunningApp app(QString(), ProgramFolder::defaultSettings(), {}, writeSkin);
     ASSERT_TRUE(app.started);
-    auto& w = app.main();
+    auto& w = app.mainWindow();
     // The skin names the controls by their object names.
     auto& path = child<Label>(w, "filepath");
     auto& folders = child<ListBox>(w, "dirlist");
@@ -239,7 +239,7 @@ TEST(SkinAtStartup, EveryWindowOfTheSkinTakesItsColoursAndPicture) {
     ASSERT_TRUE(app.started);
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& main = app.main();
+    auto& main = app.mainWindow();
     const auto pressOnMain = [&](MenuItem item) {
         pressShortcut(main, main.menuItem(item).shortcut());
     };
@@ -252,12 +252,12 @@ TEST(SkinAtStartup, EveryWindowOfTheSkinTakesItsColoursAndPicture) {
         {"frmsearch", [&] { pressOnMain(MenuItem::search); }},
         {"frmoptions",
          [&] {
-             setOption(app.m(), &ProgramOptions::password, QString());
+             setOption(app.state(), &ProgramOptions::password, QString());
              pressOnMain(MenuItem::options);
          }},
         {"frmpassword",
          [&] {
-             setOption(app.m(), &ProgramOptions::password, QStringLiteral("secret"));
+             setOption(app.state(), &ProgramOptions::password, QStringLiteral("secret"));
              pressOnMain(MenuItem::options);
          }},
         {"frmkvfsave", [&] { pressOnMain(MenuItem::createPackage); }},

@@ -46,9 +46,9 @@ TEST(Startup, SplashWaitsForItsThirdTickWithTheWindowsDisabled) {
     EXPECT_TRUE(splash.isVisible());
     pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::manual).shortcut());
     EXPECT_EQ(shownWindow("helpwindow"), nullptr);
-    EXPECT_FALSE(app.module().splash_done()) << "the checks above ran after the splash";
+    EXPECT_FALSE(app.state().splashDone()) << "the checks above ran after the splash";
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.module().splash_done(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.state().splashDone(); }, 5000));
     EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(splash.ticks(), 3);
     EXPECT_TRUE(app.mainWindow().isEnabled());
@@ -86,7 +86,7 @@ TEST(Startup, CommandLinePictureIsOnScreenWhileTheSplashCounts) {
     EXPECT_TRUE(app.splash().isVisible());
     EXPECT_FALSE(app.mainWindow().isEnabled());
     EXPECT_FALSE(image.isEnabled());
-    EXPECT_FALSE(app.module().splash_done()) << "the checks above ran after the splash";
+    EXPECT_FALSE(app.state().splashDone()) << "the checks above ran after the splash";
 }
 
 // A picture large enough to stand where the splash stands does not hide it: the
@@ -123,7 +123,7 @@ TEST(Startup, SplashStaysAboveALargeCommandLinePicture) {
         },
         4000));
     EXPECT_NE(seen(), colour) << "the picture hides the splash";
-    EXPECT_FALSE(app.module().splash_done()) << "the checks above ran after the splash";
+    EXPECT_FALSE(app.state().splashDone()) << "the checks above ran after the splash";
 }
 
 TEST(Startup, SplashClosesAsSoonAsAHeldUpStartFinishes) {
@@ -141,7 +141,7 @@ TEST(Startup, SplashClosesAsSoonAsAHeldUpStartFinishes) {
               QStringList{"There was an error with this image. It will not be displayed."});
     EXPECT_EQ(app.splash().ticks(), 3);
     EXPECT_FALSE(app.splash().isVisible());
-    EXPECT_TRUE(app.module().splash_done());
+    EXPECT_TRUE(app.state().splashDone());
     EXPECT_TRUE(app.mainWindow().isEnabled());
 }
 
@@ -157,12 +157,12 @@ TEST(Startup, MissingSettingsFileEndsTheProgram) {
 
 TEST(Startup, SettingsAreReadIntoTheSharedState) {
     RunningApp app(QString(), Settings{".5", "0", "1", "", "/usr/bin/firefox", "/usr/bin/gimp"});
-    EXPECT_EQ(app.m().options().seconds, QStringLiteral(".5"));
-    EXPECT_EQ(app.m().options().slideIntervalMs, 500);
-    EXPECT_FALSE(app.m().options().startAtFirstPicture);
-    EXPECT_TRUE(app.m().options().loop);
-    EXPECT_EQ(app.m().options().browser, QStringLiteral("/usr/bin/firefox"));
-    EXPECT_EQ(app.m().options().editor, QStringLiteral("/usr/bin/gimp"));
+    EXPECT_EQ(app.state().options().seconds, QStringLiteral(".5"));
+    EXPECT_EQ(app.state().options().slideIntervalMs, 500);
+    EXPECT_FALSE(app.state().options().startAtFirstPicture);
+    EXPECT_TRUE(app.state().options().loop);
+    EXPECT_EQ(app.state().options().browser, QStringLiteral("/usr/bin/firefox"));
+    EXPECT_EQ(app.state().options().editor, QStringLiteral("/usr/bin/gimp"));
 }
 
 TEST(Startup, OldLeftoversOfInterruptedSavesAreRemoved) {
@@ -189,7 +189,7 @@ TEST(Startup, OldLeftoversOfInterruptedSavesAreRemoved) {
 
 TEST(Startup, MainWindowLayout) {
     RunningApp app;
-    auto& main = app.main();
+    auto& main = app.mainWindow();
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Kelvaro 4"));
     EXPECT_EQ(main.centralWidget()->size(), QSize(209, 373));
     EXPECT_EQ(main.minimumSize(), main.maximumSize());
@@ -202,7 +202,7 @@ TEST(Startup, MainWindowLayout) {
 // and menu items by these object names.
 TEST(Startup, MainWindowPartsKeepTheirObjectNames) {
     RunningApp app;
-    auto& main = app.main();
+    auto& main = app.mainWindow();
     EXPECT_EQ(&child<QComboBox>(main, "Drive1"), &main.driveList());
     EXPECT_EQ(&child<Label>(main, "filepath"), &main.pathLabel());
     EXPECT_EQ(&child<ListBox>(main, "dirlist"), &main.folderList());
@@ -267,7 +267,7 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
     QTemporaryDir out;
     app.doubles.printer->outputFile = out.filePath(QStringLiteral("page.pdf"));
     app.walkTo(pictures.path());
-    auto& main = app.main();
+    auto& main = app.mainWindow();
     clickRow(main.fileList(), QStringLiteral("a.jpg"));
     ASSERT_EQ(main.fileList().text(), QStringLiteral("a.jpg"));
     ASSERT_TRUE(main.fileList().hasFocus());
@@ -289,7 +289,9 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
         EXPECT_EQ(started[0].program, program);
         EXPECT_EQ(started[0].arguments, QStringList{argument});
     };
-    const auto tool = [&](const char* name) { return app.m().toolFile(QString::fromLatin1(name)); };
+    const auto tool = [&](const char* name) {
+        return app.state().toolFile(QString::fromLatin1(name));
+    };
 
     const struct {
         QAction* item;
@@ -347,11 +349,11 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
          [&] {
              auto& full = app.app->fullScreen();
              EXPECT_TRUE(full.isVisible());
-             EXPECT_TRUE(app.m().slideshowOn(SlideShowKind::folder));
+             EXPECT_TRUE(app.state().slideshowOn(SlideShowKind::folder));
              EXPECT_FALSE(main.isEnabled());
              clickOn(full);
              EXPECT_FALSE(full.isVisible());
-             EXPECT_FALSE(app.m().slideshowOn(SlideShowKind::folder));
+             EXPECT_FALSE(app.state().slideshowOn(SlideShowKind::folder));
              EXPECT_TRUE(main.isEnabled());
          }},
         {&child<QAction>(main, "help_manual"), "&Manual", Qt::Key_F1,
@@ -406,11 +408,11 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
 
 TEST(Startup, ImageWindowStandsBesideTheMainWindow) {
     RunningApp app;
-    const auto& image = *app.m().image();
+    const auto& image = *app.state().imageWindow();
     EXPECT_TRUE(image.isVisible());
     EXPECT_EQ(image.pictureLabel().size(), QSize(202, 102));
-    EXPECT_EQ(image.geometry().top(), app.main().geometry().top());
-    EXPECT_GT(image.geometry().left(), app.main().geometry().right());
+    EXPECT_EQ(image.geometry().top(), app.mainWindow().geometry().top());
+    EXPECT_GT(image.geometry().left(), app.mainWindow().geometry().right());
     // The user cannot close it.
     EXPECT_FALSE(const_cast<ImageWindow&>(image).close());
     EXPECT_TRUE(image.isVisible());
@@ -438,13 +440,13 @@ TEST(Startup, SkinPictureIsTheImageWindowsFirstPicture) {
 TEST(Startup, AboutBoxShowsTheLinkAndClosesOnThePicture) {
     RunningApp app;
     app.finishStartup();
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::about).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::about).shortcut());
     auto& splash = app.app->splash();
     ASSERT_EQ(shownWindow<SplashWindow>(), &splash);
     EXPECT_TRUE(splash.Label2->isVisible());
     EXPECT_EQ(splash.lblstatus->caption(), QString());
     EXPECT_EQ(splash.lblversion->caption(), QStringLiteral("Version 4.0.4"));
-    EXPECT_TRUE(app.main().isEnabled()) << "the About box blocks nothing";
+    EXPECT_TRUE(app.mainWindow().isEnabled()) << "the About box blocks nothing";
 
     clickOn(*splash.Label2);
     EXPECT_EQ(app.doubles.messages->texts.size(), 1);
@@ -460,7 +462,7 @@ TEST(Startup, AboutBoxShowsTheLinkAndClosesOnThePicture) {
     EXPECT_EQ(shownWindow<SplashWindow>(), nullptr);
 
     // Shown again, it is the About box again.
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::about).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::about).shortcut());
     EXPECT_TRUE(splash.isVisible());
     EXPECT_TRUE(splash.Label2->isVisible());
     EXPECT_FALSE(splash.Timer1->isActive());
@@ -469,7 +471,7 @@ TEST(Startup, AboutBoxShowsTheLinkAndClosesOnThePicture) {
 TEST(Startup, HomePageLinkStartsTheBrowserWithTheAddressAsOneArgument) {
     RunningApp app(QString(), Settings{"5", "1", "0", "", "/opt/my browser/run", ""});
     app.finishStartup();
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::about).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::about).shortcut());
     clickOn(*app.app->splash().Label2);
     ASSERT_EQ(app.doubles.programs->started.size(), 1u);
     EXPECT_EQ(app.doubles.programs->started[0].program, QStringLiteral("/opt/my browser/run"));
@@ -483,12 +485,12 @@ TEST(Startup, HomePageLinkStartsTheBrowserWithTheAddressAsOneArgument) {
 TEST(Startup, ExitAndTheCloseBoxEndTheProgramAtOnce) {
     RunningApp app;
     app.finishStartup();
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::exit).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::exit).shortcut());
     EXPECT_EQ(app.doubles.endProgramCalls, 1);
-    chooseMenuItem(app.main().menuItem(MenuItem::exit));
+    chooseMenuItem(app.mainWindow().menuItem(MenuItem::exit));
     EXPECT_EQ(app.doubles.endProgramCalls, 2);
     // The close box: the windowing system asks the window to close.
-    app.main().close();
+    app.mainWindow().close();
     EXPECT_EQ(app.doubles.endProgramCalls, 3);
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
@@ -496,8 +498,8 @@ TEST(Startup, ExitAndTheCloseBoxEndTheProgramAtOnce) {
 TEST(Startup, CompanionToolItemsFollowTheProgramFolder) {
     RunningApp app(QString(), ProgramFolder::defaultSettings(), {QStringLiteral("kv_thumb")});
     ASSERT_TRUE(app.started);
-    EXPECT_FALSE(app.main().menuItem(MenuItem::html).isVisible());
-    EXPECT_TRUE(app.main().menuItem(MenuItem::thumbnails).isVisible());
+    EXPECT_FALSE(app.mainWindow().menuItem(MenuItem::html).isVisible());
+    EXPECT_TRUE(app.mainWindow().menuItem(MenuItem::thumbnails).isVisible());
 }
 
 } // namespace

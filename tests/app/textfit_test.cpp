@@ -176,7 +176,7 @@ double asked() {
 
 TEST(TextFit, RunsAtTheScaleItsEnvironmentAsksWithTheDialogFont) {
     RunningApp app;
-    const auto* screen = app.main().screen();
+    const auto* screen = app.mainWindow().screen();
     ASSERT_NE(screen, nullptr);
     const auto scale = asked();
     // Point sizes follow the desktop: the platform really measures fonts larger.
@@ -188,7 +188,7 @@ TEST(TextFit, RunsAtTheScaleItsEnvironmentAsksWithTheDialogFont) {
 
     // The program's windows use the dialog font, found on this machine, in pixels
     // that scale with the windows.
-    const QFontInfo used(app.main().fileList().font());
+    const QFontInfo used(app.mainWindow().fileList().font());
     EXPECT_EQ(used.family(), dialogFont().family());
     EXPECT_EQ(used.pixelSize(), dialogFont().pixelSize());
 }
@@ -219,8 +219,8 @@ const QString kPackage = QStringLiteral("p.kvf");
 // The main window on the picture folder with the picture picked.
 MainWindow& onPicture(RunningApp& app, Pictures& pictures) {
     app.walkTo(pictures.path());
-    clickRow(app.main().fileList(), kPicture);
-    return app.main();
+    clickRow(app.mainWindow().fileList(), kPicture);
+    return app.mainWindow();
 }
 
 // An entry of a package on a server that is not there: its login or password is
@@ -272,23 +272,23 @@ const Opening kOpenings[] = {
     Opening{"about", false, true,
             [](RunningApp& app, Pictures& pictures) -> QWidget* {
                 pressShortcut(onPicture(app, pictures),
-                              app.main().menuItem(MenuItem::about).shortcut());
+                              app.mainWindow().menuItem(MenuItem::about).shortcut());
                 EXPECT_TRUE(app.app->splash().Label2->isVisible());
                 return shownWindow<SplashWindow>();
             }},
     Opening{"options", false, true,
             [](RunningApp& app, Pictures& pictures) {
-                return byShortcut(app, pictures, &app.main().menuItem(MenuItem::options),
+                return byShortcut(app, pictures, &app.mainWindow().menuItem(MenuItem::options),
                                   "frmoptions");
             }},
     Opening{"optionspassword", true, true,
             [](RunningApp& app, Pictures& pictures) {
-                return byShortcut(app, pictures, &app.main().menuItem(MenuItem::options),
+                return byShortcut(app, pictures, &app.mainWindow().menuItem(MenuItem::options),
                                   "frmpassword");
             }},
     Opening{"rename", false, true,
             [](RunningApp& app, Pictures& pictures) {
-                return byShortcut(app, pictures, &app.main().menuItem(MenuItem::rename),
+                return byShortcut(app, pictures, &app.mainWindow().menuItem(MenuItem::rename),
                                   "frmrename");
             }},
     Opening{"describe", false, true,
@@ -298,12 +298,13 @@ const Opening kOpenings[] = {
             }},
     Opening{"search", false, true,
             [](RunningApp& app, Pictures& pictures) {
-                return byShortcut(app, pictures, &app.main().menuItem(MenuItem::search),
+                return byShortcut(app, pictures, &app.mainWindow().menuItem(MenuItem::search),
                                   "frmsearch");
             }},
     Opening{"createkvf", false, true,
             [](RunningApp& app, Pictures& pictures) {
-                return byShortcut(app, pictures, &app.main().menuItem(MenuItem::createPackage),
+                return byShortcut(app, pictures,
+                                  &app.mainWindow().menuItem(MenuItem::createPackage),
                                   "frmkvfsave");
             }},
     Opening{"login", false, true,
@@ -317,12 +318,12 @@ const Opening kOpenings[] = {
     Opening{"fullscreen", false, true,
             [](RunningApp& app, Pictures& pictures) -> QWidget* {
                 pressShortcut(onPicture(app, pictures),
-                              app.main().menuItem(MenuItem::slideShow).shortcut());
+                              app.mainWindow().menuItem(MenuItem::slideShow).shortcut());
                 return &app.app->fullScreen();
             }},
     Opening{"manual", false, true,
             [](RunningApp& app, Pictures& pictures) {
-                return byShortcut(app, pictures, &app.main().menuItem(MenuItem::manual),
+                return byShortcut(app, pictures, &app.mainWindow().menuItem(MenuItem::manual),
                                   "helpwindow");
             }},
 };
@@ -342,7 +343,7 @@ TEST(TextFit, EveryTextOfEveryWindowFitsItsControl) {
         RunningApp app(QString(), settings);
         if (opening.afterStartup) {
             app.finishStartup();
-            ASSERT_TRUE(app.main().isEnabled());
+            ASSERT_TRUE(app.mainWindow().isEnabled());
         }
         expectTextsFit(opening.open(app, pictures), opening.name);
     }

@@ -17,8 +17,8 @@ namespace {
 TEST(WindowKinds, TheImageWindowBelongsToTheMainWindow) {
     RunningApp app;
     app.finishStartup();
-    auto& main = app.main();
-    auto& image = *app.m().image();
+    auto& main = app.mainWindow();
+    auto& image = *app.state().imageWindow();
     ASSERT_TRUE(image.isVisible());
     EXPECT_EQ(image.frameGeometry().top(), main.frameGeometry().top());
     EXPECT_EQ(image.frameGeometry().left(), main.frameGeometry().right() + 2);
@@ -53,7 +53,7 @@ TEST(WindowKinds, EscClosesTheAboutBoxAndTheManual) {
                           {"helpwindow", QKeySequence(Qt::Key_F1)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
-        pressShortcut(app.main(), c.opens);
+        pressShortcut(app.mainWindow(), c.opens);
         auto* window = shownWindow(c.window);
         ASSERT_NE(window, nullptr);
         pressKey(*window, Qt::Key_Escape);

@@ -34,7 +34,7 @@ TEST(AllPictureTypes, MenuItemWidensTheFileListAndIsKeptPerUser) {
         RunningApp app;
         app.finishStartup();
         app.walkTo(pictures.path());
-        auto& main = app.main();
+        auto& main = app.mainWindow();
         EXPECT_FALSE(main.menuItem(MenuItem::allTypes).isChecked());
         EXPECT_EQ(main.fileList().items(), own);
 
@@ -44,14 +44,14 @@ TEST(AllPictureTypes, MenuItemWidensTheFileListAndIsKeptPerUser) {
         EXPECT_EQ(main.fileList().text(), QStringLiteral("a.jpg")) << "the pick stays";
 
         clickRow(main.fileList(), QStringLiteral("c.webp"));
-        EXPECT_EQ(app.m().image()->pictureLabel().size(), QSize(52, 42));
+        EXPECT_EQ(app.state().imageWindow()->pictureLabel().size(), QSize(52, 42));
         EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
     }
     {
         RunningApp app;
         app.finishStartup();
         app.walkTo(pictures.path());
-        auto& main = app.main();
+        auto& main = app.mainWindow();
         EXPECT_TRUE(main.menuItem(MenuItem::allTypes).isChecked()) << "kept for the next start";
         EXPECT_EQ(main.fileList().items(), all);
 

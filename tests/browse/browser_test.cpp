@@ -30,13 +30,13 @@ TEST(Browser, PathChangeCascadesToTheFirstPicture) {
     RunningApp app;
     app.walkTo(pictures.path());
 
-    auto& main = app.main();
+    auto& main = app.mainWindow();
     EXPECT_EQ(main.folderList().items(), (QStringList{".", "..", "trips"}));
     EXPECT_EQ(main.folderList().text(), QStringLiteral("."));
     EXPECT_EQ(main.fileList().items(), (QStringList{"A.gif", "b.jpg"}));
     EXPECT_EQ(main.fileList().text(), QStringLiteral("A.gif"));
     EXPECT_EQ(main.folderText(), pictures.path() + QStringLiteral("./"));
-    EXPECT_EQ(app.m().image()->pictureLabel().size(), QSize(52, 42));
+    EXPECT_EQ(app.state().imageWindow()->pictureLabel().size(), QSize(52, 42));
 }
 
 TEST(Browser, PickedDriveIsListed) {
@@ -65,7 +65,7 @@ TEST(Browser, PickedDriveIsListed) {
         RunningApp app;
         app.finishStartup();
         app.walkTo(pictures.path());
-        auto& main = app.main();
+        auto& main = app.mainWindow();
         // The last volume: another than the one shown when there are two or more.
         const int index = main.driveList().count() - 1;
         const auto volume = main.driveList().itemText(index);
@@ -91,7 +91,7 @@ TEST(Browser, ListsOnlyVisiblePicturesAndPackages) {
         pictures.text(QString::fromLatin1(name));
     RunningApp app;
     app.walkTo(pictures.path());
-    EXPECT_EQ(app.main().fileList().items(), (QStringList{"a.xgif", "p.kvf", "photo.JPG"}));
+    EXPECT_EQ(app.mainWindow().fileList().items(), (QStringList{"a.xgif", "p.kvf", "photo.JPG"}));
 }
 
 TEST(Browser, ClickedPictureSizesTheImageWindowToItsControl) {
@@ -101,12 +101,12 @@ TEST(Browser, ClickedPictureSizesTheImageWindowToItsControl) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    const auto& image = *app.m().image();
+    const auto& image = *app.state().imageWindow();
     const auto place = image.pos();
     ASSERT_EQ(image.pictureLabel().size(), QSize(32, 22));
 
-    clickRow(app.main().fileList(), QStringLiteral("vga.jpg"));
-    EXPECT_EQ(app.main().fileList().text(), QStringLiteral("vga.jpg"));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("vga.jpg"));
+    EXPECT_EQ(app.mainWindow().fileList().text(), QStringLiteral("vga.jpg"));
     EXPECT_EQ(image.pictureLabel().size(), QSize(642, 482));
     EXPECT_EQ(image.size(), QSize(642, 482));
     EXPECT_EQ(image.pictureLabel().pos(), QPoint(0, 0));
@@ -119,12 +119,12 @@ TEST(Browser, EmptyFolderShowsNoneAndKeepsThePicture) {
     const auto empty = pictures.folder(QStringLiteral("empty"));
     RunningApp app;
     app.walkTo(pictures.path());
-    const auto shown = app.m().image()->pictureLabel().size();
+    const auto shown = app.state().imageWindow()->pictureLabel().size();
 
     app.walkTo(empty);
-    EXPECT_EQ(app.main().fileList().items(), QStringList{"[none]"});
-    EXPECT_EQ(app.m().image()->pictureLabel().size(), shown);
-    EXPECT_EQ(app.main().infoLabel().caption(), QString());
+    EXPECT_EQ(app.mainWindow().fileList().items(), QStringList{"[none]"});
+    EXPECT_EQ(app.state().imageWindow()->pictureLabel().size(), shown);
+    EXPECT_EQ(app.mainWindow().infoLabel().caption(), QString());
 }
 
 TEST(Browser, PickedFolderIsPreviewedAndTheParentClearsTheFileList) {
@@ -136,7 +136,7 @@ TEST(Browser, PickedFolderIsPreviewedAndTheParentClearsTheFileList) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& main = app.main();
+    auto& main = app.mainWindow();
     // Picks in turn, by a click on the folder or by a key in the list, each with
     // what the file list and the image window show after it.
     const struct {
@@ -164,7 +164,7 @@ TEST(Browser, PickedFolderIsPreviewedAndTheParentClearsTheFileList) {
         EXPECT_EQ(main.pathLabel().caption(), pictures.path());
         EXPECT_EQ(main.fileList().items(), pick.files);
         EXPECT_EQ(main.fileList().text(), QString::fromLatin1(pick.selected));
-        EXPECT_EQ(app.m().image()->pictureLabel().size(), pick.picture);
+        EXPECT_EQ(app.state().imageWindow()->pictureLabel().size(), pick.picture);
     }
 }
 
@@ -175,7 +175,7 @@ TEST(Browser, SecondClickOnThePreviewedFolderKeepsTheSelection) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& main = app.main();
+    auto& main = app.mainWindow();
     clickRow(main.fileList(), QStringLiteral("b.jpg"));
     clickRow(main.folderList(), QStringLiteral("."));
     EXPECT_EQ(main.fileList().text(), QStringLiteral("b.jpg"));
@@ -189,8 +189,8 @@ TEST(Browser, DoubleClicksWalkDownAndUp) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& main = app.main();
-    const auto& image = app.m().image()->pictureLabel();
+    auto& main = app.mainWindow();
+    const auto& image = app.state().imageWindow()->pictureLabel();
 
     doubleClickRow(main.folderList(), QStringLiteral("trips"));
     EXPECT_EQ(main.pathLabel().caption(), trips);
@@ -227,7 +227,7 @@ TEST(Browser, DeepInFoldersThePathLabelShowsWhereOneIs) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(parent);
-    auto& main = app.main();
+    auto& main = app.mainWindow();
     auto& label = main.pathLabel();
 
     doubleClickRow(main.folderList(), QStringLiteral("summer"));
@@ -255,13 +255,13 @@ TEST(Browser, FailureMessages) {
     EXPECT_EQ(texts.at(0),
               QStringLiteral("There was an error with this image. It will not be displayed."));
 
-    auto& files = app.main().fileList();
+    auto& files = app.mainWindow().fileList();
     clickRow(files, QStringLiteral("real.jpg"));
-    const auto shown = app.m().image()->pictureLabel().size();
+    const auto shown = app.state().imageWindow()->pictureLabel().size();
     ASSERT_EQ(shown, QSize(22, 12));
     clickRow(files, QStringLiteral("fake.jpg"));
-    EXPECT_EQ(app.m().image()->pictureLabel().size(), shown);
-    EXPECT_EQ(app.main().infoLabel().caption(), QString());
+    EXPECT_EQ(app.state().imageWindow()->pictureLabel().size(), shown);
+    EXPECT_EQ(app.mainWindow().infoLabel().caption(), QString());
 
     QFile::remove(pictures.file(QStringLiteral("real.jpg")));
     clickRow(files, QStringLiteral("real.jpg"));
@@ -270,8 +270,8 @@ TEST(Browser, FailureMessages) {
     app.walkTo(pictures.path() + QStringLiteral("no such folder/"));
     EXPECT_EQ(texts.last(),
               QStringLiteral("There was a problem processing this image, folder or drive."));
-    EXPECT_EQ(app.main().folderList().items(), (QStringList{".", ".."}));
-    EXPECT_EQ(app.main().folderList().text(), QString());
+    EXPECT_EQ(app.mainWindow().folderList().items(), (QStringList{".", ".."}));
+    EXPECT_EQ(app.mainWindow().folderList().text(), QString());
 }
 
 TEST(Browser, SelectionShowsTheStoredDescription) {
@@ -279,9 +279,10 @@ TEST(Browser, SelectionShowsTheStoredDescription) {
     pictures.picture(QStringLiteral("sunset.jpg"));
     RunningApp app;
     const auto folderText = (pictures.path() + QStringLiteral("./")).toStdString();
-    ASSERT_TRUE(app.m().store().write({"sunset.jpg", folderText, "Evening at the lake", "lake"}));
+    ASSERT_TRUE(
+        app.state().store().write({"sunset.jpg", folderText, "Evening at the lake", "lake"}));
     app.walkTo(pictures.path());
-    EXPECT_EQ(app.main().infoLabel().caption(), QStringLiteral("Evening at the lake"));
+    EXPECT_EQ(app.mainWindow().infoLabel().caption(), QStringLiteral("Evening at the lake"));
 }
 
 TEST(Browser, NewSelectionResetsThePackageState) {
@@ -293,26 +294,25 @@ TEST(Browser, NewSelectionResetsThePackageState) {
     ASSERT_TRUE(writePackage(toFsPath(pictures.file(QStringLiteral("b.KVF"))), {entry}));
     RunningApp app;
     QStringList opened;
-    QObject::connect(&app.m(), &AppState::packageListRequested,
+    QObject::connect(&app.state(), &AppState::packageListRequested,
                      [&](const QString& path) { opened.append(path); });
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& main = app.main();
+    auto& main = app.mainWindow();
     clickRow(main.fileList(), QStringLiteral("b.KVF"));
     EXPECT_EQ(opened, QStringList{pictures.path() + QStringLiteral("./b.KVF")});
     ASSERT_TRUE(main.packageList().isVisible());
-    ASSERT_TRUE(app.m().kvf_mode());
-    app.m().setMatureOk(true);
-    app.m().setPackageLogin({QStringLiteral("given"), QStringLiteral("secret")});
+    ASSERT_TRUE(app.state().packageOpen());
+    app.state().setMatureAllowed(true);
+    app.state().setPackageLogin({QStringLiteral("given"), QStringLiteral("secret")});
 
     clickRow(main.fileList(), QStringLiteral("a.jpg"));
     EXPECT_TRUE(main.packageList().isHidden());
     EXPECT_TRUE(main.menuItem(MenuItem::slideShow).isEnabled());
     EXPECT_TRUE(main.menuItem(MenuItem::edit).isEnabled());
-    EXPECT_FALSE(app.m().kvf_mode());
-    EXPECT_FALSE(app.m().mature_ok());
-    EXPECT_TRUE(app.m().package().kvf_login.isEmpty());
-    EXPECT_TRUE(app.m().package().credentials.password.isEmpty());
+    EXPECT_FALSE(app.state().packageOpen());
+    EXPECT_FALSE(app.state().matureAllowed());
+    EXPECT_FALSE(app.state().package().login.has_value());
 }
 
 TEST(Browser, UnreadablePackageGoesToTheFailurePath) {
@@ -324,9 +324,9 @@ TEST(Browser, UnreadablePackageGoesToTheFailurePath) {
     app.walkTo(pictures.path());
     // The package goes behind the program's back.
     ASSERT_TRUE(QFile::remove(pictures.file(QStringLiteral("p.kvf"))));
-    clickRow(app.main().fileList(), QStringLiteral("p.kvf"));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("p.kvf"));
     EXPECT_EQ(app.doubles.messages->texts, QStringList{"Error: 53 at filelist_click"});
-    EXPECT_FALSE(app.m().kvf_mode());
+    EXPECT_FALSE(app.state().packageOpen());
 }
 
 TEST(Browser, CommandLineOpensThePictureKeepingItsCase) {
@@ -334,10 +334,10 @@ TEST(Browser, CommandLineOpensThePictureKeepingItsCase) {
     pictures.picture(QStringLiteral("Sea.JPG"), 33, 22);
     pictures.picture(QStringLiteral("another.jpg"), 10, 10);
     RunningApp app(pictures.file(QStringLiteral("Sea.JPG")));
-    EXPECT_EQ(app.main().pathLabel().caption(), pictures.path());
-    EXPECT_EQ(app.main().folderList().text(), QStringLiteral("."));
-    EXPECT_EQ(app.main().fileList().text(), QStringLiteral("Sea.JPG"));
-    EXPECT_EQ(app.m().image()->pictureLabel().size(), QSize(35, 24));
+    EXPECT_EQ(app.mainWindow().pathLabel().caption(), pictures.path());
+    EXPECT_EQ(app.mainWindow().folderList().text(), QStringLiteral("."));
+    EXPECT_EQ(app.mainWindow().fileList().text(), QStringLiteral("Sea.JPG"));
+    EXPECT_EQ(app.state().imageWindow()->pictureLabel().size(), QSize(35, 24));
 }
 
 TEST(Browser, CommandLineNamingNoPictureIsIgnored) {
@@ -345,15 +345,16 @@ TEST(Browser, CommandLineNamingNoPictureIsIgnored) {
     pictures.text(QStringLiteral("readme.txt"));
     RunningApp app(pictures.file(QStringLiteral("readme.txt")));
     EXPECT_TRUE(app.started);
-    EXPECT_EQ(app.main().pathLabel().caption(), app.main().driveList().currentText());
-    EXPECT_EQ(app.main().fileList().listCount(), 0);
+    EXPECT_EQ(app.mainWindow().pathLabel().caption(), app.mainWindow().driveList().currentText());
+    EXPECT_EQ(app.mainWindow().fileList().listCount(), 0);
 }
 
 TEST(Browser, InfoLabelClickWithoutAPicture) {
     RunningApp app;
     app.finishStartup();
-    clickOn(app.main().infoLabel());
-    EXPECT_EQ(app.main().infoLabel().caption(), QStringLiteral("you must choose an image first."));
+    clickOn(app.mainWindow().infoLabel());
+    EXPECT_EQ(app.mainWindow().infoLabel().caption(),
+              QStringLiteral("you must choose an image first."));
 }
 
 } // namespace

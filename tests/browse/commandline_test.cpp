@@ -32,10 +32,10 @@ TEST(CommandLine, OpensTheNamedFileWithoutLoadingTheFirstEntry) {
         SCOPED_TRACE(c.named);
         RunningApp app(pictures.file(QString::fromLatin1(c.named)));
         ASSERT_TRUE(app.started);
-        EXPECT_EQ(app.main().fileList().text(), QString::fromLatin1(c.selected));
+        EXPECT_EQ(app.mainWindow().fileList().text(), QString::fromLatin1(c.selected));
         EXPECT_EQ(app.doubles.messages->texts, c.messages);
         if (c.window.isValid()) {
-            EXPECT_EQ(app.m().image()->size(), c.window);
+            EXPECT_EQ(app.state().imageWindow()->size(), c.window);
         }
     }
 }

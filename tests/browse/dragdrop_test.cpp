@@ -42,12 +42,12 @@ TEST(DragAndDrop, DroppedFolderPictureOrPackageOpensAsTheCommandLineWould) {
     elsewhere.picture(QStringLiteral("y.gif"), 20, 30);
     RunningApp app;
     app.finishStartup();
-    auto& main = app.main();
+    auto& main = app.mainWindow();
 
     ASSERT_TRUE(dropOn(main, {QUrl::fromLocalFile(pictures.path() + QStringLiteral("b.jpg"))}));
     EXPECT_EQ(main.pathLabel().caption(), pictures.path());
     EXPECT_EQ(main.fileList().text(), QStringLiteral("b.jpg"));
-    EXPECT_EQ(app.m().image()->pictureLabel().size(), QSize(52, 42));
+    EXPECT_EQ(app.state().imageWindow()->pictureLabel().size(), QSize(52, 42));
 
     ASSERT_TRUE(dropOn(main, {QUrl::fromLocalFile(elsewhere.path())}));
     EXPECT_EQ(main.pathLabel().caption(), elsewhere.path());
@@ -67,7 +67,7 @@ TEST(DragAndDrop, FileListEntryDragsOutAsItsFile) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& list = app.main().fileList();
+    auto& list = app.mainWindow().fileList();
     clickRow(list, QStringLiteral("a.jpg"));
 
     const auto dragged = [&list](int row) {
@@ -76,8 +76,8 @@ TEST(DragAndDrop, FileListEntryDragsOutAsItsFile) {
         return data ? data->urls() : QList<QUrl>();
     };
     EXPECT_TRUE(list.model()->flags(list.model()->index(0, 0)) & Qt::ItemIsDragEnabled);
-    EXPECT_EQ(dragged(0),
-              QList<QUrl>{QUrl::fromLocalFile(app.main().folderText() + QStringLiteral("a.jpg"))});
+    EXPECT_EQ(dragged(0), QList<QUrl>{QUrl::fromLocalFile(app.mainWindow().folderText() +
+                                                          QStringLiteral("a.jpg"))});
     EXPECT_TRUE(QFileInfo::exists(dragged(0).constFirst().toLocalFile()));
 
     app.walkTo(empty.path());

@@ -20,7 +20,7 @@ TEST(BrowserKeys, EnterAndBackspaceWalkFoldersEnterShowsFullScreen) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& main = app.main();
+    auto& main = app.mainWindow();
 
     clickRow(main.folderList(), QStringLiteral("trips"));
     pressKey(main.folderList(), Qt::Key_Return);
@@ -31,9 +31,9 @@ TEST(BrowserKeys, EnterAndBackspaceWalkFoldersEnterShowsFullScreen) {
 
     clickRow(main.fileList(), QStringLiteral("a.jpg"));
     pressKey(main.fileList(), Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_TRUE(app.m().fullscreen_on());
-    pressKey(*app.m().fullscreen(), Qt::Key_Escape);
-    EXPECT_FALSE(app.m().fullscreen_on());
+    EXPECT_TRUE(app.state().fullScreenOn());
+    pressKey(*app.state().fullScreenWindow(), Qt::Key_Escape);
+    EXPECT_FALSE(app.state().fullScreenOn());
     EXPECT_EQ(main.fileList().text(), QStringLiteral("a.jpg"));
 }
 

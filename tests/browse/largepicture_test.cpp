@@ -80,13 +80,13 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
     app.finishStartup();
     app.walkTo(pictures.path());
     ASSERT_TRUE(waitWhileBusy());
-    auto& image = *app.m().image();
+    auto& image = *app.state().imageWindow();
     const auto available = image.screen()->availableGeometry();
 
-    ASSERT_EQ(app.main().fileList().text(), QStringLiteral("a_huge.jpg"));
+    ASSERT_EQ(app.mainWindow().fileList().text(), QStringLiteral("a_huge.jpg"));
     EXPECT_EQ(image.pictureLabel().size(), QSize(3002, 2002)) << "never stretched";
     EXPECT_TRUE(available.contains(image.frameGeometry()));
-    EXPECT_FALSE(image.frameGeometry().intersects(app.main().frameGeometry()));
+    EXPECT_FALSE(image.frameGeometry().intersects(app.mainWindow().frameGeometry()));
 
     auto* view = image.findChild<QScrollArea*>(QStringLiteral("imgscroll"));
     ASSERT_NE(view, nullptr);
@@ -100,9 +100,9 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
     dragOn(image.pictureLabel(), {200, 200}, {120, 150});
     EXPECT_EQ(across.value(), 80);
     EXPECT_EQ(down.value(), 50);
-    EXPECT_FALSE(app.m().fullscreen_on());
+    EXPECT_FALSE(app.state().fullScreenOn());
 
-    clickRow(app.main().fileList(), QStringLiteral("b_small.jpg"));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("b_small.jpg"));
     EXPECT_EQ(image.size(), QSize(32, 22));
     EXPECT_EQ(across.value(), 0);
 }
@@ -112,7 +112,7 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
 TEST(LargePicture, APictureTooLargeOneWayScrollsOnlyThatWay) {
     RunningApp app;
     app.finishStartup();
-    auto& image = *app.m().image();
+    auto& image = *app.state().imageWindow();
     const auto available = image.screen()->availableGeometry().size();
     PictureFolder pictures;
     pictures.picture(QStringLiteral("a_strip.jpg"), available.width() + 500, 40);
@@ -123,13 +123,13 @@ TEST(LargePicture, APictureTooLargeOneWayScrollsOnlyThatWay) {
     auto& across = *view->horizontalScrollBar();
     auto& down = *view->verticalScrollBar();
 
-    clickRow(app.main().fileList(), QStringLiteral("a_strip.jpg"));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("a_strip.jpg"));
     ASSERT_TRUE(waitWhileBusy());
     EXPECT_GT(across.maximum(), 0);
     EXPECT_EQ(down.maximum(), 0);
     EXPECT_EQ(view->viewport()->height(), image.pictureLabel().height());
 
-    clickRow(app.main().fileList(), QStringLiteral("b_tower.jpg"));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("b_tower.jpg"));
     ASSERT_TRUE(waitWhileBusy());
     EXPECT_GT(down.maximum(), 0);
     EXPECT_EQ(across.maximum(), 0);
@@ -157,8 +157,8 @@ TEST(LargePicture, APickDuringADecodeIsHandledAndTheLastPickIsShown) {
         SCOPED_TRACE(c.second);
         RunningApp app;
         app.finishStartup();
-        auto& list = app.main().fileList();
-        auto& image = *app.m().image();
+        auto& list = app.mainWindow().fileList();
+        auto& image = *app.state().imageWindow();
         app.walkTo(pictures.path());
         ASSERT_EQ(list.text(), QStringLiteral("a_large.jpg"));
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "no busy pointer while decoding";
@@ -193,8 +193,8 @@ TEST(LargePicture, HoldingDownEndsOnTheSelectedPictureWithinAFewPictures) {
     const qint64 onePicture = qint64(sizeOf(kCount).width()) * sizeOf(kCount).height() * 4;
     RunningApp app;
     app.finishStartup();
-    auto& list = app.main().fileList();
-    auto& image = *app.m().image();
+    auto& list = app.mainWindow().fileList();
+    auto& image = *app.state().imageWindow();
 
     std::optional<ShownSizes> afterRelease;
     const auto growth = peakGrowth([&] {
@@ -231,10 +231,10 @@ TEST(LargePicture, ABombPickedCannotBeViewedAndCostsNoMemory) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& image = *app.m().image();
+    auto& image = *app.state().imageWindow();
     ASSERT_EQ(image.pictureLabel().size(), QSize(32, 22));
     const auto growth = peakGrowth([&] {
-        clickRow(app.main().fileList(), QStringLiteral("b_bomb.jpg"));
+        clickRow(app.mainWindow().fileList(), QStringLiteral("b_bomb.jpg"));
         ASSERT_TRUE(waitWhileBusy());
         finishDecodes(app);
     });
@@ -259,13 +259,13 @@ TEST(LargePicture, TheVisiblePartIsPaintedFirstThenTheWholePicture) {
     app.walkTo(pictures.path());
     ASSERT_TRUE(waitWhileBusy());
     finishDecodes(app);
-    auto& image = *app.m().image();
+    auto& image = *app.state().imageWindow();
     const auto visible = image.visibleRegion(whole);
     ASSERT_FALSE(visible.isEmpty());
     ASSERT_LT(visible.width() * visible.height(), whole.width() * whole.height() / 4);
 
     const PaintedPictures painted(image.pictureLabel());
-    clickRow(app.main().fileList(), QStringLiteral("c_large.jpg"));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("c_large.jpg"));
     ASSERT_TRUE(waitWhileBusy());
     finishDecodes(app);
 
@@ -298,12 +298,12 @@ TEST(LargePicture, DamagedBelowTheVisiblePartCannotBeViewedAndLeavesNothingHalf)
     app.walkTo(pictures.path());
     ASSERT_TRUE(waitWhileBusy());
     finishDecodes(app);
-    auto& image = *app.m().image();
+    auto& image = *app.state().imageWindow();
     ASSERT_EQ(image.pictureLabel().size(), QSize(32, 22));
 
     const PaintedPictures painted(image.pictureLabel());
     const ShownSizes shown(image.pictureLabel());
-    clickRow(app.main().fileList(), QStringLiteral("c_cut.jpg"));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("c_cut.jpg"));
     // The click's own event handling may already have taken the failure of the
     // whole decode, on a busy machine: the part was in place before it either way.
     EXPECT_TRUE(shown.sizes.contains(QSize(6002, 4002))) << "the visible part shows meanwhile";
@@ -332,8 +332,8 @@ TEST(LargePicture, TheNextLargePictureIsReadAheadAsItsVisiblePartOnly) {
     app.walkTo(pictures.path());
     ASSERT_TRUE(waitWhileBusy());
     finishDecodes(app);
-    auto& image = *app.m().image();
-    auto& list = app.main().fileList();
+    auto& image = *app.state().imageWindow();
+    auto& list = app.mainWindow().fileList();
     auto& ahead = app.app->selection().readAhead().pictures();
     const auto visible = image.visibleRegion(whole);
     ASSERT_FALSE(visible.isEmpty());

@@ -18,7 +18,7 @@ TEST(OddName, AFileNameThatIsNotUtf8IsNamedAsTheProblem) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& files = app.main().fileList();
+    auto& files = app.mainWindow().fileList();
     const auto odd = QStringLiteral("bad") + QChar(QChar::ReplacementCharacter) + ".jpg";
     ASSERT_TRUE(files.items().contains(odd));
 

@@ -26,7 +26,7 @@ TEST(AfterDescribe, TheDescriptionShowsAndTheFocusIsBackOnTheFileList) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& main = app.main();
+    auto& main = app.mainWindow();
     const auto drive = main.driveList().currentText();
 
     struct Case {

@@ -30,13 +30,15 @@ protected:
 
     // Clicks the picture in the file list, then the info label, as the user opens the dialog.
     DescribeDialog* describe(const QString& name) {
-        clickRow(app.main().fileList(), name);
-        clickOn(app.main().infoLabel());
+        clickRow(app.mainWindow().fileList(), name);
+        clickOn(app.mainWindow().infoLabel());
         settle();
         return shownWindow<DescribeDialog>();
     }
 
-    bool behindEnabled() { return app.main().isEnabled() && app.m().image()->isEnabled(); }
+    bool behindEnabled() {
+        return app.mainWindow().isEnabled() && app.state().imageWindow()->isEnabled();
+    }
 
     QString storeFile(const QString& name) {
         return app.folder.file(QStringLiteral("data/") + name);
@@ -64,10 +66,10 @@ TEST_F(Describing, OkStoresTheTextsAndTheNextSelectionShowsThem) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(behindEnabled());
 
-    clickRow(app.main().fileList(), QStringLiteral("zoo.jpg"));
-    EXPECT_EQ(app.main().infoLabel().caption(), QString());
-    clickRow(app.main().fileList(), QStringLiteral("sunset.jpg"));
-    EXPECT_EQ(app.main().infoLabel().caption(), QStringLiteral("The bay\r\nat dusk"));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("zoo.jpg"));
+    EXPECT_EQ(app.mainWindow().infoLabel().caption(), QString());
+    clickRow(app.mainWindow().fileList(), QStringLiteral("sunset.jpg"));
+    EXPECT_EQ(app.mainWindow().infoLabel().caption(), QStringLiteral("The bay\r\nat dusk"));
 
     dialog = describe(QStringLiteral("sunset.jpg"));
     ASSERT_NE(dialog, nullptr);
@@ -96,7 +98,8 @@ TEST_F(Describing, PhotoManagersCaptionIsOfferedUntilTheStoreHasOne) {
     };
     sidecar("Lion at rest in Zürich");
     const auto stored = [this] {
-        return app.m().finddescription(QStringLiteral("zoo.jpg"), app.main().folderText());
+        return app.state().findDescription(QStringLiteral("zoo.jpg"),
+                                           app.mainWindow().folderText());
     };
 
     auto* dialog = describe(QStringLiteral("zoo.jpg"));
@@ -147,8 +150,8 @@ TEST_F(Describing, OkByMouseAndByEnterInEitherBoxStores) {
         way.confirm(*dialog);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_TRUE(behindEnabled());
-        clickRow(app.main().fileList(), QStringLiteral("zoo.jpg"));
-        EXPECT_EQ(app.main().infoLabel().caption(), text);
+        clickRow(app.mainWindow().fileList(), QStringLiteral("zoo.jpg"));
+        EXPECT_EQ(app.mainWindow().infoLabel().caption(), text);
     }
 }
 
@@ -226,8 +229,8 @@ TEST_F(Describing, DescriptionBoxTakesNoMoreThanTheStoreKeeps) {
     EXPECT_EQ(box.text(), QString(248, QLatin1Char('c')) + QStringLiteral("\r\n"));
     clickOn(*dialog->Command2);
 
-    clickRow(app.main().fileList(), QStringLiteral("zoo.jpg"));
-    EXPECT_EQ(app.main().infoLabel().caption(), box.text());
+    clickRow(app.mainWindow().fileList(), QStringLiteral("zoo.jpg"));
+    EXPECT_EQ(app.mainWindow().infoLabel().caption(), box.text());
 
     // A character outside Windows-1252 takes its reference's eight.
     dialog = describe(QStringLiteral("zoo.jpg"));
@@ -237,8 +240,8 @@ TEST_F(Describing, DescriptionBoxTakesNoMoreThanTheStoreKeeps) {
     pressKey(*dialog->txtdescription, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(dialog->txtdescription->toPlainText(), QString(31, QChar(0x6771)));
     clickOn(*dialog->Command2);
-    clickRow(app.main().fileList(), QStringLiteral("zoo.jpg"));
-    EXPECT_EQ(app.main().infoLabel().caption(), QString(31, QChar(0x6771)));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("zoo.jpg"));
+    EXPECT_EQ(app.mainWindow().infoLabel().caption(), QString(31, QChar(0x6771)));
 }
 
 TEST_F(Describing, FoldersOutsideWindows1252KeepTheirOwnAndOneTooLongIsRefused) {
@@ -279,8 +282,8 @@ TEST_F(Describing, FoldersOutsideWindows1252KeepTheirOwnAndOneTooLongIsRefused) 
     }
     for (const auto& c : cases) {
         app.walkTo(c.folder);
-        clickRow(app.main().fileList(), QStringLiteral("a.jpg"));
-        EXPECT_EQ(app.main().infoLabel().caption(), c.stored ? c.described : QString());
+        clickRow(app.mainWindow().fileList(), QStringLiteral("a.jpg"));
+        EXPECT_EQ(app.mainWindow().infoLabel().caption(), c.stored ? c.described : QString());
     }
 }
 

@@ -76,7 +76,7 @@ protected:
 
     // Ctrl+E on the main window, as the user opens the search.
     SearchWindow& open() {
-        pressShortcut(app.main(), app.main().menuItem(MenuItem::search).shortcut());
+        pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::search).shortcut());
         settle();
         auto* window = shownWindow<SearchWindow>();
         EXPECT_NE(window, nullptr);
@@ -86,7 +86,7 @@ protected:
     void describe(const QString& folder, const char* name, const char* keywords,
                   const char* description = "") {
         ASSERT_TRUE(
-            app.m().store().write({name, folder.toStdString(), description, keywords}).ok());
+            app.state().store().write({name, folder.toStdString(), description, keywords}).ok());
     }
 
     // Types the words, picks the join with the mouse and presses Enter.
@@ -104,7 +104,7 @@ protected:
         ASSERT_TRUE(waitWhileBusy());
     }
 
-    QString dataFolder() { return app.m().programFile(QStringLiteral("data")); }
+    QString dataFolder() { return app.state().programFile(QStringLiteral("data")); }
 
     RunningApp app;
     PictureFolder pictures;
@@ -126,13 +126,13 @@ TEST_F(Searching, TakesTheMainWindowsPlaceUntilClosed) {
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
-        const auto place = app.main().pos();
+        const auto place = app.mainWindow().pos();
         auto& window = open();
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Kelvaro 4"));
         EXPECT_EQ(window.pos(), place);
-        EXPECT_FALSE(app.main().isVisible());
-        EXPECT_FALSE(app.main().isEnabled());
+        EXPECT_FALSE(app.mainWindow().isVisible());
+        EXPECT_FALSE(app.mainWindow().isEnabled());
         EXPECT_EQ(window.joinBox().currentText(), QStringLiteral("and"));
         EXPECT_EQ(window.joinBox().count(), 3);
         EXPECT_FALSE(window.joinBox().isEditable());
@@ -141,8 +141,8 @@ TEST_F(Searching, TakesTheMainWindowsPlaceUntilClosed) {
         way.close(window);
         settle();
         EXPECT_EQ(shownWindow<SearchWindow>(), nullptr);
-        EXPECT_TRUE(app.main().isVisible());
-        EXPECT_TRUE(app.main().isEnabled());
+        EXPECT_TRUE(app.mainWindow().isVisible());
+        EXPECT_TRUE(app.mainWindow().isEnabled());
     }
 }
 
@@ -263,7 +263,7 @@ TEST_F(Searching, PickingAHitShowsItsPictureAndDescription) {
     search(window, QStringLiteral("cat"));
     ASSERT_EQ(window.hitList().listCount(), 2);
     // As during a show: the full-screen window takes each picture too.
-    app.m().setFullscreenOn(true);
+    app.state().setFullScreenOn(true);
 
     // Each pick shows the other hit, so that every one must change the picture.
     const struct {
@@ -283,11 +283,11 @@ TEST_F(Searching, PickingAHitShowsItsPictureAndDescription) {
         ASSERT_EQ(window.hitList().listIndex(), p.row);
         const bool second = window.hitFolders().list(p.row) == two;
         const QSize picture = second ? QSize(50, 40) : QSize(30, 20);
-        EXPECT_EQ(app.m().image()->size(), picture + QSize(2, 2));
-        EXPECT_EQ(app.m().fullscreen()->pictureLabel().size(), picture);
+        EXPECT_EQ(app.state().imageWindow()->size(), picture + QSize(2, 2));
+        EXPECT_EQ(app.state().fullScreenWindow()->pictureLabel().size(), picture);
         EXPECT_EQ(window.infoLabel().caption(), second ? "the second" : "the first");
     }
-    app.m().setFullscreenOn(false);
+    app.state().setFullScreenOn(false);
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
     window.close();
 }
@@ -323,7 +323,7 @@ TEST_F(Searching, AHitThatCannotBeShownIsReported) {
 TEST_F(Searching, SlideShowItemGoesToTheSlideShow) {
     const QWidget* started = nullptr;
     const Playlist* played = nullptr;
-    QObject::connect(&app.m(), &AppState::searchSlideshowRequested, &app.m(),
+    QObject::connect(&app.state(), &AppState::searchSlideshowRequested, &app.state(),
                      [&](const SlideShowParts& parts) {
                          started = &parts.window;
                          played = &parts.source;
@@ -375,7 +375,7 @@ TEST_F(Searching, HitsShowAsTheyComeWhileTheWindowAnswers) {
     EXPECT_EQ(window.secondWordBox().text(), QStringLiteral("x"));
     clickRow(window.hitList(), 0);
     EXPECT_EQ(window.hitList().listIndex(), 0);
-    EXPECT_EQ(app.m().image()->size(), QSize(32, 22));
+    EXPECT_EQ(app.state().imageWindow()->size(), QSize(32, 22));
 
     stall.letGo();
     ASSERT_TRUE(waitWhileBusy());
@@ -411,8 +411,8 @@ TEST_F(Searching, GoAgainOrClosingEndsARunningSearch) {
         pressShortcut(window, child<QAction>(window, "file_close").shortcut());
         settle();
         EXPECT_EQ(shownWindow<SearchWindow>(), nullptr);
-        EXPECT_TRUE(app.main().isVisible());
-        EXPECT_TRUE(app.main().isEnabled());
+        EXPECT_TRUE(app.mainWindow().isVisible());
+        EXPECT_TRUE(app.mainWindow().isEnabled());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
 }

@@ -176,7 +176,7 @@ SaveKind optionsKind() {
         // Each save scrambles the settings anew: they are compared as read.
         [](const Session& s) {
             Settings read;
-            if (loadsettings(programFolder(s) / kSettingsFileName, read) != SettingsLoad::loaded)
+            if (loadSettings(programFolder(s) / kSettingsFileName, read) != SettingsLoad::loaded)
                 return std::string("not loaded");
             return read.seconds + ", " + read.firstimage + ", " + read.loop + ", " + read.password +
                    ", " + read.browser + ", " + read.editor;

@@ -15,7 +15,9 @@ namespace {
 class DeleteTest : public FilesTest {
 protected:
     // Image › Delete by its shortcut on the main window.
-    void pressDelete() { pressShortcut(main(), main().menuItem(MenuItem::remove).shortcut()); }
+    void pressDelete() {
+        pressShortcut(mainWindow(), mainWindow().menuItem(MenuItem::remove).shortcut());
+    }
 };
 
 // Each picture has a size of its own, so the image window tells which is shown.
@@ -54,7 +56,7 @@ TEST_F(DeleteTest, DeletesTheSelectedFileAndShowsTheOneBefore) {
         remaining.removeOne(c.deleted);
         EXPECT_EQ(listed(), remaining);
         EXPECT_EQ(selected(), c.selectedAfter);
-        EXPECT_EQ(app.m().image()->pictureLabel().pixmap().size(),
+        EXPECT_EQ(app.state().imageWindow()->pictureLabel().pixmap().size(),
                   kSizes[kNames.indexOf(c.selectedAfter)]);
         EXPECT_FALSE(QFile::exists(folder + c.deleted));
         for (const auto& name : remaining)
@@ -101,7 +103,7 @@ TEST_F(DeleteTest, RefusedOrCancelledDeleteKeepsFileAndList) {
         EXPECT_EQ(QFile::exists(file), !c.removeFirst);
         EXPECT_EQ(listed(), kNames);
         EXPECT_EQ(selected(), QStringLiteral("b.jpg"));
-        EXPECT_EQ(app.m().image()->pictureLabel().pixmap().size(), kSizes[1]);
+        EXPECT_EQ(app.state().imageWindow()->pictureLabel().pixmap().size(), kSizes[1]);
     }
 }
 
@@ -117,14 +119,14 @@ TEST_F(DeleteTest, LastFileLeavesNoneAndThePicture) {
     EXPECT_EQ(listed(), QStringList{"[none]"});
     EXPECT_EQ(files().listIndex(), -1);
     EXPECT_EQ(selected(), QString());
-    EXPECT_EQ(app.m().image()->pictureLabel().pixmap().size(), QSize(40, 30));
+    EXPECT_EQ(app.state().imageWindow()->pictureLabel().pixmap().size(), QSize(40, 30));
 }
 
 TEST_F(DeleteTest, NothingSelectedAsksNothing) {
     pics.picture(QStringLiteral("a.jpg"), 40, 30);
     showFolder(pics, false);
     // A click on ".." leaves "[none]" in the file list with nothing selected.
-    clickRow(main().folderList(), QStringLiteral(".."));
+    clickRow(mainWindow().folderList(), QStringLiteral(".."));
     ASSERT_EQ(listed(), QStringList{"[none]"});
     ASSERT_EQ(selected(), QString());
     pressDelete();

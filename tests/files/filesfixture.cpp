@@ -18,12 +18,12 @@ QString FilesTest::pictureFolder(const PictureFolder& where, bool viaParent) {
 void FilesTest::showFolder(const PictureFolder& where, bool viaParent) {
     app.walkTo(where.path());
     if (viaParent)
-        clickRow(main().folderList(), QStringLiteral("sub"));
-    ASSERT_EQ(main().currentFolder(), pictureFolder(where, viaParent));
+        clickRow(mainWindow().folderList(), QStringLiteral("sub"));
+    ASSERT_EQ(mainWindow().currentFolder(), pictureFolder(where, viaParent));
 }
 
 ListBox& FilesTest::files() {
-    return main().fileList();
+    return mainWindow().fileList();
 }
 
 QStringList FilesTest::listed() {

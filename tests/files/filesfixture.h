@@ -26,7 +26,7 @@ protected:
     // selected folder entry, or by walking to its parent and clicking "sub".
     void showFolder(const PictureFolder& where, bool viaParent);
 
-    MainWindow& main() { return app.main(); }
+    MainWindow& mainWindow() { return app.mainWindow(); }
     ListBox& files();
     QStringList listed();
     QString selected();

@@ -40,9 +40,11 @@ protected:
         const auto* cursor = QGuiApplication::overrideCursor();
         return cursor && cursor->shape() == Qt::WaitCursor;
     }
-    QString info() { return main().infoLabel().caption(); }
+    QString info() { return mainWindow().infoLabel().caption(); }
     // File › Print by its shortcut on the main window.
-    void pressPrint() { pressShortcut(main(), main().menuItem(MenuItem::print).shortcut()); }
+    void pressPrint() {
+        pressShortcut(mainWindow(), mainWindow().menuItem(MenuItem::print).shortcut());
+    }
 
     QTemporaryDir out;
 };
@@ -135,7 +137,7 @@ TEST_F(PrintTest, PrinterFailureIsReportedAndPrintingEnds) {
         if (!c.outputFile.isEmpty())
             app.doubles.printer->outputFile = c.outputFile;
         app.doubles.messages->texts.clear();
-        main().infoLabel().setCaption(QStringLiteral("keep"));
+        mainWindow().infoLabel().setCaption(QStringLiteral("keep"));
 
         pressPrint();
 

@@ -36,8 +36,10 @@ protected:
         EXPECT_EQ(exitCode, 0);
         return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     }
-    QString info() { return main().infoLabel().caption(); }
-    void pressPrint() { pressShortcut(main(), main().menuItem(MenuItem::print).shortcut()); }
+    QString info() { return mainWindow().infoLabel().caption(); }
+    void pressPrint() {
+        pressShortcut(mainWindow(), mainWindow().menuItem(MenuItem::print).shortcut());
+    }
     ScriptedFileDialogs& dialogs() { return *app.doubles.fileDialogs; }
 
     QTemporaryDir out;

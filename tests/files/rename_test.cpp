@@ -25,7 +25,7 @@ class RenameTest : public FilesTest {
 protected:
     // Image › Rename by its shortcut; the dialog it shows, if any.
     RenameDialog* openRename() {
-        pressShortcut(main(), main().menuItem(MenuItem::rename).shortcut());
+        pressShortcut(mainWindow(), mainWindow().menuItem(MenuItem::rename).shortcut());
         return shownWindow<RenameDialog>();
     }
     static void typeAndConfirm(RenameDialog& dialog, const QString& name, Confirm by) {
@@ -42,7 +42,9 @@ protected:
             typeAndConfirm(*dialog, name, Confirm::button);
         return dialog;
     }
-    bool windowsEnabled() { return main().isEnabled() && app.m().image()->isEnabled(); }
+    bool windowsEnabled() {
+        return mainWindow().isEnabled() && app.state().imageWindow()->isEnabled();
+    }
     QByteArray content(const QString& file) {
         QFile in(file);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
@@ -66,19 +68,21 @@ TEST_F(RenameTest, RenamesTheSelectedFileAndShowsItUnderItsNewName) {
         writePicture(folder + QStringLiteral("a.jpg"), 40, 30);
         writePicture(folder + QStringLiteral("c.gif"), 20, 10);
         showFolder(where, viaParent);
-        ASSERT_TRUE(
-            app.m().store().write({"a.jpg", main().folderText().toStdString(), "sunset", ""}).ok());
+        ASSERT_TRUE(app.state()
+                        .store()
+                        .write({"a.jpg", mainWindow().folderText().toStdString(), "sunset", ""})
+                        .ok());
         clickRow(files(), QStringLiteral("c.gif"));
         clickRow(files(), QStringLiteral("a.jpg"));
-        ASSERT_EQ(main().infoLabel().caption(), QStringLiteral("sunset"));
+        ASSERT_EQ(mainWindow().infoLabel().caption(), QStringLiteral("sunset"));
 
         auto* dialog = openRename();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ZE4: Rename Image"));
         EXPECT_EQ(dialog->txtrename->text(), QStringLiteral("a.jpg"));
-        EXPECT_FALSE(main().isEnabled());
-        EXPECT_FALSE(app.m().image()->isEnabled());
+        EXPECT_FALSE(mainWindow().isEnabled());
+        EXPECT_FALSE(app.state().imageWindow()->isEnabled());
         EXPECT_TRUE(dialog->isEnabled());
 
         typeAndConfirm(*dialog, QStringLiteral("b.jpg"), by);
@@ -87,8 +91,9 @@ TEST_F(RenameTest, RenamesTheSelectedFileAndShowsItUnderItsNewName) {
         EXPECT_TRUE(windowsEnabled());
         EXPECT_EQ(listed(), (QStringList{"b.jpg", "c.gif"}));
         EXPECT_EQ(selected(), QStringLiteral("b.jpg"));
-        EXPECT_EQ(app.m().image()->pictureLabel().pixmap().size(), QSize(40, 30));
-        EXPECT_EQ(main().infoLabel().caption(), QString()); // the description stays with a.jpg
+        EXPECT_EQ(app.state().imageWindow()->pictureLabel().pixmap().size(), QSize(40, 30));
+        EXPECT_EQ(mainWindow().infoLabel().caption(),
+                  QString()); // the description stays with a.jpg
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("b.jpg")));
         EXPECT_FALSE(QFile::exists(folder + QStringLiteral("a.jpg")));
         EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
@@ -178,7 +183,7 @@ TEST_F(RenameTest, RefusedRenameKeepsEveryFileAndTheDialogOpen) {
         const auto message = c.removeFirst ? c.message.arg(folder) : c.message;
         EXPECT_EQ(app.doubles.messages->texts, QStringList{message});
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(main().isEnabled());
+        EXPECT_FALSE(mainWindow().isEnabled());
         EXPECT_EQ(QFile::exists(folder + QStringLiteral("a.jpg")), !c.removeFirst);
         EXPECT_FALSE(QFile::exists(folder + QStringLiteral("b.jpg")));
         EXPECT_FALSE(QFile::exists(folder + QStringLiteral("sub/b.jpg")));

@@ -46,7 +46,7 @@ TEST_F(Options, OpensWithTheSettingsInForceAndDisablesTheMainWindow) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(shownWindow<PasswordPrompt>(), nullptr) << "no password is set";
     EXPECT_EQ(dialog->windowTitle(), kCaption);
-    EXPECT_FALSE(app.main().isEnabled());
+    EXPECT_FALSE(app.mainWindow().isEnabled());
     EXPECT_TRUE(dialog->isEnabled());
     EXPECT_EQ(dialog->saverseconds->text(), QStringLiteral("7"));
     EXPECT_TRUE(dialog->chkfirstimage->isChecked());
@@ -115,7 +115,7 @@ TEST_F(Options, EveryEditMarksTheCaptionAndAnUntouchedCloseAsksNothing) {
     ASSERT_NE(dialog, nullptr);
     pressItem(*dialog, *dialog->file_close);
     EXPECT_TRUE(isClosed(dialog));
-    EXPECT_TRUE(app.main().isEnabled());
+    EXPECT_TRUE(app.mainWindow().isEnabled());
     EXPECT_EQ(app.doubles.messages->texts.size(), qsizetype(std::size(edits)));
 }
 
@@ -168,7 +168,7 @@ TEST_F(Options, SaveWritesTheSixSettingsAndPutsThemInForce) {
     EXPECT_EQ(disk.password, "");
     EXPECT_EQ(disk.browser, "/usr/bin/other-browser");
     EXPECT_EQ(disk.editor, "/usr/bin/other-editor");
-    auto& m = app.m();
+    auto& m = app.state();
     EXPECT_EQ(m.options().seconds, QStringLiteral("3"));
     EXPECT_EQ(m.options().slideIntervalMs, 3000);
     EXPECT_FALSE(m.options().startAtFirstPicture);
@@ -190,7 +190,7 @@ TEST_F(Options, SavedValuesAreInForceAtOnce) {
     EXPECT_TRUE(isClosed(dialog));
     afterClosing();
 
-    auto& main = app.main();
+    auto& main = app.mainWindow();
     app.walkTo(pictures.path());
     clickRow(main.fileList(), QStringLiteral("a.jpg"));
     chooseMenuItem(main.menuItem(MenuItem::edit));
@@ -198,7 +198,7 @@ TEST_F(Options, SavedValuesAreInForceAtOnce) {
     EXPECT_EQ(app.doubles.programs->started[0].program, QStringLiteral("/usr/bin/new-editor"));
 
     pressShortcut(main, main.menuItem(MenuItem::slideShow).shortcut());
-    auto& full = *app.m().fullscreen();
+    auto& full = *app.state().fullScreenWindow();
     ASSERT_TRUE(full.isVisible());
     EXPECT_EQ(main.slideTimer().interval(), 2000);
     clickOn(full);
@@ -222,7 +222,7 @@ TEST_F(Options, EmptyOrZeroSecondsSavedFromTheMenuBecomeOne) {
         EXPECT_EQ(dialog->saverseconds->text(), QStringLiteral("1"));
         EXPECT_EQ(dialog->windowTitle(), kCaption);
         EXPECT_EQ(settingsOnDisk(app).seconds, "1");
-        EXPECT_EQ(app.m().options().seconds, QStringLiteral("1"));
+        EXPECT_EQ(app.state().options().seconds, QStringLiteral("1"));
         pressItem(*dialog, *dialog->file_close);
         EXPECT_TRUE(isClosed(dialog));
         afterClosing();
@@ -250,9 +250,9 @@ TEST_F(Options, CloseQuestionAnswers) {
         EXPECT_EQ(app.doubles.messages->texts, QStringList{kSaveQuestion});
         EXPECT_EQ(app.doubles.messages->buttonSets.back(), Buttons::yesNoCancel);
         EXPECT_EQ(!isClosed(dialog), c.staysOpen);
-        EXPECT_EQ(app.main().isEnabled(), !c.staysOpen);
+        EXPECT_EQ(app.mainWindow().isEnabled(), !c.staysOpen);
         EXPECT_EQ(settingsOnDisk(app).loop, c.loopSaved);
-        EXPECT_EQ(app.m().options().loop, std::string_view(c.loopSaved) == "1");
+        EXPECT_EQ(app.state().options().loop, std::string_view(c.loopSaved) == "1");
         if (c.staysOpen) {
             EXPECT_EQ(dialog->windowTitle(), kChanged);
             EXPECT_TRUE(dialog->chkloop->isChecked());
@@ -315,13 +315,13 @@ TEST_F(Options, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges) {
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->windowTitle(), kChanged);
         EXPECT_EQ(dialog->saverseconds->text(), QStringLiteral("42"));
-        EXPECT_EQ(app.m().options().seconds, QStringLiteral("7"));
-        EXPECT_FALSE(app.main().isEnabled());
+        EXPECT_EQ(app.state().options().seconds, QStringLiteral("7"));
+        EXPECT_FALSE(app.mainWindow().isEnabled());
     }
     app.doubles.messages->answers = {Answer::no};
     pressItem(*dialog, *dialog->file_close);
     EXPECT_TRUE(isClosed(dialog));
-    EXPECT_TRUE(app.main().isEnabled());
+    EXPECT_TRUE(app.mainWindow().isEnabled());
 }
 
 TEST_F(Options, WindowsTakeTheirSkinPictures) {
@@ -330,7 +330,7 @@ TEST_F(Options, WindowsTakeTheirSkinPictures) {
         {"formoptions.bmp", [this] { return openOptions(app); }},
         {"passwordform.bmp",
          [this] {
-             setOption(app.m(), &ProgramOptions::password, QStringLiteral("secret"));
+             setOption(app.state(), &ProgramOptions::password, QStringLiteral("secret"));
              EXPECT_EQ(openOptions(app), nullptr);
              return shownWindow<PasswordPrompt>();
          }},

@@ -18,7 +18,7 @@ namespace kelvaro::testing {
 // Ctrl+O on the main window, and the options dialog it opened (nothing when the
 // password prompt came instead).
 inline OptionsDialog* openOptions(RunningApp& app) {
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::options).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::options).shortcut());
     return shownWindow<OptionsDialog>();
 }
 
@@ -37,7 +37,7 @@ inline void afterClosing() {
 // The settings file as it is on disk.
 inline Settings settingsOnDisk(RunningApp& app) {
     Settings read;
-    EXPECT_EQ(loadsettings(toFsPath(app.folder.file(QString::fromLatin1(kSettingsFileName))), read),
+    EXPECT_EQ(loadSettings(toFsPath(app.folder.file(QString::fromLatin1(kSettingsFileName))), read),
               SettingsLoad::loaded);
     return read;
 }

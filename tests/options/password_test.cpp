@@ -93,7 +93,7 @@ TEST_F(Password, EntryIsCheckedBeforeAnythingIsWritten) {
             EXPECT_TRUE(isHashedPassword(stored)) << stored.toStdString();
             EXPECT_FALSE(stored.contains(QString::fromLatin1(c.first)));
             EXPECT_TRUE(verifyPassword(QString::fromLatin1(c.first), stored));
-            EXPECT_EQ(app.m().options().password, stored);
+            EXPECT_EQ(app.state().options().password, stored);
         }
         EXPECT_TRUE(dialog->isVisible());
         closeAll();
@@ -114,7 +114,7 @@ TEST_F(Password, RefusedEntryOnClosingClosesWithoutSaving) {
         (QStringList{QStringLiteral("Changes have not been saved, do you want to save them now?"),
                      QStringLiteral("password must be more than 3 characters in length.")}));
     EXPECT_TRUE(isClosed(dialog));
-    EXPECT_TRUE(app.main().isEnabled());
+    EXPECT_TRUE(app.mainWindow().isEnabled());
     EXPECT_EQ(settingsOnDisk(app).seconds, "5");
 }
 
@@ -133,8 +133,7 @@ TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
     EXPECT_EQ(openOptions(app), nullptr);
     QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
-    EXPECT_TRUE(app.m().password_for_options());
-    EXPECT_TRUE(app.main().isEnabled()) << "the prompt blocks nothing";
+    EXPECT_TRUE(app.mainWindow().isEnabled()) << "the prompt blocks nothing";
     answer(*prompt, QStringLiteral("Sesame 1"), Confirm::enter);
     settle();
     dialog = shownWindow<OptionsDialog>();
@@ -197,7 +196,7 @@ TEST_F(Password, OldClearTextFileStillOpensAndIsRewrittenHashed) {
     EXPECT_TRUE(isHashedPassword(stored)) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QLatin1String("secret")));
     EXPECT_TRUE(verifyPassword(QStringLiteral("secret"), stored));
-    EXPECT_EQ(app.m().options().password, stored);
+    EXPECT_EQ(app.state().options().password, stored);
 }
 
 TEST_F(Password, BlankOnlyPasswordCountsAsNone) {
@@ -240,12 +239,10 @@ TEST_F(Password, PromptComparesTrimmedTextWithLetterCase) {
         EXPECT_TRUE(prompt->isVisible());
         EXPECT_EQ(child<QLineEdit>(*prompt, "txtpassword").text(), QString::fromLatin1(w.typed));
         EXPECT_EQ(shownWindow<OptionsDialog>(), nullptr);
-        EXPECT_TRUE(app.m().password_for_options());
     }
     answer(*prompt, QStringLiteral("   Open Sesame  "), Confirm::enter);
     EXPECT_TRUE(isClosed(prompt));
     EXPECT_NE(shownWindow<OptionsDialog>(), nullptr);
-    EXPECT_FALSE(app.m().password_for_options());
 }
 
 TEST_F(Password, MaturePromptAsksForTheOpenPackagesPicture) {
@@ -254,20 +251,19 @@ TEST_F(Password, MaturePromptAsksForTheOpenPackagesPicture) {
     RunningApp app(QString(), withPassword(hashPassword(QStringLiteral("grown up"))));
     app.finishStartup();
     int fetches = 0;
-    QObject::connect(&app.m(), &AppState::packagePictureRequested, [&] { ++fetches; });
+    QObject::connect(&app.state(), &AppState::packagePictureRequested, [&] { ++fetches; });
     app.walkTo(pictures.path());
-    clickRow(app.main().fileList(), QStringLiteral("pack.kvf"));
-    ASSERT_EQ(app.main().fileList().text(), QStringLiteral("pack.kvf"));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("pack.kvf"));
+    ASSERT_EQ(app.mainWindow().fileList().text(), QStringLiteral("pack.kvf"));
 
     // An options prompt given up (by its close box) leaves the flag set; the
     // package's prompt still guards the package.
     ASSERT_EQ(openOptions(app), nullptr);
     shownWindow<PasswordPrompt>()->close();
     afterClosing();
-    EXPECT_TRUE(app.m().password_for_options());
 
     // The package's mature gate asks, as its fetch of a mature entry does.
-    emit app.m().passwordPromptRequested();
+    emit app.state().passwordPromptRequested();
     QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(child<QLabel>(*prompt, "passdescription").text(), kForMature);
@@ -275,15 +271,14 @@ TEST_F(Password, MaturePromptAsksForTheOpenPackagesPicture) {
         << "each showing starts empty";
     answer(*prompt, QStringLiteral("grown"));
     EXPECT_EQ(app.doubles.messages->texts, QStringList{kIncorrect});
-    EXPECT_FALSE(app.m().mature_ok());
+    EXPECT_FALSE(app.state().matureAllowed());
     EXPECT_EQ(fetches, 0);
 
     answer(*prompt, QStringLiteral("grown up "), Confirm::enter);
-    EXPECT_TRUE(app.m().mature_ok());
+    EXPECT_TRUE(app.state().matureAllowed());
     EXPECT_EQ(fetches, 1);
     EXPECT_TRUE(isClosed(prompt));
     EXPECT_EQ(shownWindow<OptionsDialog>(), nullptr);
-    EXPECT_TRUE(app.m().password_for_options()) << "left as it was found";
 }
 
 TEST_F(Password, AnotherFileListPickClosesTheMaturePromptOnly) {
@@ -293,20 +288,20 @@ TEST_F(Password, AnotherFileListPickClosesTheMaturePromptOnly) {
     RunningApp app(QString(), withPassword(hashPassword(QStringLiteral("grown up"))));
     app.finishStartup();
     app.walkTo(pictures.path());
-    clickRow(app.main().fileList(), QStringLiteral("first.kvf"));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("first.kvf"));
 
-    emit app.m().passwordPromptRequested();
+    emit app.state().passwordPromptRequested();
     ASSERT_NE(shownWindow<PasswordPrompt>(), nullptr);
-    clickRow(app.main().fileList(), QStringLiteral("second.kvf"));
-    ASSERT_EQ(app.main().fileList().text(), QStringLiteral("second.kvf"));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("second.kvf"));
+    ASSERT_EQ(app.mainWindow().fileList().text(), QStringLiteral("second.kvf"));
     afterClosing();
     EXPECT_EQ(shownWindow<PasswordPrompt>(), nullptr);
-    EXPECT_FALSE(app.m().mature_ok());
+    EXPECT_FALSE(app.state().matureAllowed());
 
     // The options prompt does not belong to a package and stays.
     ASSERT_EQ(openOptions(app), nullptr);
-    clickRow(app.main().fileList(), QStringLiteral("first.kvf"));
-    ASSERT_EQ(app.main().fileList().text(), QStringLiteral("first.kvf"));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("first.kvf"));
+    ASSERT_EQ(app.mainWindow().fileList().text(), QStringLiteral("first.kvf"));
     afterClosing();
     QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
@@ -317,8 +312,8 @@ TEST_F(Password, ClosingThePromptOpensNothing) {
     RunningApp app(QString(), withPassword(hashPassword(QStringLiteral("abcd"))));
     app.finishStartup();
     bool fetched = false;
-    QObject::connect(&app.m(), &AppState::packagePictureRequested, [&] { fetched = true; });
-    emit app.m().passwordPromptRequested();
+    QObject::connect(&app.state(), &AppState::packagePictureRequested, [&] { fetched = true; });
+    emit app.state().passwordPromptRequested();
     QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
     ASSERT_NE(prompt, nullptr);
     typeInto(child<QLineEdit>(*prompt, "txtpassword"), QStringLiteral("abcd"));
@@ -326,11 +321,11 @@ TEST_F(Password, ClosingThePromptOpensNothing) {
     prompt->close();
     afterClosing();
     EXPECT_EQ(shownWindow<PasswordPrompt>(), nullptr);
-    EXPECT_FALSE(app.m().mature_ok());
+    EXPECT_FALSE(app.state().matureAllowed());
     EXPECT_FALSE(fetched);
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 
-    emit app.m().passwordPromptRequested();
+    emit app.state().passwordPromptRequested();
     EXPECT_EQ(child<QLineEdit>(*shownWindow<PasswordPrompt>(), "txtpassword").text(), QString());
 }
 

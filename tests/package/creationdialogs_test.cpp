@@ -22,7 +22,7 @@ TEST(PackageCreationDialogs, OpenOnTheFolderBeingPackaged) {
     const auto sub = pictures.folder(QStringLiteral("sub"));
     app.walkTo(pictures.path());
     app.finishStartup();
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::createPackage).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::createPackage).shortcut());
     auto* dialog = shownWindow<PackageCreationDialog>();
     ASSERT_NE(dialog, nullptr);
     auto& dialogs = *app.doubles.fileDialogs;
@@ -68,7 +68,7 @@ TEST(PackageCreationDialogs, AnExistingPackageIsReplacedOnlyAfterYes) {
     }();
     app.walkTo(pictures.path());
     app.finishStartup();
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::createPackage).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::createPackage).shortcut());
     auto* dialog = shownWindow<PackageCreationDialog>();
     ASSERT_NE(dialog, nullptr);
     typeInto(*dialog->txtweburl, QStringLiteral("http://example.org/pictures"));

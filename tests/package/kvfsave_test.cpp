@@ -53,7 +53,8 @@ protected:
 
     // Ctrl+C on the main window.
     PackageCreationDialog& open() {
-        pressShortcut(app.main(), app.main().menuItem(MenuItem::createPackage).shortcut());
+        pressShortcut(app.mainWindow(),
+                      app.mainWindow().menuItem(MenuItem::createPackage).shortcut());
         settle();
         if (auto* dialog = shownWindow<PackageCreationDialog>())
             return *dialog;
@@ -94,7 +95,7 @@ TEST_F(PackageCreation, OpensWithoutBlockingWithItsControls) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("ZE4: Create a .KVF"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.isModal());
-    EXPECT_TRUE(app.main().isEnabled());
+    EXPECT_TRUE(app.mainWindow().isEnabled());
     const struct {
         const char* name;
         const char* text;
@@ -135,8 +136,8 @@ TEST_F(PackageCreation, OpensWithoutBlockingWithItsControls) {
     EXPECT_TRUE(dialog.Label8->font().bold() && dialog.Label8->font().underline());
 
     // A second Ctrl+C brings the open dialog forward.
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::createPackage).shortcut());
-    EXPECT_EQ(app.main().findChildren<PackageCreationDialog*>().size(), 1);
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::createPackage).shortcut());
+    EXPECT_EQ(app.mainWindow().findChildren<PackageCreationDialog*>().size(), 1);
     EXPECT_TRUE(dialog.isVisible());
 }
 
@@ -153,7 +154,7 @@ TEST_F(PackageCreation, SourceFolderFromTheFolderList) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        clickRow(app.main().folderList(), QLatin1String(c.entry));
+        clickRow(app.mainWindow().folderList(), QLatin1String(c.entry));
         auto& dialog = open();
         EXPECT_EQ(dialog.txtsourcepath->text(), c.source);
         dialog.close();
@@ -187,7 +188,7 @@ TEST_F(PackageCreation, BrowseTakesTheFolderOfTheChosenFile) {
 TEST_F(PackageCreation, WritesOneRecordPerGifAndJpeg) {
     for (const auto* name : {"a.GIF", "b.Jpg", "c.jpeg", "d.bmp", "e.png"})
         pictures.text(QLatin1String(name));
-    ASSERT_TRUE(app.m().store().write(
+    ASSERT_TRUE(app.state().store().write(
         {"a.GIF", pictures.path().toStdString(), "a stored description", "kw"}));
 
     auto& dialog = open();
@@ -317,7 +318,7 @@ TEST_F(PackageCreation, SourceWithoutClosingSlashNamesFilesOfItsParent) {
     for (const auto* name : {"holiday.jpg", "home.gif", "other.jpg"})
         pictures.text(QLatin1String(name));
     ASSERT_TRUE(
-        app.m().store().write({"holiday.jpg", pictures.path().toStdString(), "stored", ""}));
+        app.state().store().write({"holiday.jpg", pictures.path().toStdString(), "stored", ""}));
     auto& dialog = open();
     typeInto(*dialog.txtsourcepath, pictures.path() + QStringLiteral("ho"));
     typeInto(*dialog.txtkvfdesc, QStringLiteral("generic"));

@@ -58,7 +58,7 @@ TEST_F(PackageGates, MatureGateAsksForASetPasswordOncePerOpening) {
                  {"secret", true, Confirm::enter}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password.toStdString());
-        setOption(m(), &ProgramOptions::password, c.password);
+        setOption(state(), &ProgramOptions::password, c.password);
         open({record("a", a, {.mature = true}), record("b", b, {.mature = true}),
               record("plain", plain)});
         web.requests.clear();
@@ -97,7 +97,7 @@ TEST_F(PackageGates, MatureGateAsksForASetPasswordOncePerOpening) {
 }
 
 TEST_F(PackageGates, AFetchTheAnswerStartedReportsItsFailure) {
-    setOption(m(), &ProgramOptions::password, QStringLiteral("secret"));
+    setOption(state(), &ProgramOptions::password, QStringLiteral("secret"));
     const auto refused = QStringLiteral("http://127.0.0.1:%1/a.png").arg(closedPort());
     open({record("a", refused, {.mature = true})});
     pick(0);
@@ -132,15 +132,13 @@ TEST_F(PackageGates, LoginIsAskedOnceAndCarriedToLaterPictures) {
     EXPECT_EQ(caption(), QStringLiteral("secret described"));
 
     // The login is never shown.
-    const QString everything =
-        captions.join('|') + main().infoLabel().toolTip() + app.doubles.messages->texts.join('|');
+    const QString everything = captions.join('|') + mainWindow().infoLabel().toolTip() +
+                               app.doubles.messages->texts.join('|');
     EXPECT_FALSE(everything.contains(QStringLiteral("s3cr3t")));
 
     // A new opening forgets it.
     open({record("secret", web.url("/secret.png"), {.login = true}), record("free", elsewhere)});
-    EXPECT_TRUE(m().package().kvf_login.isEmpty());
-    EXPECT_TRUE(m().package().credentials.userName.isEmpty());
-    EXPECT_TRUE(m().package().credentials.password.isEmpty());
+    EXPECT_FALSE(state().package().login.has_value());
     const auto before = web.requests.size();
     pick(1);
     EXPECT_EQ(web.requests.size(), before + 1);
@@ -185,7 +183,7 @@ TEST_F(PackageGates, LoginDialogChecksItsBoxes) {
             EXPECT_TRUE(web.requests.empty());
             clickOn(*dialog->findChild<QPushButton*>("cmdCancel"));
             EXPECT_EQ(shownWindow("frmLogin"), nullptr);
-            EXPECT_TRUE(m().package().kvf_login.isEmpty());
+            EXPECT_TRUE(!state().package().login.has_value());
         }
     }
 }
@@ -234,24 +232,24 @@ TEST_F(PackageGates, APickInTheFileListEndsWhatTheGatesAsked) {
     pics.picture(QStringLiteral("a.jpg"), 10, 10);
     web.serve("/secret.png", CannedResponse::content(png(6, 6)).needingLogin("ann", "pw"));
     const auto mature = served("/mature.png", 8, 8);
-    setOption(m(), &ProgramOptions::password, QStringLiteral("secret"));
+    setOption(state(), &ProgramOptions::password, QStringLiteral("secret"));
     open({record("secret", web.url("/secret.png"), {.login = true}),
           record("mature", mature, {.mature = true})});
 
     pick(0);
     ASSERT_NE(shownWindow("frmLogin"), nullptr);
-    clickRow(main().fileList(), QStringLiteral("a.jpg"));
+    clickRow(mainWindow().fileList(), QStringLiteral("a.jpg"));
     EXPECT_EQ(shownWindow("frmLogin"), nullptr);
 
-    clickRow(main().fileList(), QStringLiteral("p.kvf"));
+    clickRow(mainWindow().fileList(), QStringLiteral("p.kvf"));
     pick(1);
     ASSERT_NE(shownWindow("frmpassword"), nullptr);
-    clickRow(main().fileList(), QStringLiteral("a.jpg"));
+    clickRow(mainWindow().fileList(), QStringLiteral("a.jpg"));
     settle();
     EXPECT_EQ(shownWindow("frmpassword"), nullptr);
-    EXPECT_FALSE(m().mature_ok());
-    EXPECT_FALSE(main().packageList().isVisible());
-    EXPECT_FALSE(m().kvf_mode());
+    EXPECT_FALSE(state().matureAllowed());
+    EXPECT_FALSE(mainWindow().packageList().isVisible());
+    EXPECT_FALSE(state().packageOpen());
     EXPECT_TRUE(web.requests.empty());
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
@@ -277,7 +275,7 @@ TEST_F(PackageGates, RefusedLoginAndRedirectsAwayGiveTheLongCaption) {
         pick(0);
         login(QStringLiteral("ann"), c.password);
         EXPECT_EQ(caption(), c.caption);
-        EXPECT_EQ(main().infoLabel().toolTip(), web.url(c.path));
+        EXPECT_EQ(mainWindow().infoLabel().toolTip(), web.url(c.path));
     }
     EXPECT_TRUE(other.requests.empty());
 }

@@ -32,26 +32,26 @@ TEST_F(PackageViewing, ListingShowsNamesInFileOrder) {
         for (const auto& name : c.names)
             records.push_back(record(name, web.url("/" + name + ".png")));
         open(records);
-        EXPECT_EQ(main().packageList().items(), QStringList(c.names.begin(), c.names.end()));
-        EXPECT_EQ(main().packageList().isVisible(), c.shown);
-        EXPECT_EQ(main().packageList().listIndex(), -1);
-        EXPECT_EQ(main().menuItem(MenuItem::slideShow).isEnabled(), !c.shown);
-        EXPECT_EQ(main().menuItem(MenuItem::edit).isEnabled(), !c.shown);
-        EXPECT_TRUE(m().kvf_mode());
+        EXPECT_EQ(mainWindow().packageList().items(), QStringList(c.names.begin(), c.names.end()));
+        EXPECT_EQ(mainWindow().packageList().isVisible(), c.shown);
+        EXPECT_EQ(mainWindow().packageList().listIndex(), -1);
+        EXPECT_EQ(mainWindow().menuItem(MenuItem::slideShow).isEnabled(), !c.shown);
+        EXPECT_EQ(mainWindow().menuItem(MenuItem::edit).isEnabled(), !c.shown);
+        EXPECT_TRUE(state().packageOpen());
         EXPECT_FALSE(QFileInfo::exists(download()));
         EXPECT_TRUE(web.requests.empty());
     }
 
-    clickRow(main().fileList(), QStringLiteral("a.jpg"));
-    EXPECT_FALSE(m().kvf_mode());
-    EXPECT_FALSE(main().packageList().isVisible());
-    EXPECT_TRUE(main().menuItem(MenuItem::slideShow).isEnabled());
+    clickRow(mainWindow().fileList(), QStringLiteral("a.jpg"));
+    EXPECT_FALSE(state().packageOpen());
+    EXPECT_FALSE(mainWindow().packageList().isVisible());
+    EXPECT_TRUE(mainWindow().menuItem(MenuItem::slideShow).isEnabled());
 }
 
 TEST_F(PackageViewing, DamagedPackageIsReportedAndNothingIsFetched) {
     const auto address = served("/a.png", 10, 10);
     open({record("a", address)});
-    ASSERT_TRUE(m().kvf_mode());
+    ASSERT_TRUE(state().packageOpen());
     pick(0);
     ASSERT_EQ(web.requests.size(), 1u);
 
@@ -96,11 +96,11 @@ TEST_F(PackageViewing, DamagedRecordsAreSkippedAndCountedInTheLabel) {
         file.close();
 
         app.walkTo(pics.path());
-        clickRow(main().fileList(), QStringLiteral("d.kvf"));
-        EXPECT_TRUE(m().kvf_mode());
-        EXPECT_EQ(main().packageList().items(), c.listed);
+        clickRow(mainWindow().fileList(), QStringLiteral("d.kvf"));
+        EXPECT_TRUE(state().packageOpen());
+        EXPECT_EQ(mainWindow().packageList().items(), c.listed);
         EXPECT_EQ(caption(), c.note);
-        clickRow(main().packageList(), QStringLiteral("b"));
+        clickRow(mainWindow().packageList(), QStringLiteral("b"));
         ASSERT_TRUE(waitWhileBusy());
         EXPECT_EQ(caption(), QStringLiteral("b described"));
     }
@@ -111,12 +111,12 @@ TEST_F(PackageViewing, PackageWhoseNameIsNotUtf8IsNamedAsTheProblem) {
     const std::string folder = pics.path().toStdString();
     ASSERT_TRUE(writePackage(folder + "/bad\xff.kvf", {record("a", "http://x.example/a.png")}));
     app.walkTo(pics.path());
-    const auto entry = main().fileList().items().filter(QStringLiteral(".kvf")).value(0);
+    const auto entry = mainWindow().fileList().items().filter(QStringLiteral(".kvf")).value(0);
     ASSERT_FALSE(entry.isEmpty());
-    clickRow(main().fileList(), entry);
-    if (m().kvf_mode()) {
+    clickRow(mainWindow().fileList(), entry);
+    if (state().packageOpen()) {
         // The system gave the name back as it is on disk: the package opens.
-        EXPECT_EQ(main().packageList().items(), QStringList{"a"});
+        EXPECT_EQ(mainWindow().packageList().items(), QStringList{"a"});
     } else {
         EXPECT_TRUE(caption().contains(QStringLiteral("not valid UTF-8")))
             << caption().toStdString();
@@ -134,10 +134,10 @@ TEST_F(PackageViewing, FetchShowsThePictureAndKeepsTheDownloadOnlyWhenSavingIsAl
             EXPECT_EQ(captions, (QStringList{"getting file...", "reading file...",
                                              "loading file...", "sunset described"}));
             EXPECT_EQ(shownSize(), QSize(42, 32));
-            EXPECT_EQ(main().infoLabel().toolTip(), "Click here to visit " + home + ".");
-            EXPECT_EQ(m().package().kvf_home, home);
-            EXPECT_EQ(m().package().kvf_ext, QStringLiteral(".png"));
-            EXPECT_EQ(m().package().kvf_allowsave, allowSave);
+            EXPECT_EQ(mainWindow().infoLabel().toolTip(), "Click here to visit " + home + ".");
+            EXPECT_EQ(state().package().home, home);
+            EXPECT_EQ(state().package().extension, QStringLiteral(".png"));
+            EXPECT_EQ(state().package().allowSave, allowSave);
             EXPECT_EQ(QFileInfo::exists(download()), allowSave);
         }
     }
@@ -172,7 +172,7 @@ TEST_F(PackageViewing, EveryPickFetchesAndAClickBelowTheEntriesNone) {
     pick(0);
     EXPECT_EQ(caption(), QStringLiteral("a described"));
     EXPECT_EQ(shownSize(), QSize(22, 12));
-    pressKey(main().packageList(), Qt::Key_Down);
+    pressKey(mainWindow().packageList(), Qt::Key_Down);
     ASSERT_TRUE(waitWhileBusy());
     EXPECT_EQ(caption(), QStringLiteral("b described"));
     EXPECT_EQ(shownSize(), QSize(10, 8));
@@ -180,14 +180,14 @@ TEST_F(PackageViewing, EveryPickFetchesAndAClickBelowTheEntriesNone) {
     EXPECT_EQ(web.requests.back().path, "/b.png");
     // A double click fetches once.
     captions.clear();
-    doubleClickRow(main().packageList(), 0);
+    doubleClickRow(mainWindow().packageList(), 0);
     ASSERT_TRUE(waitWhileBusy());
     ASSERT_EQ(web.requests.size(), 4u);
     EXPECT_EQ(web.requests.back().path, "/a.png");
     EXPECT_EQ(captions, (QStringList{"getting file...", "reading file...", "loading file...",
                                      "a described"}));
 
-    auto& list = main().packageList();
+    auto& list = mainWindow().packageList();
     const auto last = list.visualRect(list.model()->index(list.listCount() - 1, 0));
     ASSERT_LT(last.bottom() + 4, list.viewport()->height());
     clickAt(*list.viewport(), QPoint(last.center().x(), last.bottom() + 4));
@@ -218,8 +218,8 @@ TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
         {web.url("/trickle.png"), "downloading of image timed out.  Please try again.", {}, false},
         {refused, {}, QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed), false},
     };
-    m().platform().intervals.transferTimeoutMs = 300;
-    m().platform().intervals.transferDeadlineMs = 800;
+    state().platform().intervals.transferTimeoutMs = 300;
+    state().platform().intervals.transferDeadlineMs = 800;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
         open({record("shown", shown), record("bad", c.address, {.allowSave = true})});
@@ -234,7 +234,7 @@ TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
             EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
         }
         if (c.toolTipIsAddress) {
-            EXPECT_EQ(main().infoLabel().toolTip(), c.address);
+            EXPECT_EQ(mainWindow().infoLabel().toolTip(), c.address);
         }
         EXPECT_EQ(shownSize(), QSize(14, 14));
         EXPECT_FALSE(QFileInfo::exists(download()));
@@ -247,11 +247,11 @@ TEST_F(PackageViewing, ANewPickWhileFetchingCancelsTheFetchAndFetchesItsOwn) {
     web.serve("/slow.png", CannedResponse::content(png(30, 20)).delayed(400));
     const auto quick = served("/quick.png", 8, 8);
     open({record("slow", web.url("/slow.png"), {.allowSave = true}), record("quick", quick)});
-    clickRow(main().packageList(), 0);
+    clickRow(mainWindow().packageList(), 0);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !web.requests.empty(); }, 2000));
     EXPECT_EQ(caption(), QStringLiteral("getting file..."));
     // The list answers the keyboard while the picture is on its way.
-    pressKey(main().packageList(), Qt::Key_Down);
+    pressKey(mainWindow().packageList(), Qt::Key_Down);
     ASSERT_TRUE(waitWhileBusy());
     EXPECT_EQ(caption(), QStringLiteral("quick described"));
     EXPECT_EQ(shownSize(), QSize(10, 10));
@@ -272,16 +272,16 @@ TEST_F(PackageViewing, AFileListPickWhileFetchingWinsOverTheFetch) {
     pics.picture(QStringLiteral("a.jpg"));
     web.serve("/slow.png", CannedResponse::content(png(30, 20)).delayed(400));
     open({record("slow", web.url("/slow.png"), {.allowSave = true})});
-    clickRow(main().packageList(), 0);
+    clickRow(mainWindow().packageList(), 0);
     EXPECT_EQ(caption(), QStringLiteral("getting file..."));
-    clickRow(main().fileList(), QStringLiteral("a.jpg"));
+    clickRow(mainWindow().fileList(), QStringLiteral("a.jpg"));
     ASSERT_TRUE(waitWhileBusy());
     QTest::qWait(600);
-    EXPECT_EQ(main().fileList().text(), QStringLiteral("a.jpg"));
+    EXPECT_EQ(mainWindow().fileList().text(), QStringLiteral("a.jpg"));
     EXPECT_EQ(shownSize(), QSize(18, 14)); // the 16 x 12 picture and its frame
     EXPECT_FALSE(captions.contains(QStringLiteral("slow described")));
-    EXPECT_FALSE(m().kvf_mode());
-    EXPECT_FALSE(m().package().kvf_allowsave);
+    EXPECT_FALSE(state().packageOpen());
+    EXPECT_FALSE(state().package().allowSave);
     EXPECT_FALSE(QFileInfo::exists(download()));
 }
 
@@ -292,9 +292,9 @@ TEST_F(PackageViewing, EscCancelsARunningFetchAndTheNextPickFetches) {
     open({record("trickle", web.url("/trickle.png"), {.allowSave = true}), record("quick", quick)});
     QElapsedTimer clock;
     clock.start();
-    clickRow(main().packageList(), 0);
+    clickRow(mainWindow().packageList(), 0);
     QTest::qWait(300);
-    pressKey(main().packageList(), Qt::Key_Escape);
+    pressKey(mainWindow().packageList(), Qt::Key_Escape);
     ASSERT_TRUE(waitWhileBusy());
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(caption(), QStringLiteral("downloading of image cancelled."));

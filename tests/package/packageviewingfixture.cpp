@@ -10,9 +10,9 @@ namespace kelvaro::testing {
 
 void PackageViewing::SetUp() {
     app.finishStartup();
-    m().platform().intervals.transferTimeoutMs = 3000;
-    QObject::connect(&main().infoLabel(), &Label::change,
-                     [this] { captions.append(main().infoLabel().caption()); });
+    state().platform().intervals.transferTimeoutMs = 3000;
+    QObject::connect(&mainWindow().infoLabel(), &Label::change,
+                     [this] { captions.append(mainWindow().infoLabel().caption()); });
 }
 
 PackageRecord PackageViewing::record(const QString& name, const QString& address, Flags flags,
@@ -36,27 +36,27 @@ QString PackageViewing::served(const QByteArray& path, int width, int height) {
 
 void PackageViewing::open(const std::vector<PackageRecord>& records, const QString& name) {
     ASSERT_TRUE(writePackage(toFsPath(pics.file(name)), records).ok());
-    if (!main().fileList().items().contains(name))
+    if (!mainWindow().fileList().items().contains(name))
         app.walkTo(pics.path());
-    clickRow(main().fileList(), name);
+    clickRow(mainWindow().fileList(), name);
     captions.clear();
 }
 
 void PackageViewing::pick(int index) {
-    clickRow(main().packageList(), index);
+    clickRow(mainWindow().packageList(), index);
     ASSERT_TRUE(waitWhileBusy());
 }
 
 QString PackageViewing::caption() {
-    return main().infoLabel().caption();
+    return mainWindow().infoLabel().caption();
 }
 
 QString PackageViewing::download() {
-    return m().programFile(QStringLiteral("00000001.dat"));
+    return state().programFile(QStringLiteral("00000001.dat"));
 }
 
 QSize PackageViewing::shownSize() {
-    return m().image()->pictureLabel().size();
+    return state().imageWindow()->pictureLabel().size();
 }
 
 } // namespace kelvaro::testing

@@ -27,8 +27,8 @@ class PackageViewing : public ::testing::Test {
 protected:
     void SetUp() override;
 
-    AppState& m() { return app.m(); }
-    MainWindow& main() { return app.main(); }
+    AppState& state() { return app.state(); }
+    MainWindow& mainWindow() { return app.mainWindow(); }
 
     PackageRecord record(const QString& name, const QString& address, Flags flags = {},
                          const QString& home = QStringLiteral("http://home.example/"));

@@ -21,7 +21,9 @@ QByteArray contents(const QString& path) {
 class SaveFromPackage : public PackageViewing {
 protected:
     // Ctrl+S on the main window.
-    void save() { pressShortcut(main(), main().menuItem(MenuItem::savePackagePicture).shortcut()); }
+    void save() {
+        pressShortcut(mainWindow(), mainWindow().menuItem(MenuItem::savePackagePicture).shortcut());
+    }
 };
 
 TEST_F(SaveFromPackage, RefusedOutsideAPackageOrWhenLocked) {
@@ -38,8 +40,8 @@ TEST_F(SaveFromPackage, RefusedOutsideAPackageOrWhenLocked) {
 
     open({record("sunset", address, {.allowSave = true})});
     pick(0);
-    clickRow(main().fileList(), QStringLiteral("a.jpg"));
-    ASSERT_FALSE(main().packageList().text().isEmpty());
+    clickRow(mainWindow().fileList(), QStringLiteral("a.jpg"));
+    ASSERT_FALSE(mainWindow().packageList().text().isEmpty());
     save();
     EXPECT_EQ(caption(), notIn);
     EXPECT_TRUE(app.doubles.fileDialogs->requests.empty());
@@ -106,15 +108,15 @@ TEST_F(SaveFromPackage, HomeSiteGoesToTheBrowserOnlyAsAWebAddress) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.home.toStdString());
-        setOption(m(), &ProgramOptions::browser, c.browser);
+        setOption(state(), &ProgramOptions::browser, c.browser);
         app.doubles.programs->started.clear();
         app.doubles.messages->texts.clear();
         open({record("a", address, {}, c.home)});
         pick(0);
-        clickOn(main().infoLabel());
+        clickOn(mainWindow().infoLabel());
         if (c.started) {
             ASSERT_EQ(app.doubles.programs->started.size(), 1u);
-            EXPECT_EQ(app.doubles.programs->started[0].program, m().options().browser);
+            EXPECT_EQ(app.doubles.programs->started[0].program, state().options().browser);
             EXPECT_EQ(app.doubles.programs->started[0].arguments, QStringList{c.home});
         } else {
             EXPECT_TRUE(app.doubles.programs->started.empty());

@@ -69,7 +69,9 @@ protected:
         app.doubles.messages->texts.clear();
     }
     // Ctrl+S on the main window.
-    void save() { pressShortcut(main(), main().menuItem(MenuItem::savePackagePicture).shortcut()); }
+    void save() {
+        pressShortcut(mainWindow(), mainWindow().menuItem(MenuItem::savePackagePicture).shortcut());
+    }
     ScriptedFileDialogs& dialogs() { return *app.doubles.fileDialogs; }
     QString settingsFile() { return app.folder.file(QString::fromLatin1(kSettingsFileName)); }
 };
@@ -139,7 +141,7 @@ TEST_F(SavePicture, TheProgramsOwnFilesAreRefusedAndTheDialogOpensAgain) {
         SCOPED_TRACE(target.toStdString());
         dialogs().requests.clear();
         app.doubles.messages->texts.clear();
-        main().infoLabel().setCaption(QString());
+        mainWindow().infoLabel().setCaption(QString());
         // The user picks the file, is told why not, and then cancels.
         dialogs().answers = {target, std::nullopt};
         save();

@@ -27,7 +27,7 @@ struct FileSpec {
 enum class Stop { click, escape };
 
 void stop(RunningApp& app, Stop how) {
-    auto& screen = *app.m().fullscreen();
+    auto& screen = *app.state().fullScreenWindow();
     if (how == Stop::click)
         clickOn(screen);
     else
@@ -36,18 +36,18 @@ void stop(RunningApp& app, Stop how) {
 
 // Image › Slide Show by its shortcut on the main window.
 void startShow(RunningApp& app) {
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::slideShow).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::slideShow).shortcut());
 }
 
 void expectIdle(RunningApp& app) {
-    const auto& m = app.m();
+    const auto& m = app.state();
     EXPECT_FALSE(m.slideshowOn(SlideShowKind::folder));
-    EXPECT_FALSE(m.fullscreen_on());
-    EXPECT_FALSE(app.main().slideTimer().isActive());
-    EXPECT_FALSE(m.fullscreen()->isVisible());
-    EXPECT_TRUE(app.main().isEnabled());
-    EXPECT_TRUE(m.image()->isEnabled());
-    EXPECT_TRUE(m.image()->updatesEnabled());
+    EXPECT_FALSE(m.fullScreenOn());
+    EXPECT_FALSE(app.mainWindow().slideTimer().isActive());
+    EXPECT_FALSE(m.fullScreenWindow()->isVisible());
+    EXPECT_TRUE(app.mainWindow().isEnabled());
+    EXPECT_TRUE(m.imageWindow()->isEnabled());
+    EXPECT_TRUE(m.imageWindow()->updatesEnabled());
 }
 
 TEST(FolderShow, PlaysTheFileListByItsSettings) {
@@ -116,24 +116,25 @@ TEST(FolderShow, PlaysTheFileListByItsSettings) {
         RunningApp app(QString(), showSettings(c.firstimage, c.loop));
         app.finishStartup();
         QStringList packagesOpened;
-        QObject::connect(&app.m(), &AppState::packageListRequested,
+        QObject::connect(&app.state(), &AppState::packageListRequested,
                          [&](const QString& path) { packagesOpened.append(path); });
         app.walkTo(pictures.path());
-        clickRow(app.main().fileList(), QString::fromLatin1(c.selected));
-        ASSERT_EQ(app.main().fileList().text(), QString::fromLatin1(c.selected));
+        clickRow(app.mainWindow().fileList(), QString::fromLatin1(c.selected));
+        ASSERT_EQ(app.mainWindow().fileList().text(), QString::fromLatin1(c.selected));
         packagesOpened.clear();
 
         startShow(app);
-        ShowTrace trace(app.m(), app.main().slideTimer(), app.main().infoLabel());
-        EXPECT_TRUE(app.m().slideshowOn(SlideShowKind::folder));
-        EXPECT_EQ(app.main().slideTimer().interval(), 100);
-        EXPECT_FALSE(app.main().isEnabled());
-        EXPECT_FALSE(app.m().image()->isEnabled());
+        ShowTrace trace(app.state(), app.mainWindow().slideTimer(), app.mainWindow().infoLabel());
+        EXPECT_TRUE(app.state().slideshowOn(SlideShowKind::folder));
+        EXPECT_EQ(app.mainWindow().slideTimer().interval(), 100);
+        EXPECT_FALSE(app.mainWindow().isEnabled());
+        EXPECT_FALSE(app.state().imageWindow()->isEnabled());
 
         if (c.stopAfter > 0) {
             ASSERT_TRUE(trace.waitForLines(c.stopAfter));
             stop(app, c.how);
-            EXPECT_EQ(app.main().infoLabel().caption(), QStringLiteral("slide show stopped."));
+            EXPECT_EQ(app.mainWindow().infoLabel().caption(),
+                      QStringLiteral("slide show stopped."));
             EXPECT_EQ(trace.lines.mid(0, c.stopAfter), c.lines);
         } else {
             ASSERT_TRUE(trace.waitForEnd());
@@ -157,7 +158,7 @@ TEST(FolderShow, RefusedWithoutPictures) {
         {"parent entry",
          [&](RunningApp& app) {
              app.walkTo(pictures.path());
-             clickRow(app.main().folderList(), QStringLiteral(".."));
+             clickRow(app.mainWindow().folderList(), QStringLiteral(".."));
          }},
     };
     for (const auto& c : cases) {
@@ -165,9 +166,9 @@ TEST(FolderShow, RefusedWithoutPictures) {
         RunningApp app(QString(), showSettings("1", "1"));
         app.finishStartup();
         c.walk(app);
-        ASSERT_EQ(app.main().fileList().items(), QStringList{"[none]"});
+        ASSERT_EQ(app.mainWindow().fileList().items(), QStringList{"[none]"});
         startShow(app);
-        EXPECT_EQ(app.main().infoLabel().caption(),
+        EXPECT_EQ(app.mainWindow().infoLabel().caption(),
                   QStringLiteral("select a directory with images to run slide show."));
         expectIdle(app);
     }
@@ -190,20 +191,20 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
         app.finishStartup();
         app.walkTo(pictures.path());
         ASSERT_TRUE(waitWhileBusy());
-        auto& screen = *app.m().fullscreen();
-        const auto info = app.main().infoLabel().caption();
+        auto& screen = *app.state().fullScreenWindow();
+        const auto info = app.mainWindow().infoLabel().caption();
 
         // A person clicks the part of the picture that the image window shows.
-        auto& picture = app.m().image()->pictureLabel();
+        auto& picture = app.state().imageWindow()->pictureLabel();
         clickAt(picture, picture.visibleRegion().boundingRect().center());
         ASSERT_TRUE(screen.isVisible());
-        EXPECT_TRUE(app.m().fullscreen_on());
-        EXPECT_FALSE(app.main().isEnabled());
-        EXPECT_FALSE(app.m().image()->isEnabled());
-        EXPECT_FALSE(app.main().slideTimer().isActive());
+        EXPECT_TRUE(app.state().fullScreenOn());
+        EXPECT_FALSE(app.mainWindow().isEnabled());
+        EXPECT_FALSE(app.state().imageWindow()->isEnabled());
+        EXPECT_FALSE(app.mainWindow().slideTimer().isActive());
         // The same picture, not a copy, at its natural size, centred.
         EXPECT_EQ(screen.pictureLabel().pixmap().cacheKey(),
-                  app.m().image()->pictureLabel().pixmap().cacheKey());
+                  app.state().imageWindow()->pictureLabel().pixmap().cacheKey());
         EXPECT_EQ(screen.pictureLabel().size(), c.picture);
         const auto offset = screen.pictureLabel().geometry().center() - screen.rect().center();
         EXPECT_LE(offset.manhattanLength(), 2);
@@ -214,14 +215,14 @@ TEST(FullScreenView, PictureClickOpensItAndAClickClosesIt) {
         else
             clickAt(screen, QPoint(2, 2));
         expectIdle(app);
-        EXPECT_EQ(app.main().infoLabel().caption(), info);
+        EXPECT_EQ(app.mainWindow().infoLabel().caption(), info);
     }
 }
 
 TEST(FullScreenView, LabelMirrorsTheInfoLabelReadably) {
     RunningApp app;
-    auto& label = app.m().fullscreen()->captionLabel();
-    app.main().infoLabel().setCaption(QStringLiteral("a longer text than Comments"));
+    auto& label = app.state().fullScreenWindow()->captionLabel();
+    app.mainWindow().infoLabel().setCaption(QStringLiteral("a longer text than Comments"));
     EXPECT_EQ(label.caption(), QStringLiteral("a longer text than Comments"));
     EXPECT_EQ(label.size(), label.sizeHint());
     EXPECT_EQ(label.pos(), QPoint(8, 8));

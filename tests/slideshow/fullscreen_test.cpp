@@ -24,29 +24,29 @@ TEST(FullScreenView, CoversTheScreenAndClosesByClickOrEsc) {
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
-    auto& view = *app.m().fullscreen();
-    const auto screen = app.main().screen()->geometry();
+    auto& view = *app.state().fullScreenWindow();
+    const auto screen = app.mainWindow().screen()->geometry();
 
     const std::function<void()> leave[] = {
         [&] { clickOn(view); },
         [&] { pressKey(view, Qt::Key_Escape); },
     };
     for (const auto& way : leave) {
-        clickOn(app.m().image()->pictureLabel());
+        clickOn(app.state().imageWindow()->pictureLabel());
         ASSERT_TRUE(view.isVisible());
-        EXPECT_TRUE(app.m().fullscreen_on());
+        EXPECT_TRUE(app.state().fullScreenOn());
         EXPECT_EQ(view.geometry(), screen);
         const auto shown = view.grab().toImage();
         EXPECT_EQ(shown.pixelColor(screen.width() / 2, screen.height() / 2), QColor(0, 200, 0));
         EXPECT_NE(shown.pixelColor(screen.width() / 2 - 30, screen.height() / 2), QColor(0, 200, 0))
             << "the picture keeps its own size";
-        EXPECT_FALSE(app.main().isEnabled());
+        EXPECT_FALSE(app.mainWindow().isEnabled());
 
         way();
         EXPECT_FALSE(view.isVisible());
-        EXPECT_FALSE(app.m().fullscreen_on());
-        EXPECT_TRUE(app.main().isEnabled());
-        EXPECT_TRUE(app.m().image()->isEnabled());
+        EXPECT_FALSE(app.state().fullScreenOn());
+        EXPECT_TRUE(app.mainWindow().isEnabled());
+        EXPECT_TRUE(app.state().imageWindow()->isEnabled());
     }
 }
 
@@ -81,11 +81,11 @@ TEST(FullScreenView, ALargePictureShowsItsMiddleFirstThenTheWhole) {
     RunningApp app(QString(), settings);
     app.finishStartup();
     app.walkTo(pictures.path());
-    clickRow(app.main().fileList(), QStringLiteral("a_small.jpg"));
-    auto& view = *app.m().fullscreen();
+    clickRow(app.mainWindow().fileList(), QStringLiteral("a_small.jpg"));
+    auto& view = *app.state().fullScreenWindow();
     const PaintedParts painted(view.pictureLabel());
 
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::slideShow).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::slideShow).shortcut());
     const auto wholeShown = [&] {
         return std::any_of(painted.parts.begin(), painted.parts.end(),
                            [&](const auto& part) { return part.first == whole; });
@@ -93,7 +93,7 @@ TEST(FullScreenView, ALargePictureShowsItsMiddleFirstThenTheWhole) {
     EXPECT_TRUE(QTest::qWaitFor(wholeShown, 60000));
     pressKey(view, Qt::Key_Escape);
 
-    const QSize screen = app.main().screen()->geometry().size();
+    const QSize screen = app.mainWindow().screen()->geometry().size();
     const QPoint wholeAt((screen.width() - whole.width()) / 2,
                          (screen.height() - whole.height()) / 2);
     const auto middle = std::find_if(painted.parts.begin(), painted.parts.end(),

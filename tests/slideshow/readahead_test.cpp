@@ -135,7 +135,9 @@ protected:
         app.finishStartup();
     }
     PictureReadAhead& ahead() { return app.app->selection().readAhead().pictures(); }
-    QString path(const char* name) { return app.main().folderText() + QString::fromLatin1(name); }
+    QString path(const char* name) {
+        return app.mainWindow().folderText() + QString::fromLatin1(name);
+    }
 
     PictureFolder pictures;
     RunningApp app;
@@ -143,7 +145,7 @@ protected:
 
 TEST_F(FileListReadAhead, KeyboardSteppingIsServedAhead) {
     app.walkTo(pictures.path());
-    auto& list = app.main().fileList();
+    auto& list = app.mainWindow().fileList();
     ASSERT_EQ(list.text(), QStringLiteral("a.jpg"));
     const struct {
         Qt::Key key;
@@ -160,9 +162,9 @@ TEST_F(FileListReadAhead, KeyboardSteppingIsServedAhead) {
         pressKey(list, step.key);
         ASSERT_EQ(list.text(), QString::fromLatin1(step.shown));
         const auto direct = loadPicture(path(step.shown));
-        const auto shown = app.m().image()->pictureLabel().pixmap().toImage();
+        const auto shown = app.state().imageWindow()->pictureLabel().pixmap().toImage();
         EXPECT_TRUE(shown == direct->convertToFormat(shown.format()));
-        EXPECT_EQ(app.m().image()->pictureLabel().size(), direct->size() + QSize(2, 2));
+        EXPECT_EQ(app.state().imageWindow()->pictureLabel().size(), direct->size() + QSize(2, 2));
         ahead().waitForDecodes();
         if (step.ahead) {
             EXPECT_TRUE(ahead().isReady(path(step.ahead)));
@@ -177,11 +179,11 @@ TEST_F(FileListReadAhead, BrokenPictureReadAheadFailsAsADirectLoad) {
     app.walkTo(pictures.path());
     ahead().waitForDecodes();
     ASSERT_TRUE(ahead().isReady(path("b.jpg")));
-    const auto shown = app.m().image()->pictureLabel().size();
+    const auto shown = app.state().imageWindow()->pictureLabel().size();
 
-    clickRow(app.main().fileList(), QStringLiteral("b.jpg"));
+    clickRow(app.mainWindow().fileList(), QStringLiteral("b.jpg"));
     EXPECT_EQ(app.doubles.messages->texts, QStringList{kBadPicture});
-    EXPECT_EQ(app.m().image()->pictureLabel().size(), shown);
+    EXPECT_EQ(app.state().imageWindow()->pictureLabel().size(), shown);
 }
 
 TEST_F(FileListReadAhead, ABombBesideTheShownPictureIsNotDecoded) {
@@ -194,7 +196,7 @@ TEST_F(FileListReadAhead, ABombBesideTheShownPictureIsNotDecoded) {
         app.walkTo(pictures.path());
         ahead().waitForDecodes();
     });
-    ASSERT_EQ(app.main().fileList().text(), QStringLiteral("a.jpg"));
+    ASSERT_EQ(app.mainWindow().fileList().text(), QStringLiteral("a.jpg"));
     EXPECT_FALSE(ahead().isReady(path("b.jpg")));
     EXPECT_EQ(ahead().heldPictures(), 1) << "the shown picture alone";
     ASSERT_TRUE(growth.has_value());

@@ -36,7 +36,7 @@ struct Hits {
             const auto folder = pictures.folder(QString::fromLatin1(hit.folder));
             pictures.picture(QString::fromLatin1(hit.folder) + '/' + hit.name, hit.width,
                              hit.height);
-            EXPECT_TRUE(app.m()
+            EXPECT_TRUE(app.state()
                             .store()
                             .write({hit.name, folder.toStdString(), hit.description, "cat"})
                             .ok());
@@ -55,7 +55,7 @@ void search(SearchWindow& window, const QString& word) {
 // Image › Search by its shortcut on the main window, then a search for `word`
 // unless it is empty; the search window, or null when none opened.
 SearchWindow* openSearch(RunningApp& app, const QString& word) {
-    pressShortcut(app.main(), app.main().menuItem(MenuItem::search).shortcut());
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::search).shortcut());
     auto* window = shownWindow<SearchWindow>();
     if (window && !word.isEmpty())
         search(*window, word);
@@ -68,14 +68,14 @@ void startShow(SearchWindow& window) {
 }
 
 void expectIdle(RunningApp& app, SearchWindow& window) {
-    EXPECT_FALSE(app.m().slideshowOn(SlideShowKind::search));
-    EXPECT_FALSE(app.m().fullscreen_on());
+    EXPECT_FALSE(app.state().slideshowOn(SlideShowKind::search));
+    EXPECT_FALSE(app.state().fullScreenOn());
     EXPECT_FALSE(window.slideTimer().isActive());
-    EXPECT_FALSE(app.m().fullscreen()->isVisible());
+    EXPECT_FALSE(app.state().fullScreenWindow()->isVisible());
     EXPECT_TRUE(window.isEnabled());
-    EXPECT_TRUE(app.m().image()->isEnabled());
-    EXPECT_TRUE(app.m().image()->updatesEnabled());
-    EXPECT_FALSE(app.main().isVisible());
+    EXPECT_TRUE(app.state().imageWindow()->isEnabled());
+    EXPECT_TRUE(app.state().imageWindow()->updatesEnabled());
+    EXPECT_FALSE(app.mainWindow().isVisible());
 }
 
 TEST(SearchShow, PlaysTheHitsByPosition) {
@@ -109,15 +109,15 @@ TEST(SearchShow, PlaysTheHitsByPosition) {
             clickRow(window.hitList(), c.selected);
 
         startShow(window);
-        ShowTrace trace(app.m(), window.slideTimer(), window.infoLabel());
-        EXPECT_TRUE(app.m().slideshowOn(SlideShowKind::search));
+        ShowTrace trace(app.state(), window.slideTimer(), window.infoLabel());
+        EXPECT_TRUE(app.state().slideshowOn(SlideShowKind::search));
         EXPECT_EQ(window.slideTimer().interval(), 100);
         EXPECT_FALSE(window.isEnabled());
-        EXPECT_FALSE(app.m().image()->isEnabled());
+        EXPECT_FALSE(app.state().imageWindow()->isEnabled());
 
         if (c.clickAfter > 0) {
             ASSERT_TRUE(trace.waitForLines(c.clickAfter));
-            clickOn(*app.m().fullscreen());
+            clickOn(*app.state().fullScreenWindow());
             EXPECT_EQ(window.infoLabel().caption(), QStringLiteral("slide show stopped."));
             EXPECT_EQ(trace.lines.mid(0, c.clickAfter), c.lines);
         } else {
@@ -127,7 +127,7 @@ TEST(SearchShow, PlaysTheHitsByPosition) {
         expectIdle(app, window);
         EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
         pressShortcut(window, child<QAction>(window, "file_close").shortcut());
-        EXPECT_TRUE(app.main().isVisible());
+        EXPECT_TRUE(app.mainWindow().isVisible());
     }
 }
 
@@ -148,7 +148,7 @@ TEST(SearchShow, NextHitIsDecodedAheadAndANewSearchDropsIt) {
     const auto second = hitPath(1);
     ASSERT_TRUE(ahead.isReady(second)) << "the same name in another folder comes next";
     clickRow(window.hitList(), 1);
-    EXPECT_EQ(app.m().image()->pictureLabel().size(), QSize(42, 32));
+    EXPECT_EQ(app.state().imageWindow()->pictureLabel().size(), QSize(42, 32));
     EXPECT_EQ(window.infoLabel().caption(), QStringLiteral("second"));
     EXPECT_TRUE(ahead.isReady(second)) << "kept, sharing the shown pixels";
     ahead.waitForDecodes();
@@ -180,9 +180,9 @@ TEST(SearchShow, RefusedUntilASearchHasHits) {
 
     search(window, QStringLiteral("cat"));
     startShow(window);
-    EXPECT_TRUE(app.m().slideshowOn(SlideShowKind::search));
-    EXPECT_TRUE(app.m().fullscreen()->isVisible());
-    pressKey(*app.m().fullscreen(), Qt::Key_Escape);
+    EXPECT_TRUE(app.state().slideshowOn(SlideShowKind::search));
+    EXPECT_TRUE(app.state().fullScreenWindow()->isVisible());
+    pressKey(*app.state().fullScreenWindow(), Qt::Key_Escape);
     expectIdle(app, window);
 }
 

@@ -27,14 +27,14 @@ inline Settings showSettings(const char* firstimage, const char* loop) {
 class ShowTrace {
 public:
     // Made right after the show has started: the first line is the start.
-    ShowTrace(AppState& module, QTimer& timer, Label& info) : m_(module), info_(info) {
+    ShowTrace(AppState& state, QTimer& timer, Label& info) : state_(state), info_(info) {
         record();
         // Connected after the show's own step, so each line follows a step.
         QObject::connect(&timer, &QTimer::timeout, &guard_, [this] { record(); });
     }
 
     void record() {
-        const auto& screen = *m_.fullscreen();
+        const auto& screen = *state_.fullScreenWindow();
         QString line = QStringLiteral("closed");
         if (screen.isVisible()) {
             const auto size = screen.pictureLabel().size();
@@ -56,7 +56,7 @@ public:
     QStringList lines;
 
 private:
-    AppState& m_;
+    AppState& state_;
     Label& info_;
     QObject guard_;
 };

@@ -18,7 +18,7 @@ std::array<unsigned char, 256> observedTable() {
     for (int code = 1; code < 256; ++code) {
         all += static_cast<char>(code);
     }
-    const std::string stored = encodefield(all);
+    const std::string stored = encodeField(all);
     std::array<unsigned char, 256> table{};
     for (int code = 1; code < 256; ++code) {
         table[code] = static_cast<unsigned char>(stored[kPrefix + code - 1]);
@@ -60,11 +60,11 @@ TEST(Codec, StoredLengthsAndRoundTrip) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         const std::string text(c.length, 'k');
-        const std::string stored = encodefield(text);
+        const std::string stored = encodeField(text);
         EXPECT_EQ(stored.size(), c.stored);
-        EXPECT_EQ(decodefield(stored), text);
+        EXPECT_EQ(decodeField(stored), text);
         // Cut to a record field's 254 characters, at most 251 characters survive.
-        EXPECT_EQ(decodefield(std::string_view(stored).substr(0, 254)),
+        EXPECT_EQ(decodeField(std::string_view(stored).substr(0, 254)),
                   text.substr(0, std::min<std::size_t>(c.length, 251)));
     }
 }
@@ -76,7 +76,7 @@ TEST(Codec, PrefixIsTheLengthInThreeDigits) {
     } cases[] = {{0, "000"}, {7, "007"}, {42, "042"}, {100, "100"}, {250, "250"}, {999, "999"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
-        const std::string stored = encodefield(std::string(c.length, 'a'));
+        const std::string stored = encodeField(std::string(c.length, 'a'));
         EXPECT_EQ(stored.substr(0, kPrefix), substituted(c.digits));
         EXPECT_EQ(stored.substr(kPrefix, c.length), substituted(std::string(c.length, 'a')));
     }
@@ -89,7 +89,7 @@ TEST(Codec, FillerIsDrawnFromZeroToLowerZ) {
     }
     std::set<char> seen;
     for (int round = 0; round < 20; ++round) {
-        const std::string stored = encodefield("");
+        const std::string stored = encodeField("");
         for (std::size_t i = kPrefix; i < stored.size(); ++i) {
             ASSERT_TRUE(fillerImages.count(stored[i])) << "position " << i;
             seen.insert(stored[i]);
@@ -101,16 +101,16 @@ TEST(Codec, FillerIsDrawnFromZeroToLowerZ) {
 
 TEST(Codec, EncodingTwiceDiffersOnlyInTheFiller) {
     const std::string text = "a sunset at sea";
-    const std::string first = encodefield(text);
-    const std::string second = encodefield(text);
+    const std::string first = encodeField(text);
+    const std::string second = encodeField(text);
     EXPECT_NE(first, second);
     EXPECT_EQ(first.substr(0, kPrefix + text.size()), second.substr(0, kPrefix + text.size()));
-    EXPECT_EQ(decodefield(second), text);
+    EXPECT_EQ(decodeField(second), text);
 }
 
 TEST(Codec, BlanksAndLineBreaksPassUnchanged) {
     const std::string text = " two\twords \r\nand more ";
-    const std::string stored = encodefield(text);
+    const std::string stored = encodeField(text);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
@@ -118,14 +118,14 @@ TEST(Codec, BlanksAndLineBreaksPassUnchanged) {
         }
     }
     EXPECT_NE(stored.front(), ' ');
-    EXPECT_EQ(decodefield(stored), text);
+    EXPECT_EQ(decodeField(stored), text);
 }
 
 TEST(Codec, EveryByteValueRoundTrips) {
     for (int code = 0; code < 256; ++code) {
         SCOPED_TRACE(code);
         const std::string text = "x" + std::string(1, static_cast<char>(code)) + "y";
-        EXPECT_EQ(decodefield(encodefield(text)), text);
+        EXPECT_EQ(decodeField(encodeField(text)), text);
     }
     std::mt19937 random(7);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -135,7 +135,7 @@ TEST(Codec, EveryByteValueRoundTrips) {
         for (char& c : text) {
             c = static_cast<char>(byte(random));
         }
-        ASSERT_EQ(decodefield(encodefield(text)), text);
+        ASSERT_EQ(decodeField(encodeField(text)), text);
     }
 }
 
@@ -152,16 +152,16 @@ TEST(Codec, DecodingFailsWithoutANumberInFront) {
     };
     for (const auto& stored : cases) {
         SCOPED_TRACE(stored);
-        EXPECT_EQ(decodefield(stored), std::nullopt);
+        EXPECT_EQ(decodeField(stored), std::nullopt);
     }
 }
 
 TEST(Codec, DecodingStopsAtTheEndOfItsInput) {
     const std::string text(100, 'w');
-    const std::string stored = encodefield(text);
+    const std::string stored = encodeField(text);
     // A view into a longer buffer: the decoder must not look behind its end.
-    EXPECT_EQ(decodefield(std::string_view(stored).substr(0, 10)), std::string(7, 'w'));
-    EXPECT_EQ(decodefield(std::string_view(stored).substr(0, 3)), std::string());
+    EXPECT_EQ(decodeField(std::string_view(stored).substr(0, 10)), std::string(7, 'w'));
+    EXPECT_EQ(decodeField(std::string_view(stored).substr(0, 3)), std::string());
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST_F(Store, StoreFileIsTheNameLessItsLastFourCharacters) {
 }
 
 TEST_F(Store, NeverDescribedPictureHasNothingAndCreatesNothing) {
-    EXPECT_EQ(store.finddescription("sunset.jpg", "/a/"), "");
+    EXPECT_EQ(store.findDescription("sunset.jpg", "/a/"), "");
     EXPECT_EQ(store.load("sunset.jpg", "/a/"), std::nullopt);
     EXPECT_TRUE(fs::is_empty(data));
 }
@@ -90,7 +90,7 @@ TEST_F(Store, RecordLayoutByteForByte) {
     EXPECT_EQ(readTextField(bytes, 256), "/photos/");
     EXPECT_EQ(readTextField(bytes, 510), "red\r\nsky");
     EXPECT_EQ(readTextField(bytes, 764), "sea sun");
-    EXPECT_EQ(store.finddescription("sunset.jpg", "/photos/"), "red\r\nsky");
+    EXPECT_EQ(store.findDescription("sunset.jpg", "/photos/"), "red\r\nsky");
 }
 
 TEST_F(Store, PicturesSharingAFileKeepTheirOwnRecords) {
@@ -99,10 +99,10 @@ TEST_F(Store, PicturesSharingAFileKeepTheirOwnRecords) {
     ASSERT_TRUE(store.write({"sunset.gif", "/a/", "the gif", "k3"}));
     ASSERT_TRUE(store.write({"sunset.jpg", "/a/", "in a, again", "k4"}));
 
-    EXPECT_EQ(store.finddescription("sunset.jpg", "/a/"), "in a, again");
-    EXPECT_EQ(store.finddescription("sunset.jpg", "/b/"), "in b");
-    EXPECT_EQ(store.finddescription("sunset.gif", "/a/"), "the gif");
-    EXPECT_EQ(store.finddescription("sunset.jpg", "/A/"), "") << "case counts";
+    EXPECT_EQ(store.findDescription("sunset.jpg", "/a/"), "in a, again");
+    EXPECT_EQ(store.findDescription("sunset.jpg", "/b/"), "in b");
+    EXPECT_EQ(store.findDescription("sunset.gif", "/a/"), "the gif");
+    EXPECT_EQ(store.findDescription("sunset.jpg", "/A/"), "") << "case counts";
     EXPECT_EQ(store.load("sunset.jpg", "/b/"),
               (DescriptionRecord{"sunset.jpg", "/b/", "in b", "k2"}));
 
@@ -126,10 +126,10 @@ TEST_F(Store, LastMatchingRecordWinsAndDamageEndsTheLookup) {
     const std::string damaged(kDescriptionRecordLength, ' ');
 
     put(data / "dawn.dat", first + duplicate + "partial");
-    EXPECT_EQ(store.finddescription("dawn.jpg", "/p/"), "second");
+    EXPECT_EQ(store.findDescription("dawn.jpg", "/p/"), "second");
 
     put(data / "dawn.dat", first + damaged + duplicate);
-    EXPECT_EQ(store.finddescription("dawn.jpg", "/p/"), "first");
+    EXPECT_EQ(store.findDescription("dawn.jpg", "/p/"), "first");
     EXPECT_EQ(store.load("dawn.jpg", "/p/")->keywords, "one");
 
     // Writing keeps the damaged record, which may be another picture's, and
@@ -148,7 +148,7 @@ TEST_F(Store, LastMatchingRecordWinsAndDamageEndsTheLookup) {
     put(data / "dawn.dat", first + badKeywords);
     EXPECT_EQ(store.load("dawn.jpg", "/p/"),
               (DescriptionRecord{"dawn.jpg", "/p/", "second", "one"}));
-    EXPECT_EQ(store.finddescription("dawn.jpg", "/p/"), "second");
+    EXPECT_EQ(store.findDescription("dawn.jpg", "/p/"), "second");
 }
 
 TEST_F(Store, EveryKeyAndTextComesBackWithoutCollisions) {
@@ -202,7 +202,7 @@ TEST_F(Store, KeysTooLongForTheirFieldAreRefusedNotCut) {
         EXPECT_NE(status.failure().message.find("too long"), std::string::npos);
         EXPECT_EQ(store.load(c.record.fileName, c.record.folder), std::nullopt);
     }
-    EXPECT_EQ(store.finddescription("a.jpg", kept), "kept");
+    EXPECT_EQ(store.findDescription("a.jpg", kept), "kept");
     EXPECT_EQ(everything().size(), 1u);
 }
 
@@ -220,7 +220,7 @@ TEST_F(Store, AStoreWrittenBeforeReadsBackUnchanged) {
         const std::string* texts[] = {&record.fileName, &record.folder, &record.description,
                                       &record.keywords};
         for (std::size_t k = 0; k < 4; ++k) {
-            const std::string stored = encodefield(toCp1252(*texts[k]));
+            const std::string stored = encodeField(toCp1252(*texts[k]));
             raw.replace(2 + k * kTextFieldWidth, stored.size(), stored);
         }
         bytes += raw;
@@ -234,8 +234,8 @@ TEST_F(Store, AStoreWrittenBeforeReadsBackUnchanged) {
     ASSERT_TRUE(store.write(earlier[0]));
     const std::string again = contents(data / "caf\u00e9.dat");
     for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(decodefield(std::string_view(again).substr(2 + k * kTextFieldWidth, 252)),
-                  decodefield(std::string_view(bytes).substr(2 + k * kTextFieldWidth, 252)));
+        EXPECT_EQ(decodeField(std::string_view(again).substr(2 + k * kTextFieldWidth, 252)),
+                  decodeField(std::string_view(bytes).substr(2 + k * kTextFieldWidth, 252)));
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(Store, HugeStoreFileIsReadUpToTheBoundAndNotRewritten) {
         return cut == std::vector<fs::path>{huge} && !written &&
                written.failure().number == failure::tooLarge &&
                written.failure().message.find("more than 100000 records") != std::string::npos &&
-               store.finddescription("a.jpg", "/").empty();
+               store.findDescription("a.jpg", "/").empty();
     }));
     EXPECT_EQ(fs::file_size(huge), 30ull << 30);
 }

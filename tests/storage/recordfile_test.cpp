@@ -35,7 +35,7 @@ TEST(RecordFile, TextFieldIsTheStoredFormBlankPadded) {
     writeTextField(record, 10, "caf\u00e9");
     const std::string_view field = std::string_view(record).substr(10, kTextFieldWidth);
     // 252 encoded characters, two blanks, and nothing touched outside.
-    EXPECT_EQ(decodefield(field.substr(0, kStoredFieldLength)), "caf\xe9");
+    EXPECT_EQ(decodeField(field.substr(0, kStoredFieldLength)), "caf\xe9");
     EXPECT_NE(field[kStoredFieldLength - 1], ' ');
     EXPECT_EQ(field.substr(kStoredFieldLength), "  ");
     EXPECT_EQ(record.substr(0, 10), std::string(10, 'X'));

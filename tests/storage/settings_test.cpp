@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(SettingsFile, SixFieldsOfRecordOneRoundTrip) {
-    ASSERT_TRUE(savesettings(file, written));
+    ASSERT_TRUE(saveSettings(file, written));
     const std::string bytes = contents(file);
     ASSERT_EQ(bytes.size(), kSettingsRecordLength);
     const std::string expected[] = {
@@ -33,43 +33,43 @@ TEST_F(SettingsFile, SixFieldsOfRecordOneRoundTrip) {
         EXPECT_EQ(readTextField(bytes, k * kTextFieldWidth), expected[k]) << "field " << k + 1;
     }
     Settings read;
-    EXPECT_EQ(loadsettings(file, read), SettingsLoad::loaded);
+    EXPECT_EQ(loadSettings(file, read), SettingsLoad::loaded);
     EXPECT_EQ(read.password, " pass word ");
     EXPECT_EQ(read.editor, "/usr/bin/gimp");
 }
 
 TEST_F(SettingsFile, LongPathComesBackAsItsFirst251Characters) {
     written.browser = "/" + std::string(259, 'b');
-    ASSERT_TRUE(savesettings(file, written));
+    ASSERT_TRUE(saveSettings(file, written));
     Settings read;
-    ASSERT_EQ(loadsettings(file, read), SettingsLoad::loaded);
+    ASSERT_EQ(loadSettings(file, read), SettingsLoad::loaded);
     EXPECT_EQ(read.browser, written.browser.substr(0, 251));
 }
 
 TEST_F(SettingsFile, MissingFileIsReported) {
-    EXPECT_EQ(loadsettings(file, earlier), SettingsLoad::missing);
+    EXPECT_EQ(loadSettings(file, earlier), SettingsLoad::missing);
 }
 
 TEST_F(SettingsFile, FileWithoutAWholeRecordChangesNothing) {
-    ASSERT_TRUE(savesettings(file, written));
+    ASSERT_TRUE(saveSettings(file, written));
     const std::string whole = contents(file);
     for (std::size_t length : {std::size_t{0}, std::size_t{254 * 3}, kSettingsRecordLength - 1}) {
         SCOPED_TRACE(length);
         put(file, whole.substr(0, length));
         Settings settings = earlier;
-        EXPECT_EQ(loadsettings(file, settings), SettingsLoad::damaged);
+        EXPECT_EQ(loadSettings(file, settings), SettingsLoad::damaged);
         EXPECT_EQ(settings.seconds, "e1");
         EXPECT_EQ(settings.editor, "e6");
     }
 }
 
 TEST_F(SettingsFile, DamagedFieldKeepsTheFieldsBeforeIt) {
-    ASSERT_TRUE(savesettings(file, written));
+    ASSERT_TRUE(saveSettings(file, written));
     std::string bytes = contents(file);
     bytes.replace(3 * kTextFieldWidth, kTextFieldWidth, std::string(kTextFieldWidth, ' '));
     put(file, bytes);
     Settings settings = earlier;
-    EXPECT_EQ(loadsettings(file, settings), SettingsLoad::damaged);
+    EXPECT_EQ(loadSettings(file, settings), SettingsLoad::damaged);
     EXPECT_EQ(settings.seconds, "5");
     EXPECT_EQ(settings.firstimage, "1");
     EXPECT_EQ(settings.loop, "0");
@@ -82,11 +82,11 @@ TEST_F(SettingsFile, SavingKeepsBytesBeyondRecordOne) {
     using namespace std::string_literals;
     const std::string tail = "tail bytes\0\xff that are not ours"s;
     put(file, std::string(kSettingsRecordLength, 'z') + tail);
-    ASSERT_TRUE(savesettings(file, written));
+    ASSERT_TRUE(saveSettings(file, written));
     const std::string bytes = contents(file);
     EXPECT_EQ(bytes.substr(kSettingsRecordLength), tail);
     Settings read;
-    EXPECT_EQ(loadsettings(file, read), SettingsLoad::loaded);
+    EXPECT_EQ(loadSettings(file, read), SettingsLoad::loaded);
     EXPECT_EQ(read.browser, "/usr/bin/xdg-open");
 }
 
@@ -94,14 +94,14 @@ TEST_F(SettingsFile, HugeFileIsReadOnlyAsFarAsItsRecordAndKeptTail) {
     if (!testing::kAddressSpaceCanBeLimited) {
         GTEST_SKIP() << "the address space of a sanitized build cannot be limited";
     }
-    ASSERT_TRUE(savesettings(file, written));
+    ASSERT_TRUE(saveSettings(file, written));
     EXPECT_FALSE(settingsOversized(file));
     fs::resize_file(file, 30ull << 30);
     EXPECT_TRUE(settingsOversized(file));
     EXPECT_TRUE(testing::holdsWithin(256u << 20, [&] {
         Settings read;
-        return loadsettings(file, read) == SettingsLoad::loaded && read.editor == "/usr/bin/gimp" &&
-               savesettings(file, written);
+        return loadSettings(file, read) == SettingsLoad::loaded && read.editor == "/usr/bin/gimp" &&
+               saveSettings(file, written);
     }));
     EXPECT_EQ(fs::file_size(file), kSettingsRecordLength + 64 * 1024);
     EXPECT_FALSE(settingsOversized(file));

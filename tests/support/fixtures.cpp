@@ -28,11 +28,11 @@ RunningApp::RunningApp(const QString& commandLine, const Settings& settings,
 RunningApp::~RunningApp() = default;
 
 void RunningApp::walkTo(const QString& folderPath) {
-    main().pathLabel().setCaption(folderPath);
+    mainWindow().pathLabel().setCaption(folderPath);
 }
 
 void RunningApp::finishStartup() {
-    EXPECT_TRUE(QTest::qWaitFor([this] { return m().splash_done(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return state().splashDone(); }, 5000));
 }
 
 } // namespace kelvaro::testing

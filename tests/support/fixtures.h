@@ -40,8 +40,8 @@ public:
     std::unique_ptr<Application> app;
     bool started = false;
 
-    AppState& m() { return app->module(); }
-    MainWindow& main() { return app->mainWindow(); }
+    AppState& state() { return app->state(); }
+    MainWindow& mainWindow() { return app->mainWindow(); }
     // Sets the path label, as the drive list or a double click would.
     void walkTo(const QString& folderPath);
     // Waits until the splash window has closed.

@@ -19,7 +19,7 @@ ProgramFolder::ProgramFolder(const Settings& settings) {
     QDir(dir_.path()).mkdir(QStringLiteral("data"));
     QDir(dir_.path()).mkdir(QStringLiteral("custom"));
     const auto saved =
-        savesettings(toFsPath(file(QString::fromLatin1(kSettingsFileName))), settings);
+        saveSettings(toFsPath(file(QString::fromLatin1(kSettingsFileName))), settings);
     EXPECT_TRUE(saved.ok());
 }
 

@@ -98,7 +98,7 @@ TEST_F(Kvtool, PasswordIsShownOnlyAsSetOrNotSet) {
     const fs::path file = path("settings.dat").toStdString();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password);
-        ASSERT_TRUE(savesettings(file, {"5", "1", "0", c.password, "", ""}));
+        ASSERT_TRUE(saveSettings(file, {"5", "1", "0", c.password, "", ""}));
         const Result run = kvtool({"settings", path("settings.dat")});
         ASSERT_EQ(run.exitCode, 0);
         EXPECT_EQ(lines(run.out).value(0)["password"].toString(), c.shown);
@@ -196,7 +196,7 @@ TEST_F(Kvtool, HugeFilesAreReadUpToTheirBoundInSmallMemoryWithAMessage) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("data"));
     ASSERT_EQ(kvtool({"describe", path("data"), "a.jpg", "/", "d", "k"}).exitCode, 0);
     fs::resize_file(path("data/a.dat").toStdString(), kHuge);
-    ASSERT_TRUE(savesettings(path("settings.dat").toStdString(), {"5", "1", "0", "", "", ""}));
+    ASSERT_TRUE(saveSettings(path("settings.dat").toStdString(), {"5", "1", "0", "", "", ""}));
     fs::resize_file(path("settings.dat").toStdString(), kHuge);
     ASSERT_TRUE(writePackage(path("p.kvf").toStdString(), {PackageRecord{}}));
     fs::resize_file(path("p.kvf").toStdString(), kHuge);

@@ -55,7 +55,7 @@ int encode() {
     if (cp1252.size() > kLongestText) {
         return fail("a text to encode holds at most 999 characters");
     }
-    std::cout << encodefield(cp1252);
+    std::cout << encodeField(cp1252);
     return std::cout.flush() ? 0 : fail("cannot write the stored form");
 }
 
@@ -66,7 +66,7 @@ int decode() {
     const std::string stored = first == std::string::npos
                                    ? std::string()
                                    : input.substr(first, input.find_last_not_of(' ') - first + 1);
-    const auto decoded = decodefield(stored);
+    const auto decoded = decodeField(stored);
     if (!decoded) {
         return fail("the input is not a stored field: it does not begin with an encoded length");
     }
@@ -76,7 +76,7 @@ int decode() {
 
 int settings(const std::filesystem::path& file) {
     Settings read;
-    switch (loadsettings(file, read)) {
+    switch (loadSettings(file, read)) {
     case SettingsLoad::missing:
         return fail("there is no settings file " + file.string());
     case SettingsLoad::damaged:
@@ -175,7 +175,7 @@ int package(const std::filesystem::path& file) {
 
 int writeDefaultSettings(const std::filesystem::path& file, const std::string& browser) {
     const Settings defaults{"5", "1", "0", "", browser, ""};
-    if (const Status saved = savesettings(file, defaults); !saved) {
+    if (const Status saved = saveSettings(file, defaults); !saved) {
         return fail(saved.failure().message);
     }
     return 0;
