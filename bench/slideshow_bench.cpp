@@ -96,7 +96,7 @@ struct Bench {
         return *w.findChild<SlideShow*>();
     }
 
-    void stopShow() { app->fullScreen().unload(); }
+    void stopShow() { app->fullScreen().closeView(); }
 };
 
 // Made on first use and torn down before the QApplication goes.

@@ -38,7 +38,7 @@ Application::Application(QString programFolder, Platform platform)
             [this] { state_.platform().endProgram(); });
     connect(&main_->menuItem(MenuItem::about), &QAction::triggered, this, &Application::showAbout);
     connect(image_.get(), &ImageWindow::pictureClicked, selection_,
-            &FileSelection::imgwindow_click);
+            &FileSelection::openFullScreenView);
     connect(&state_, &AppState::fileListRefillRequested, browser_, &FolderBrowser::refillFileList);
     connect(&state_, &AppState::fileListingRequested, browser_, &FolderBrowser::listFolderOf);
     // The full-screen view's label always says what the main window's info label says.
@@ -94,7 +94,7 @@ bool Application::mainLoad(const QString& commandLine) {
     }
     state_.setOptions(*options);
     if (!commandLine.isEmpty())
-        browser_->openfromcommandline(commandLine);
+        browser_->openFromCommandLine(commandLine);
     if (QFileInfo::exists(state_.toolFile(QStringLiteral("kv_html"))))
         main_->menuItem(MenuItem::html).setVisible(true);
     if (QFileInfo::exists(state_.toolFile(QStringLiteral("kv_thumb"))))

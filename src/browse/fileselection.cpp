@@ -27,7 +27,7 @@ FileSelection::FileSelection(AppState& state, MainWindow& window)
               return w_.folderText() + name;
           },
           [this] { return state_.slideshowOn(SlideShowKind::folder); }) {
-    connect(&w_.fileList(), &ListBox::click, this, &FileSelection::filelist_click);
+    connect(&w_.fileList(), &ListBox::click, this, &FileSelection::onFilePicked);
     // A list filled anew has nothing picked: the picture picked from it before
     // stays on screen, but no command acts on it any more.
     connect(w_.fileList().model(), &QAbstractItemModel::modelReset, this, [this] {
@@ -35,7 +35,7 @@ FileSelection::FileSelection(AppState& state, MainWindow& window)
             state_.current().choose(std::nullopt);
         chosen_.reset();
     });
-    connect(&w_.infoLabel(), &Label::click, this, &FileSelection::txtdata_click);
+    connect(&w_.infoLabel(), &Label::click, this, &FileSelection::onInfoLabelClicked);
     w_.fileList().installEventFilter(this);
 }
 
@@ -47,14 +47,14 @@ bool FileSelection::eventFilter(QObject* watched, QEvent* event) {
         const auto entry = w_.fileList().text();
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !entry.isEmpty() &&
             entry != kNoneEntry && !isPackageName(entry.toStdString())) {
-            imgwindow_click();
+            openFullScreenView();
             return true;
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
-void FileSelection::filelist_click() {
+void FileSelection::onFilePicked() {
     pick(w_.fileList().text());
 }
 
@@ -153,13 +153,13 @@ void FileSelection::showFailure(int number) {
     }
 }
 
-void FileSelection::imgwindow_click() {
+void FileSelection::openFullScreenView() {
     if (state_.fullScreenOn() || !state_.fullScreenWindow())
         return;
     state_.fullScreenWindow()->openView(w_);
 }
 
-void FileSelection::txtdata_click() {
+void FileSelection::onInfoLabelClicked() {
     if (w_.fileList().listCount() == 0 || w_.fileList().list(0) == kNoneEntry ||
         !state_.current().file()) {
         w_.infoLabel().setCaption(QStringLiteral("you must choose an image first."));

@@ -21,15 +21,15 @@ class FileSelection : public QObject, public Playlist {
 public:
     FileSelection(AppState& state, MainWindow& window);
 
-    void filelist_click();
+    void onFilePicked();
 
     // The file list as a folder show plays it.
     int entryCount() const override;
     int pickedEntry() const override;
     QString entryText(int entry) const override;
     void pickEntry(int entry) override;
-    void imgwindow_click();
-    void txtdata_click();
+    void openFullScreenView();
+    void onInfoLabelClicked();
 
     // Decodes the picture likely to be selected next while this one is shown.
     ListReadAhead& readAhead() { return readAhead_; }

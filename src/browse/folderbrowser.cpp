@@ -20,10 +20,10 @@ namespace kelvaro {
 
 FolderBrowser::FolderBrowser(AppState& state, MainWindow& window)
     : QObject(&window), state_(state), w_(window) {
-    connect(&w_.driveList(), &QComboBox::activated, this, [this] { Drive1_change(); });
-    connect(&w_.pathLabel(), &Label::change, this, &FolderBrowser::filepath_change);
-    connect(&w_.folderList(), &ListBox::click, this, &FolderBrowser::dirlist_click);
-    connect(&w_.folderList(), &ListBox::dblClick, this, &FolderBrowser::dirlist_dblclick);
+    connect(&w_.driveList(), &QComboBox::activated, this, [this] { onDriveChosen(); });
+    connect(&w_.pathLabel(), &Label::change, this, &FolderBrowser::onPathChanged);
+    connect(&w_.folderList(), &ListBox::click, this, &FolderBrowser::onFolderPicked);
+    connect(&w_.folderList(), &ListBox::dblClick, this, &FolderBrowser::openPickedFolder);
     connect(&w_, &MainWindow::pathDropped, this, &FolderBrowser::openDropped);
     w_.fileList().setDragPaths([this](const QString& entry) {
         return entry == kNoneEntry ? QString() : w_.folderText() + entry;
@@ -31,10 +31,10 @@ FolderBrowser::FolderBrowser(AppState& state, MainWindow& window)
     w_.folderList().installEventFilter(this);
     w_.menuItem(MenuItem::allTypes).setChecked(state_.showAllTypes());
     connect(&w_.menuItem(MenuItem::allTypes), &QAction::toggled, this,
-            &FolderBrowser::image_alltypes_click);
+            &FolderBrowser::onShowAllTypesToggled);
 }
 
-void FolderBrowser::image_alltypes_click(bool on) {
+void FolderBrowser::onShowAllTypesToggled(bool on) {
     state_.setShowAllTypes(on);
     saveShowAllPictureTypes(on);
     const auto shown = w_.fileList().text();
@@ -53,7 +53,7 @@ bool FolderBrowser::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                dirlist_dblclick();
+                openPickedFolder();
                 return true;
             }
             if (key->key() == Qt::Key_Backspace) {
@@ -65,11 +65,11 @@ bool FolderBrowser::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void FolderBrowser::Drive1_change() {
+void FolderBrowser::onDriveChosen() {
     w_.pathLabel().setCaption(w_.driveList().currentText());
 }
 
-void FolderBrowser::filepath_change() {
+void FolderBrowser::onPathChanged() {
     const auto folder = w_.pathLabel().caption();
     QStringList entries{QStringLiteral(".")};
     if (!isRootFolder(folder.toStdString()))
@@ -89,8 +89,8 @@ void FolderBrowser::filepath_change() {
                      : QStringLiteral("You received error %1 in filepath_change.").arg(number));
         return;
     }
-    if (!folders_listed) {
-        folders_listed = true;
+    if (!foldersListed_) {
+        foldersListed_ = true;
         return;
     }
     justRead_ = {folder + QStringLiteral("./"), std::move(found.value().files)};
@@ -125,16 +125,16 @@ void FolderBrowser::refillFileList(const QString& folder, const QString& name) {
         list.setListIndex(0);
 }
 
-void FolderBrowser::dirlist_click() {
+void FolderBrowser::onFolderPicked() {
     if (w_.folderList().text() == QLatin1String("..")) {
         w_.fileList().setItems({kNoneEntry});
-        last_preview.clear();
+        previewedFolder_.clear();
         return;
     }
     const auto folder = w_.folderText();
-    if (folder == last_preview)
+    if (folder == previewedFolder_)
         return;
-    last_preview = folder;
+    previewedFolder_ = folder;
     if (!fillFileList(folder)) {
         state_.platform().messages->show(
             &w_, QStringLiteral("There was a problem processing this image, folder or drive."));
@@ -152,7 +152,7 @@ void FolderBrowser::dirlist_click() {
         w_.fileList().setText(first);
 }
 
-void FolderBrowser::dirlist_dblclick() {
+void FolderBrowser::openPickedFolder() {
     const auto entry = w_.folderList().text().trimmed();
     if (entry.isEmpty())
         return;
@@ -181,14 +181,14 @@ void FolderBrowser::selectDriveOf(const QString& folder) {
     }
     if (best >= 0 && best != w_.driveList().currentIndex()) {
         w_.driveList().setCurrentIndex(best);
-        Drive1_change();
+        onDriveChosen();
     }
 }
 
 void FolderBrowser::openDropped(const QString& path) {
     const QFileInfo dropped(path);
     if (!dropped.isDir()) {
-        openfromcommandline(path);
+        openFromCommandLine(path);
         return;
     }
     auto folder = dropped.absoluteFilePath();
@@ -201,10 +201,10 @@ void FolderBrowser::openDropped(const QString& path) {
 void FolderBrowser::listFolderOf(const PictureFile& file) {
     if (w_.selectedFilePath() == file.path())
         return;
-    openfromcommandline(file.plainFolder() + file.name);
+    openFromCommandLine(file.plainFolder() + file.name);
 }
 
-void FolderBrowser::openfromcommandline(const QString& path) {
+void FolderBrowser::openFromCommandLine(const QString& path) {
     // File names keep their case; only the ending is compared without it.
     const auto absolute = QFileInfo(path).absoluteFilePath();
     const auto file = splitCommandLine(absolute.toStdString());

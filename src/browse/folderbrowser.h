@@ -21,15 +21,15 @@ public:
     FolderBrowser(AppState& state, MainWindow& window);
 
     // Event handlers.
-    void Drive1_change();
-    void filepath_change();
-    void dirlist_click();
-    void dirlist_dblclick();
+    void onDriveChosen();
+    void onPathChanged();
+    void onFolderPicked();
+    void openPickedFolder();
     // The Image menu's "Show all picture types": widens or narrows the file list.
-    void image_alltypes_click(bool on);
+    void onShowAllTypesToggled(bool on);
 
     // Opens the picture or package named on the command line.
-    void openfromcommandline(const QString& path);
+    void openFromCommandLine(const QString& path);
     // Opens what was dropped onto the main window: a folder is listed, a picture
     // or package opened as the command line would.
     void openDropped(const QString& path);
@@ -57,7 +57,7 @@ private:
 
     AppState& state_;
     MainWindow& w_;
-    QString last_preview;
+    QString previewedFolder_;
     // The pictures of the folder just read for the folder list, while its "." is
     // being previewed.
     struct FolderRead {
@@ -65,7 +65,7 @@ private:
         QStringList files;
     };
     std::optional<FolderRead> justRead_;
-    bool folders_listed = false;
+    bool foldersListed_ = false;
     // The file named on the command line while its folder is being opened, and
     // whether the folder's preview picked it.
     std::optional<QString> namedFile_;

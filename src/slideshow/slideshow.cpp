@@ -42,7 +42,7 @@ void SlideShow::finish() {
     state_.fullScreenWindow()->captionLabel().hide();
     // Closing the full-screen window ends the show and reports it stopped; the
     // end of the list is the last word.
-    state_.fullScreenWindow()->unload();
+    state_.fullScreenWindow()->closeView();
     parts_.info.setCaption(QStringLiteral("Slide show finished."));
 }
 

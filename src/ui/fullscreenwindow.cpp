@@ -29,7 +29,7 @@ FullScreenWindow::FullScreenWindow(AppState& state)
     pictureLabel_->setAccessibleName(QStringLiteral("Picture"));
     pictureLabel_->setObjectName(QStringLiteral("imgwindow"));
     pictureLabel_->hide();
-    connect(pictureLabel_, &Label::click, this, &FullScreenWindow::unload);
+    connect(pictureLabel_, &Label::click, this, &FullScreenWindow::closeView);
 
     captionLabel_ = new Label(this);
     captionLabel_->setObjectName(QStringLiteral("txtdata"));
@@ -116,14 +116,14 @@ void FullScreenWindow::resizeEvent(QResizeEvent* event) {
     centrePicture();
 }
 
-void FullScreenWindow::unload() {
+void FullScreenWindow::closeView() {
     close();
 }
 
 // Esc leaves the view as a click does.
 void FullScreenWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
-        unload();
+        closeView();
     else
         QWidget::keyPressEvent(event);
 }
@@ -133,7 +133,7 @@ void FullScreenWindow::keyPressEvent(QKeyEvent* event) {
 // opens the view again.
 void FullScreenWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        unload();
+        closeView();
 }
 
 void FullScreenWindow::closeEvent(QCloseEvent* event) {

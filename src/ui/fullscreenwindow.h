@@ -34,7 +34,7 @@ public:
     // middle, a screenful; empty when the whole picture fits.
     QRect visibleRegion(QSize whole) const;
     // Closes the window and runs its closing rules.
-    void unload();
+    void closeView();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

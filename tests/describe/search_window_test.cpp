@@ -417,5 +417,39 @@ TEST_F(Searching, GoAgainOrClosingEndsARunningSearch) {
     }
 }
 
+TEST_F(Searching, AfterAPickedHitTheMainWindowListsItAndDeleteNamesIt) {
+    const auto trip = pictures.folder(QStringLiteral("trip"));
+    pictures.picture(QStringLiteral("trip/twin.jpg"), 30, 20);
+    pictures.picture(QStringLiteral("home.jpg"), 40, 30);
+    describe(trip, "twin.jpg", "twin");
+    // The main window shows another picture of another folder.
+    app.walkTo(pictures.path());
+    clickRow(app.mainWindow().fileList(), QStringLiteral("home.jpg"));
+    ASSERT_TRUE(waitWhileBusy());
+
+    auto& window = open();
+    search(window, QStringLiteral("twin"));
+    ASSERT_EQ(window.hitList().listCount(), 1);
+    clickRow(window.hitList(), 0);
+    ASSERT_TRUE(waitWhileBusy());
+    pressShortcut(window, child<QAction>(window, "file_close").shortcut());
+    settle();
+    ASSERT_TRUE(app.mainWindow().isVisible());
+
+    // The main window lists the hit's folder with the hit selected...
+    EXPECT_EQ(app.mainWindow().pathLabel().caption(), trip);
+    EXPECT_EQ(app.mainWindow().fileList().text(), QStringLiteral("twin.jpg"));
+    EXPECT_EQ(app.state().imageWindow()->pictureLabel().pixmap().size(), QSize(30, 20));
+    // ...so that Delete asks about the picture on screen; No keeps it.
+    app.doubles.messages->texts.clear();
+    app.doubles.messages->answers = {Answer::no};
+    pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::remove).shortcut());
+    EXPECT_EQ(app.doubles.messages->texts,
+              QStringList{QStringLiteral("Are you sure you wish to delete ") + trip +
+                          QStringLiteral("twin.jpg?")});
+    EXPECT_TRUE(QFile::exists(trip + QStringLiteral("twin.jpg")));
+    EXPECT_TRUE(QFile::exists(pictures.file(QStringLiteral("home.jpg"))));
+}
+
 } // namespace
 } // namespace kelvaro::testing
