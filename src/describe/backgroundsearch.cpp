@@ -33,7 +33,7 @@ public:
             store_, query_,
             [&](const DescriptionRecord& hit) {
                 found.names.append(QString::fromStdString(hit.fileName));
-                found.folders.append(QString::fromStdString(hit.folder));
+                found.folders.append(QString::fromStdString(canonicalFolder(hit.folder)));
             },
             [&] {
                 if (!sinceHandedOn.isValid() || sinceHandedOn.elapsed() >= kHandOnEveryMs)

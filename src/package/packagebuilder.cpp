@@ -38,7 +38,7 @@ PackageRecord packageRecord(const PackageSource& source, const DescriptionStore&
     record.imageUrl = source.webUrl + std::string(fileName);
     // A name of four characters or fewer ("xgif") leaves an empty image name.
     record.imageName = std::string(fileName.substr(0, utf8StartOfLast(fileName, 4).value_or(0)));
-    record.description = store.findInFolder(fileName, source.folder);
+    record.description = store.findDescription(fileName, source.folder);
     if (record.description.empty()) {
         record.description = source.genericDescription;
     }

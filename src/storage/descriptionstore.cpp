@@ -18,14 +18,14 @@ constexpr std::size_t kKeywordsOffset = 764;
 constexpr std::size_t kExtensionLength = 4; // the characters a store file name drops
 constexpr const char* kStoreExtension = ".dat";
 
-// A picture's file name and folder text as its record holds them. A name or
-// folder its field cannot hold whole has no key: cut, it would be another's.
+// A picture's file name and canonical folder as its record holds them. A name
+// or folder its field cannot hold whole has no key: cut, it would be another's.
 struct PictureKey {
     static std::optional<PictureKey> of(std::string_view fileName, std::string_view folder) {
         if (!fitsTextField(fileName) || !fitsTextField(folder)) {
             return std::nullopt;
         }
-        return PictureKey{asStored(fileName), asStored(folder)};
+        return PictureKey{asStored(fileName), canonicalFolder(asStored(folder))};
     }
     std::string fileName;
     std::string folder;
@@ -47,7 +47,7 @@ bool belongsTo(std::string_view record, const PictureKey& key, bool& damaged) {
     const auto name = readTextField(record, kFileNameOffset);
     const auto place = readTextField(record, kFolderOffset);
     damaged = !name || !place;
-    return !damaged && *name == key.fileName && *place == key.folder;
+    return !damaged && *name == key.fileName && canonicalFolder(*place) == key.folder;
 }
 
 std::string encodeRecord(const DescriptionRecord& record, std::size_t position) {
@@ -112,6 +112,29 @@ std::optional<DescriptionRecord> decodeRecord(std::string_view bytes) {
 
 } // namespace
 
+std::string canonicalFolder(std::string_view folder) {
+    std::vector<std::string_view> segments;
+    while (!folder.empty()) {
+        const auto end = folder.find('/');
+        const auto segment = folder.substr(0, end);
+        if (segment == "..") {
+            if (!segments.empty())
+                segments.pop_back();
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        if (end == std::string_view::npos)
+            break;
+        folder.remove_prefix(end + 1);
+    }
+    std::string canonical = "/";
+    for (const auto segment : segments) {
+        canonical += segment;
+        canonical += '/';
+    }
+    return canonical;
+}
+
 DescriptionStore::DescriptionStore(std::filesystem::path dataFolder)
     : dataFolder_(std::move(dataFolder)) {}
 
@@ -143,15 +166,6 @@ std::string DescriptionStore::findDescription(std::string_view fileName,
     return found ? std::move(found->description) : std::string();
 }
 
-std::string DescriptionStore::findInFolder(std::string_view fileName,
-                                           std::string_view folder) const {
-    auto description = findDescription(fileName, folder);
-    if (description.empty()) {
-        description = findDescription(fileName, std::string(folder) + "./");
-    }
-    return description;
-}
-
 std::optional<DescriptionRecord> DescriptionStore::load(std::string_view fileName,
                                                         std::string_view folder) const {
     const auto file = storeFile(fileName);
@@ -168,7 +182,7 @@ Status DescriptionStore::write(const DescriptionRecord& record) const {
                        "No store file can be made for the name \"" + record.fileName + "\"."};
     }
     const auto key = PictureKey::of(record.fileName, record.folder);
-    if (!key) {
+    if (!key || !fitsTextField(key->folder)) {
         return Failure{failure::badName, fitsTextField(record.fileName)
                                              ? tooLong("folder", record.folder)
                                              : tooLong("file name", record.fileName)};
@@ -190,18 +204,21 @@ Status DescriptionStore::write(const DescriptionRecord& record) const {
         // Writing now would lose the records of the other pictures in the file.
         return existing.failure();
     }
-    // The picture's own record is replaced where it stands; a record that does
-    // not decode may belong to another picture and is kept as it is.
+    // The picture's own record is replaced where it stands, under the canonical
+    // folder, also where an earlier version kept it under another spelling of the
+    // folder. A record that does not decode may be another picture's: it is kept.
+    const DescriptionRecord canonical{record.fileName, key->folder, record.description,
+                                      record.keywords};
     bool replaced = false;
     for (std::size_t i = 0; i < records.size(); ++i) {
         bool damaged = false;
         if (belongsTo(records[i], *key, damaged)) {
-            records[i] = encodeRecord(record, i + 1);
+            records[i] = encodeRecord(canonical, i + 1);
             replaced = true;
         }
     }
     if (!replaced) {
-        records.push_back(encodeRecord(record, records.size() + 1));
+        records.push_back(encodeRecord(canonical, records.size() + 1));
     }
     std::string bytes;
     bytes.reserve(records.size() * kDescriptionRecordLength);

@@ -1,8 +1,10 @@
 #pragma once
 // The description store: the folder data/ holding one record file per picture
 // name (the name less its last four characters, then ".dat"), 1018-byte records.
-// A record belongs to a picture when its file name and folder text both equal
-// the picture's, exactly. Texts are UTF-8.
+// A record belongs to a picture when its file name equals the picture's exactly
+// and its folder names the same folder: "/a/./" and "/a/b/../" are "/a/", so a
+// picture described as reached one way is found as reached any other. Texts are
+// UTF-8.
 
 #include "storage/outcome.h"
 
@@ -29,6 +31,11 @@ struct DescriptionRecord {
     bool operator==(const DescriptionRecord&) const = default;
 };
 
+// The one form of a folder text the store writes: no "." or ".." segments, no
+// doubled "/", ending in "/". Decided on the text alone; the file system is not
+// asked.
+std::string canonicalFolder(std::string_view folder);
+
 class DescriptionStore {
 public:
     explicit DescriptionStore(std::filesystem::path dataFolder);
@@ -40,16 +47,14 @@ public:
     // The description of the picture, or "" when it has none. The last matching
     // record wins; a damaged record ends the lookup with what was found so far.
     std::string findDescription(std::string_view fileName, std::string_view folder) const;
-    // The description of a picture of `folder` (ending in "/") however the main
-    // window reached it: under the folder itself, as from its parent, or else under
-    // "folder/./", as with the folder's "." entry selected.
-    std::string findInFolder(std::string_view fileName, std::string_view folder) const;
 
     // Description and keywords of the picture's record, for editing.
     std::optional<DescriptionRecord> load(std::string_view fileName, std::string_view folder) const;
 
-    // Stores the picture's record: replaces its own record, keeps every other
-    // picture's record of a shared store file; the file is replaced atomically.
+    // Stores the picture's record under its canonical folder: replaces its own
+    // record (also one kept under another spelling of the folder), keeps every
+    // other picture's record of a shared store file; the file is replaced
+    // atomically.
     // Refuses (badName) a name or folder whose record field would not hold it
     // whole, as it would then be another picture's key, and (tooLarge) a
     // description or keywords that do not fit, or a store file beyond the bound.

@@ -67,5 +67,33 @@ TEST(AfterDescribe, TheDescriptionShowsAndTheFocusIsBackOnTheFileList) {
     }
 }
 
+// A picture described with its folder opened (the folder's "." selected) keeps
+// its description when reached the other way: from the parent's folder list.
+TEST(AfterDescribe, TheDescriptionIsFoundHoweverThePictureIsReachedAgain) {
+    PictureFolder pictures;
+    const auto basic = pictures.folder(QStringLiteral("basic"));
+    pictures.picture(QStringLiteral("basic/a.jpg"));
+    RunningApp app;
+    app.finishStartup();
+    app.walkTo(basic);
+    auto& main = app.mainWindow();
+    ASSERT_EQ(main.folderList().text(), QStringLiteral("."));
+    clickRow(main.fileList(), QStringLiteral("a.jpg"));
+    clickOn(main.infoLabel());
+    auto* dialog = shownWindow<DescribeDialog>();
+    ASSERT_NE(dialog, nullptr);
+    typeKeys(child<DescriptionBox>(*dialog, "txtdescription"), QStringLiteral("Basic shapes"));
+    pressKey(child<QLineEdit>(*dialog, "txtkeywords"), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(main.infoLabel().caption(), QStringLiteral("Basic shapes"));
+
+    doubleClickRow(main.folderList(), QStringLiteral(".."));
+    ASSERT_EQ(main.pathLabel().caption(), pictures.path());
+    // A single click previews the folder: its first picture is picked.
+    clickRow(main.folderList(), QStringLiteral("basic"));
+    ASSERT_EQ(main.fileList().text(), QStringLiteral("a.jpg"));
+    EXPECT_EQ(main.infoLabel().caption(), QStringLiteral("Basic shapes"));
+}
+
 } // namespace
 } // namespace kelvaro::testing

@@ -69,7 +69,8 @@ TEST(PackageBuilder, RecordOfOnePicture) {
     QTemporaryDir data;
     const DescriptionStore store(data.path().toStdString());
     ASSERT_TRUE(store.write({"dawn.jpg", "/pics/", "red sky", "sky"}));
-    // Described in the main window with the folder's "." entry selected.
+    // Described again in the main window with the folder's "." entry selected:
+    // the same picture, its description replaced.
     ASSERT_TRUE(store.write({"dawn.jpg", "/pics/./", "other sky", "sky"}));
     ASSERT_TRUE(store.write({"noon.jpg", "/pics/./", "bright", "sun"}));
 
@@ -83,13 +84,13 @@ TEST(PackageBuilder, RecordOfOnePicture) {
         const char* name;
         const char* description;
     } cases[] = {
-        {"dawn.jpg", "/pics/", "generic", "dawn", "red sky"},
+        {"dawn.jpg", "/pics/", "generic", "dawn", "other sky"},
         {"noon.jpg", "/pics/", "generic", "noon", "bright"},
         {"dusk.gif", "/pics/", "generic", "dusk", "generic"},
         {"dusk.gif", "/pics/", "", "dusk", ""},
-        {"dawn.jpg", "/PICS/", "generic", "dawn", "generic"}, // folders compare exactly
-        {"dawn.jpg", "/pics", "generic", "dawn", "generic"},
-        {"noon.jpg", "/pics", "generic", "noon", "generic"},
+        {"dawn.jpg", "/PICS/", "generic", "dawn", "generic"}, // folder names keep their case
+        {"dawn.jpg", "/pics", "generic", "dawn", "other sky"},
+        {"noon.jpg", "/other/../pics/", "generic", "noon", "bright"},
         {"xgif", "/pics/", "generic", "", "generic"},
     };
     for (const auto& c : cases) {

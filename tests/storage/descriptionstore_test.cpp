@@ -301,5 +301,53 @@ TEST_F(Store, ReadingTheWholeStorePassesOverWhatDoesNotRead) {
     EXPECT_EQ(none, 0);
 }
 
+TEST(CanonicalFolder, DotSegmentsAndDoubledSlashesGo) {
+    const struct {
+        const char* given;
+        const char* canonical;
+    } cases[] = {
+        {"/photos/basic/", "/photos/basic/"},
+        {"/photos/basic/./", "/photos/basic/"},
+        {"/photos/basic/../", "/photos/"},
+        {"/photos/a/../basic/./", "/photos/basic/"},
+        {"//photos//basic", "/photos/basic/"},
+        {"/../", "/"},
+        {"//", "/"},
+        {"", "/"},
+        {"/a/b/../../../c/", "/c/"},
+        {"/photos/..hidden/.x/", "/photos/..hidden/.x/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(canonicalFolder(c.given), c.canonical);
+    }
+}
+
+TEST_F(Store, APictureIsFoundHoweverItsFolderWasReachedAndMovesToOneKeyWhenWritten) {
+    // As the program kept it before: described with the folder's "." selected.
+    ASSERT_TRUE(store.write({"sunset.gif", "/photos/", "another picture", "x"}));
+    std::string old(kDescriptionRecordLength, ' ');
+    writeInt16(old, 0, 2);
+    writeTextField(old, 2, "sunset.jpg");
+    writeTextField(old, 256, "/photos/basic/./");
+    writeTextField(old, 510, "evening sky");
+    writeTextField(old, 764, "sky");
+    put(data / "sunset.dat", contents(data / "sunset.dat") + old);
+
+    for (const char* reached : {"/photos/basic/", "/photos/basic/./", "/photos/x/../basic/"}) {
+        SCOPED_TRACE(reached);
+        EXPECT_EQ(store.findDescription("sunset.jpg", reached), "evening sky");
+        EXPECT_EQ(store.load("sunset.jpg", reached)->keywords, "sky");
+    }
+    ASSERT_TRUE(store.write({"sunset.jpg", "/photos/basic/", "dusk", "sky red"}));
+    EXPECT_EQ(everything(), (std::vector<DescriptionRecord>{
+                                {"sunset.gif", "/photos/", "another picture", "x"},
+                                {"sunset.jpg", "/photos/basic/", "dusk", "sky red"}}));
+    ASSERT_TRUE(store.write({"sunset.jpg", "/photos/basic/./", "night", "dark"}));
+    EXPECT_EQ(everything().back(),
+              (DescriptionRecord{"sunset.jpg", "/photos/basic/", "night", "dark"}));
+    EXPECT_EQ(everything().size(), 2u);
+}
+
 } // namespace
 } // namespace kelvaro

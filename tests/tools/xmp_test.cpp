@@ -3,7 +3,9 @@
 // round, with text from beyond Latin-1.
 
 #include "folders.h"
+#include "storage/descriptionstore.h"
 #include "storage/picturecaption.h"
+#include "storage/recordfile.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -90,7 +92,8 @@ class Xmp : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(data())); }
     QString data() const { return store.folder(QStringLiteral("data")); }
-    QString folderText() const { return pictures.path() + QStringLiteral("./"); }
+    // The folder as the store keys it, however the program reached it.
+    QString folderText() const { return pictures.path(); }
 
     // A sidecar as exiv2 writes one: taken out of a picture it captioned (not
     // the one the sidecar is for, which keeps no caption of its own).
@@ -185,8 +188,8 @@ TEST_F(Xmp, ImportReadsWhatExiv2WroteAndNamesWhatItCannotRead) {
            QStringLiteral("add Iptc.Application2.Keywords \u00e9\u00e9n"), "-M",
            "add Iptc.Application2.Keywords new york", pictures.file("d.jpg")});
     pictures.text(QStringLiteral("f.jpg.xmp"), "<not xmp");
-    // c.jpg was described from its folder's parent, under the other folder text.
-    describe("c.jpg", pictures.path(), "old", "");
+    // c.jpg was described with its folder opened (the folder's "." selected).
+    describe("c.jpg", pictures.path() + QStringLiteral("./"), "old", "");
     makeOlder(storeFile("c.dat"), 1h);
 
     const Ran imported = kvtool({"import-xmp", "--data", data(), pictures.path()});
@@ -219,8 +222,19 @@ TEST_F(Xmp, ExportWritesSidecarsExiv2ReadsAndImportReadsThemBack) {
     pictures.picture(QStringLiteral("b.gif"));
     describe("a.jpg", folderText(), kCaption, kStoredKeywords);
     describe("b.gif", pictures.path(), "plain", "");
-    describe("a.jpg", pictures.path(), "the same picture, another key", "");
     describe("gone.jpg", folderText(), "no picture", "");
+    // As earlier versions kept it: the same picture under another spelling of its
+    // folder, after the record above.
+    std::string older(kDescriptionRecordLength, ' ');
+    writeInt16(older, 0, 2);
+    writeTextField(older, 2, "a.jpg");
+    writeTextField(older, 256, (pictures.path() + QStringLiteral("./")).toStdString());
+    writeTextField(older, 510, "the same picture, another key");
+    writeTextField(older, 764, "");
+    QFile store(storeFile("a.dat"));
+    ASSERT_TRUE(store.open(QIODevice::Append));
+    ASSERT_EQ(store.write(older.data(), qint64(older.size())), qint64(older.size()));
+    store.close();
 
     const Ran exported = kvtool({"export-xmp", data()});
     EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();

@@ -148,7 +148,7 @@ Outcome<Gallery> writeGallery(const QString& folderPath, const DescriptionStore&
     const auto folderKey = folderText.toStdString();
     for (const auto& entry : entries) {
         descriptions.append(
-            QString::fromStdString(store.findInFolder(entry.name.toStdString(), folderKey)));
+            QString::fromStdString(store.findDescription(entry.name.toStdString(), folderKey)));
         ++gallery.pictures;
         if (entry.thumbnail.isEmpty())
             ++gallery.unreadable;

@@ -149,15 +149,8 @@ void exportRecord(const DescriptionRecord& record, const fs::path& storeFile,
     printLine({{"picture", text(picture)}, {"written", text(target)}});
 }
 
-// The folder texts the program forms for a folder: opened ("/photos/trips/./"),
-// and picked in its parent's list ("/photos/trips/").
-struct FolderTexts {
-    std::string opened;
-    std::string picked;
-};
-
 void importPicture(const DescriptionStore& store, const fs::path& picture,
-                   const FolderTexts& folderTexts, const XmpOptions& options, Tally& tally) {
+                   const std::string& folderText, const XmpOptions& options, Tally& tally) {
     const auto name = picture.filename().string();
     const auto storeFile = store.storeFile(name);
     if (!storeFile) {
@@ -172,16 +165,7 @@ void importPicture(const DescriptionStore& store, const fs::path& picture,
     if (!*read)
         return; // no caption of its own
     const PictureCaption& caption = **read;
-    // A picture described under one of the two keys keeps it; the store would
-    // otherwise list it twice.
-    auto folderText = folderTexts.opened;
-    auto held = store.load(name, folderText);
-    if (!held) {
-        if (auto picked = store.load(name, folderTexts.picked)) {
-            held = std::move(picked);
-            folderText = folderTexts.picked;
-        }
-    }
+    const auto held = store.load(name, folderText);
     if (held && held->description == caption.description && held->keywords == caption.keywords) {
         ++tally.unchanged;
         return;
@@ -205,12 +189,9 @@ void importPicture(const DescriptionStore& store, const fs::path& picture,
 
 } // namespace
 
-std::string openedFolderText(const fs::path& folder) {
+std::string folderTextOf(const fs::path& folder) {
     std::error_code error;
-    auto absolute = fs::absolute(folder, error).lexically_normal().string();
-    if (absolute.empty() || absolute.back() != '/')
-        absolute += '/';
-    return absolute + "./";
+    return canonicalFolder(fs::absolute(folder, error).string());
 }
 
 namespace {
@@ -264,10 +245,9 @@ int importXmp(const fs::path& dataFolder, const std::vector<fs::path>& folders,
             continue;
         }
         std::sort(pictures.begin(), pictures.end());
-        const auto opened = openedFolderText(folder);
-        const FolderTexts folderTexts{opened, opened.substr(0, opened.size() - 2)};
+        const auto folderText = folderTextOf(folder);
         for (const auto& picture : pictures)
-            importPicture(store, picture, folderTexts, options, tally);
+            importPicture(store, picture, folderText, options, tally);
     }
     return tally.report("imported");
 }

@@ -18,14 +18,12 @@ struct XmpOptions {
 int exportXmp(const std::filesystem::path& dataFolder, const XmpOptions& options);
 
 // Reads the caption of every picture in the folders (sidecar, else the
-// picture's XMP, else its IPTC) into the store, under the folder text the
-// program gives a folder it has opened ("/photos/trips/./"), unless the picture
-// is described under the one it gives a folder picked in its parent's list
-// ("/photos/trips/").
+// picture's XMP, else its IPTC) into the store, under the folder's canonical
+// text ("/photos/trips/"), which finds a picture however it was described.
 int importXmp(const std::filesystem::path& dataFolder,
               const std::vector<std::filesystem::path>& folders, const XmpOptions& options);
 
-// The folder text of an opened folder, as the program keys its descriptions.
-std::string openedFolderText(const std::filesystem::path& folder);
+// The folder text the store keys a folder's descriptions by.
+std::string folderTextOf(const std::filesystem::path& folder);
 
 } // namespace kelvaro::kvtool
