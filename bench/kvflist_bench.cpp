@@ -3,7 +3,7 @@
 // the core alone: by its record reader, and by the names reader that listing
 // uses (the file read in one go, names decoded in place).
 
-#include "package/loadkvf.h"
+#include "package/packageloader.h"
 #include "package/packagerecord.h"
 #include "package/packageview.h"
 #include "platform/listbox.h"

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -114,13 +115,17 @@ void BM_DialogCreatesPackage(benchmark::State& state) {
     platform.fileDialogs = std::make_unique<FixedSaveName>(f.package);
     kelvaro::AppState shared(f.root.path(), platform);
     kelvaro::PackageCreationDialog dialog(shared);
-    dialog.txtsourcepath->setText(f.pictures);
-    dialog.txtweburl->setText(QStringLiteral("http://example.org/pictures/"));
+    // The controls by the object names skins and accessibility tools know.
+    dialog.findChild<QLineEdit*>(QStringLiteral("txtsourcepath"))->setText(f.pictures);
+    dialog.findChild<QLineEdit*>(QStringLiteral("txtweburl"))
+        ->setText(QStringLiteral("http://example.org/pictures/"));
+    auto* create = dialog.findChild<QPushButton*>(QStringLiteral("Command1"));
+    const auto* status = dialog.findChild<QLabel*>(QStringLiteral("txtdata"));
     dialog.show();
     const auto done = QStringLiteral("Processing %1 files. - complete.").arg(kPictures);
     for (auto _ : state) {
-        dialog.Command1_click();
-        if (dialog.txtdata->text() != done)
+        create->click();
+        if (status->text() != done)
             state.SkipWithError("the dialog did not finish the package");
     }
 }

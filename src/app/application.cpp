@@ -53,9 +53,9 @@ Application::~Application() = default;
 bool Application::Main(const QString& commandLine) {
     splash_->load();
     splash_->show();
-    splash_->lblstatus->setCaption(QStringLiteral("loading categories..."));
+    splash_->showStatus(QStringLiteral("loading categories..."));
     splash_->repaint();
-    splash_->lblstatus->setCaption(QStringLiteral("loading forms..."));
+    splash_->showStatus(QStringLiteral("loading forms..."));
     splash_->repaint();
     if (!mainLoad(commandLine))
         return false;
@@ -64,7 +64,7 @@ bool Application::Main(const QString& commandLine) {
     // Shown after it, the windows would stand above the splash where no window
     // manager keeps it on top, and a large picture would hide it.
     splash_->raise();
-    splash_->lblstatus->setCaption(QStringLiteral("waiting for timer..."));
+    splash_->showStatus(QStringLiteral("waiting for timer..."));
     splash_->startupFinished();
     return true;
 }

@@ -12,7 +12,7 @@
 namespace kelvaro {
 namespace {
 
-void image_edit_click(AppState& state) {
+void editPicture(AppState& state) {
     // Nothing picked, nothing to edit.
     const auto& picked = state.current().file();
     if (!picked)
@@ -41,11 +41,11 @@ class ManualCommand : public QObject {
 public:
     explicit ManualCommand(AppState& state) : QObject(state.mainWindow()), state_(state) {
         connect(&state_.mainWindow()->menuItem(MenuItem::manual), &QAction::triggered, this,
-                &ManualCommand::help_manual_click);
+                &ManualCommand::showManual);
     }
 
 private:
-    void help_manual_click() {
+    void showManual() {
         if (!help_)
             help_ = std::make_unique<HelpWindow>();
         help_->showManual(state_.toolFile(QStringLiteral("kelvaro.html")));
@@ -63,7 +63,7 @@ private:
 void connectOutsideCommands(AppState& state) {
     auto& window = *state.mainWindow();
     QObject::connect(&window.menuItem(MenuItem::edit), &QAction::triggered, &window,
-                     [&state] { image_edit_click(state); });
+                     [&state] { editPicture(state); });
     QObject::connect(&window.menuItem(MenuItem::html), &QAction::triggered, &window,
                      [&state] { startCompanionTool(state, "kv_html"); });
     QObject::connect(&window.menuItem(MenuItem::thumbnails), &QAction::triggered, &window,

@@ -34,54 +34,58 @@ SplashWindow::SplashWindow(AppState& state)
     setPalette(background);
     setAutoFillBackground(true);
 
-    Image1 = new Label(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 200, 100);
-    Image1->setPixmap(builtinLogo());
-    lblversion = line(this, "lblversion", 106);
-    lblversion->setText(QStringLiteral("Version"));
-    Label2 = line(this, "Label2", 126);
-    Label2->setText(QStringLiteral("Click here to visit our home page"));
-    Label2->setCursor(Qt::PointingHandCursor);
-    lblstatus = line(this, "lblstatus", 150);
-    lblstatus->setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto* logo = new Label(this);
+    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setGeometry(0, 0, 200, 100);
+    logo->setPixmap(builtinLogo());
+    versionLine_ = line(this, "lblversion", 106);
+    versionLine_->setText(QStringLiteral("Version"));
+    homePageLink_ = line(this, "Label2", 126);
+    homePageLink_->setText(QStringLiteral("Click here to visit our home page"));
+    homePageLink_->setCursor(Qt::PointingHandCursor);
+    statusLine_ = line(this, "lblstatus", 150);
+    statusLine_->setFrameStyle(QFrame::Box | QFrame::Plain);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(state_.platform().intervals.splashTickMs);
-    connect(Timer1, &QTimer::timeout, this, &SplashWindow::Timer1_timer);
-    connect(Image1, &Label::click, this, &SplashWindow::Image1_click);
-    connect(Label2, &Label::click, this, &SplashWindow::Label2_click);
+    tickTimer_ = new QTimer(this);
+    tickTimer_->setObjectName(QStringLiteral("Timer1"));
+    tickTimer_->setInterval(state_.platform().intervals.splashTickMs);
+    connect(tickTimer_, &QTimer::timeout, this, &SplashWindow::onTick);
+    connect(logo, &Label::click, this, &SplashWindow::onLogoClicked);
+    connect(homePageLink_, &Label::click, this, &SplashWindow::visitHomePage);
     // Esc closes the About box as a click on its picture does; the splash of
     // start-up keeps counting its ticks.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &SplashWindow::Image1_click);
+            &SplashWindow::onLogoClicked);
 }
 
 void SplashWindow::load() {
     if (!state_.splashDone()) {
-        Timer1->start();
-        Label2->hide();
+        tickTimer_->start();
+        homePageLink_->hide();
     } else {
-        Timer1->stop();
-        Label2->show();
-        lblstatus->setCaption(QString());
+        tickTimer_->stop();
+        homePageLink_->show();
+        statusLine_->setCaption(QString());
     }
-    lblversion->setCaption(QStringLiteral("Version %1.%2.%3")
-                               .arg(kVersionMajor)
-                               .arg(kVersionMinor)
-                               .arg(kVersionRevision));
+    versionLine_->setCaption(QStringLiteral("Version %1.%2.%3")
+                                 .arg(kVersionMajor)
+                                 .arg(kVersionMinor)
+                                 .arg(kVersionRevision));
     centreOnScreen(*this);
 }
 
-void SplashWindow::Timer1_timer() {
+void SplashWindow::showStatus(const QString& text) {
+    statusLine_->setCaption(text);
+}
+
+void SplashWindow::onTick() {
     ++ticks_;
     if (ticks_ == 3) {
         if (startupDone_)
             close();
         else
             timerDone_ = true;
-        Timer1->stop();
+        tickTimer_->stop();
     }
 }
 
@@ -92,12 +96,12 @@ void SplashWindow::startupFinished() {
         startupDone_ = true;
 }
 
-void SplashWindow::Image1_click() {
+void SplashWindow::onLogoClicked() {
     if (state_.splashDone())
         close();
 }
 
-void SplashWindow::Label2_click() {
+void SplashWindow::visitHomePage() {
     const auto home = QString::fromLatin1(kHomePageAddress);
     if (!state_.options().browser.isEmpty()) {
         startProgram(state_, state_.options().browser, {home});
@@ -111,7 +115,7 @@ void SplashWindow::Label2_click() {
 }
 
 void SplashWindow::closeEvent(QCloseEvent* event) {
-    Timer1->stop();
+    tickTimer_->stop();
     state_.setSplashDone();
     QWidget::closeEvent(event);
     emit unloaded();

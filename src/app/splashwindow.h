@@ -14,14 +14,10 @@ class SplashWindow : public QWidget {
 public:
     explicit SplashWindow(AppState& state);
 
-    Label* Image1 = nullptr;
-    Label* lblversion = nullptr;
-    Label* Label2 = nullptr;
-    Label* lblstatus = nullptr;
-    QTimer* Timer1 = nullptr;
-
     // The window's `Load`, run each time it is shown.
     void load();
+    // The start-up step under way, in the status line (lblstatus).
+    void showStatus(const QString& text);
     // The program has started: the splash closes now if its third tick has come,
     // else on that tick.
     void startupFinished();
@@ -36,11 +32,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Timer1_timer();
-    void Image1_click();
-    void Label2_click();
+    // The third tick ends the splash, or lets the end of start-up end it.
+    void onTick();
+    // A click on the picture (or Esc) closes the About box.
+    void onLogoClicked();
+    // "Click here to visit our home page": the home page in the user's browser.
+    void visitHomePage();
 
     AppState& state_;
+    Label* versionLine_ = nullptr;  // (lblversion)
+    Label* homePageLink_ = nullptr; // shown only in the About box (Label2)
+    Label* statusLine_ = nullptr;   // (lblstatus)
+    QTimer* tickTimer_ = nullptr;   // (Timer1)
     int ticks_ = 0;
     bool timerDone_ = false;
     bool startupDone_ = false;

@@ -52,38 +52,37 @@ DescribeDialog::DescribeDialog(AppState& state)
     setFixedSize(kClientWidth, kClientHeight);
     kelvaro::setBackgroundPicture(*this, builtinFormBackground(size()));
 
-    Label1 = boldLabel(this, "Label1", "Description");
-    Label1->setGeometry(kLeft, 6, kWidth, 17);
+    boldLabel(this, "Label1", "Description")->setGeometry(kLeft, 6, kWidth, 17);
 
-    txtdescription = placed(new DescriptionBox(kDescriptionLength, this), "txtdescription", "form",
-                            {kLeft, 24, kWidth, 60});
-    txtdescription->setAccessibleName(QStringLiteral("Description"));
+    descriptionBox_ = placed(new DescriptionBox(kDescriptionLength, this), "txtdescription", "form",
+                             {kLeft, 24, kWidth, 60});
+    descriptionBox_->setAccessibleName(QStringLiteral("Description"));
 
-    Label6 = boldLabel(this, "Label6", "Keywords (used for searching or viewing in groups)");
-    Label6->setGeometry(kLeft, 88, kWidth, 17);
+    boldLabel(this, "Label6", "Keywords (used for searching or viewing in groups)")
+        ->setGeometry(kLeft, 88, kWidth, 17);
 
-    txtkeywords = placed(new QLineEdit(this), "txtkeywords", "form", {kLeft, 106, kWidth, 21});
-    txtkeywords->setAccessibleName(QStringLiteral("Keywords"));
+    keywordsBox_ = placed(new QLineEdit(this), "txtkeywords", "form", {kLeft, 106, kWidth, 21});
+    keywordsBox_->setAccessibleName(QStringLiteral("Keywords"));
 
     // Beside the buttons, taking as many lines as its text needs there.
-    Label7 = named(new Label(this), "Label7", "text");
-    Label7->setText(
+    auto* keywordsHint = named(new Label(this), "Label7", "text");
+    keywordsHint->setText(
         QStringLiteral("separate keywords with spaces, use quotes to group words together."));
-    Label7->setWordWrap(true);
-    Label7->setGeometry(kLeft, 131, 180, Label7->heightForWidth(180));
+    keywordsHint->setWordWrap(true);
+    keywordsHint->setGeometry(kLeft, 131, 180, keywordsHint->heightForWidth(180));
 
-    Command3 = button(this, "Command3", "Cancel");
-    Command3->setGeometry(196, 144, 69, 25);
-    Command2 = button(this, "Command2", "OK");
-    Command2->setGeometry(272, 144, 69, 25);
-    Command2->setDefault(true);
+    auto* cancelButton = button(this, "Command3", "Cancel");
+    cancelButton->setGeometry(196, 144, 69, 25);
+    auto* okButton = button(this, "Command2", "OK");
+    okButton->setGeometry(272, 144, 69, 25);
+    okButton->setDefault(true);
 
-    setTabOrder(txtdescription, txtkeywords);
-    setTabOrder(txtkeywords, Command2);
-    setTabOrder(Command2, Command3);
+    setTabOrder(descriptionBox_, keywordsBox_);
+    setTabOrder(keywordsBox_, okButton);
+    setTabOrder(okButton, cancelButton);
 
-    connect(Command2, &QPushButton::clicked, this, &DescribeDialog::Command2_click);
-    connect(Command3, &QPushButton::clicked, this, &DescribeDialog::Command3_click);
+    connect(okButton, &QPushButton::clicked, this, &DescribeDialog::storeAndClose);
+    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void DescribeDialog::load() {
@@ -96,8 +95,8 @@ void DescribeDialog::load() {
     file_ = state_.current().file().value_or(PictureFile{});
     if (const auto record =
             state_.store().load(file_.name.toStdString(), file_.folder.toStdString())) {
-        txtdescription->setText(QString::fromStdString(record->description));
-        txtkeywords->setText(QString::fromStdString(record->keywords));
+        descriptionBox_->setText(QString::fromStdString(record->description));
+        keywordsBox_->setText(QString::fromStdString(record->keywords));
         return;
     }
     // Nothing stored yet: what a photo manager wrote for the picture (its sidecar,
@@ -105,15 +104,15 @@ void DescribeDialog::load() {
     // that cannot be read offers nothing.
     const auto caption = readPictureCaption(toFsPath(file_.path()));
     if (caption && caption->has_value()) {
-        txtdescription->setText(QString::fromStdString((*caption)->description));
-        txtkeywords->setText(QString::fromStdString((*caption)->keywords));
+        descriptionBox_->setText(QString::fromStdString((*caption)->description));
+        keywordsBox_->setText(QString::fromStdString((*caption)->keywords));
     }
 }
 
-void DescribeDialog::Command2_click() {
+void DescribeDialog::storeAndClose() {
     const auto written = state_.store().write({file_.name.toStdString(), file_.folder.toStdString(),
-                                               txtdescription->text().toStdString(),
-                                               txtkeywords->text().toStdString()});
+                                               descriptionBox_->text().toStdString(),
+                                               keywordsBox_->text().toStdString()});
     // The dialog stays open, with the text as typed, so that nothing is lost unseen.
     if (!written) {
         state_.platform().messages->show(this, QString::fromStdString(written.failure().message));
@@ -122,10 +121,6 @@ void DescribeDialog::Command2_click() {
     // The info label shows the description as stored at once, as the next pick would.
     state_.mainWindow()->infoLabel().setCaption(QString());
     state_.current().setDescription(state_.findDescription(file_.name, file_.folder));
-    close();
-}
-
-void DescribeDialog::Command3_click() {
     close();
 }
 

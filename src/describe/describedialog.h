@@ -9,12 +9,10 @@
 #include <QDialog>
 
 class QLineEdit;
-class QPushButton;
 
 namespace kelvaro {
 
 class DescriptionBox;
-class Label;
 class AppState;
 
 class DescribeDialog : public QDialog {
@@ -26,19 +24,8 @@ public:
     static constexpr int kClientHeight = 174;
     static constexpr int kDescriptionLength = 250;
 
-    Label* Label1 = nullptr;
-    DescriptionBox* txtdescription = nullptr;
-    Label* Label6 = nullptr;
-    QLineEdit* txtkeywords = nullptr;
-    Label* Label7 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command2 = nullptr;
-
     // The dialog's `Load`: skin, place, and the picture's record.
     void load();
-
-    void Command2_click();
-    void Command3_click();
 
     // Every way out (OK, Cancel, the close box) ends here.
     void done(int result) override;
@@ -47,9 +34,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // OK: stores the texts and closes; texts that cannot be stored stay open here.
+    void storeAndClose();
+
     AppState& state_;
     // The picture described: the one shown when the dialog opened.
     PictureFile file_;
+    DescriptionBox* descriptionBox_ = nullptr; // (txtdescription)
+    QLineEdit* keywordsBox_ = nullptr;         // (txtkeywords)
 };
 
 } // namespace kelvaro

@@ -50,16 +50,16 @@ QString pdfName(const AppState& state) {
 FileCommands::FileCommands(AppState& state) : QObject(state.mainWindow()), state_(state) {
     auto& window = *state_.mainWindow();
     connect(&window.menuItem(MenuItem::rename), &QAction::triggered, this,
-            &FileCommands::image_rename_click);
+            &FileCommands::renamePicture);
     connect(&window.menuItem(MenuItem::remove), &QAction::triggered, this,
-            &FileCommands::image_delete_click);
+            &FileCommands::deletePicture);
     connect(&window.menuItem(MenuItem::print), &QAction::triggered, this,
-            &FileCommands::file_print_click);
+            &FileCommands::printPicture);
 }
 
 FileCommands::~FileCommands() = default;
 
-void FileCommands::image_rename_click() {
+void FileCommands::renamePicture() {
     if (!state_.current().file())
         return;
     if (rename_ && rename_->isVisible()) {
@@ -72,7 +72,7 @@ void FileCommands::image_rename_click() {
     rename_->show();
 }
 
-void FileCommands::image_delete_click() {
+void FileCommands::deletePicture() {
     const auto picked = state_.current().file();
     if (!picked)
         return;
@@ -103,7 +103,7 @@ void FileCommands::image_delete_click() {
     emit state_.fileListRefillRequested(folder, remembered);
 }
 
-void FileCommands::file_print_click() {
+void FileCommands::printPicture() {
     if (!state_.current().file()) {
         state_.mainWindow()->infoLabel().setCaption(
             QStringLiteral("You must select an image first."));
@@ -113,7 +113,7 @@ void FileCommands::file_print_click() {
         printToPdf();
         return;
     }
-    print();
+    printOnPrinter();
 }
 
 void FileCommands::printToPdf() {
@@ -144,7 +144,7 @@ void FileCommands::printToPdf() {
                                  .arg(*chosen, QString::fromStdString(printed.failure().message)));
 }
 
-void FileCommands::print() {
+void FileCommands::printOnPrinter() {
     const auto picture = state_.current().picture();
     Status printed = succeeded();
     {

@@ -16,15 +16,14 @@ public:
     explicit FileCommands(AppState& state);
     ~FileCommands() override;
 
-    void image_rename_click();
-    void image_delete_click();
-    void file_print_click();
-
-    // The rename dialog while it is open (or last closed), else null.
-    RenameDialog* renameDialog() const { return rename_.get(); }
-
 private:
-    void print();
+    // Image › Rename: the rename dialog for the picture on screen.
+    void renamePicture();
+    // Image › Delete: after the user's yes, the picture's file goes.
+    void deletePicture();
+    // File › Print: the picture on a page, or into a PDF file without a printer.
+    void printPicture();
+    void printOnPrinter();
     // Without a printer: the same page into a PDF file the user names.
     void printToPdf();
 

@@ -34,19 +34,19 @@ RenameDialog::RenameDialog(AppState& state)
     setWindowTitle(QStringLiteral("ZE4: Rename Image"));
     setFixedSize(kWidth, kHeight);
 
-    Label1 = placed(new Label(this), "Label1", "text", {8, 4, 200, 17});
-    Label1->setCaption(QStringLiteral("Rename image to:"));
+    placed(new Label(this), "Label1", "text", {8, 4, 200, 17})
+        ->setCaption(QStringLiteral("Rename image to:"));
 
-    txtrename = placed(new QLineEdit(this), "txtrename", "form", {8, 24, 209, 21});
-    txtrename->setAccessibleName(QStringLiteral("New name"));
+    nameBox_ = placed(new QLineEdit(this), "txtrename", "form", {8, 24, 209, 21});
+    nameBox_->setAccessibleName(QStringLiteral("New name"));
 
-    Command1 = placed(new QPushButton(QStringLiteral("ok"), this), "Command1", "button",
-                      {224, 24, 41, 21});
-    Command1->setAutoDefault(false);
-    Command1->setDefault(false);
-    connect(Command1, &QPushButton::clicked, this, &RenameDialog::Command1_click);
+    auto* okButton = placed(new QPushButton(QStringLiteral("ok"), this), "Command1", "button",
+                            {224, 24, 41, 21});
+    okButton->setAutoDefault(false);
+    okButton->setDefault(false);
+    connect(okButton, &QPushButton::clicked, this, &RenameDialog::renameToTypedName);
     // A person who has typed the name confirms it with Enter as well as with "ok".
-    connect(txtrename, &QLineEdit::returnPressed, this, &RenameDialog::Command1_click);
+    connect(nameBox_, &QLineEdit::returnPressed, this, &RenameDialog::renameToTypedName);
     // With no Cancel button, Esc cancels as the close box does.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             &QWidget::close);
@@ -57,15 +57,15 @@ void RenameDialog::load() {
     const auto picked = state_.current().file().value_or(PictureFile{});
     folder_ = picked.plainFolder();
     oldName_ = picked.name;
-    txtrename->setText(oldName_);
+    nameBox_->setText(oldName_);
     centreOnScreen(*this);
     // Answered first: the windows behind wait until it closes.
     state_.mainWindow()->setEnabled(false);
     state_.imageWindow()->setEnabled(false);
 }
 
-void RenameDialog::Command1_click() {
-    const auto newName = txtrename->text();
+void RenameDialog::renameToTypedName() {
+    const auto newName = nameBox_->text();
     const auto check = checkNewName(newName.toStdString());
     if (check == NameCheck::blank) {
         state_.platform().messages->show(this, QStringLiteral("A file name is required."));

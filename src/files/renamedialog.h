@@ -9,11 +9,9 @@
 #include <QWidget>
 
 class QLineEdit;
-class QPushButton;
 
 namespace kelvaro {
 
-class Label;
 struct Failure;
 class AppState;
 
@@ -22,23 +20,21 @@ class RenameDialog : public QWidget {
 public:
     explicit RenameDialog(AppState& state);
 
-    Label* Label1 = nullptr;
-    QLineEdit* txtrename = nullptr;
-    QPushButton* Command1 = nullptr;
-
     // The dialog's `Load`: the skin, and the selected file's name in the box.
     void load();
-    void Command1_click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // "ok" or Enter: renames the file to the name typed, or says why not.
+    void renameToTypedName();
     void showRefusal(const Failure& refusal, const QString& newName);
 
     AppState& state_;
     QString folder_;
     QString oldName_;
+    QLineEdit* nameBox_ = nullptr; // the new name (txtrename)
 };
 
 } // namespace kelvaro

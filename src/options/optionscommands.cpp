@@ -32,7 +32,7 @@ public:
     }
 
     // File > Options: through the prompt while a password is set.
-    void file_options_click() {
+    void onOptionsChosen() {
         if (isPasswordSet(state_.options().password)) {
             showPrompt(PasswordMode::options);
         } else {
@@ -73,7 +73,7 @@ private:
 void connectOptionsCommands(AppState& state) {
     auto* windows = new OptionsWindows(state);
     QObject::connect(&state.mainWindow()->menuItem(MenuItem::options), &QAction::triggered, windows,
-                     &OptionsWindows::file_options_click);
+                     &OptionsWindows::onOptionsChosen);
     QObject::connect(&state, &AppState::passwordPromptRequested, windows,
                      [windows] { windows->showPrompt(PasswordMode::mature); });
 }

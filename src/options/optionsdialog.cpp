@@ -56,83 +56,85 @@ void OptionsDialog::createControls() {
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
 
-    Label1 = label(client, "Label1", "Wait seconds between images:", 8, 12, 160, 17);
-    saverseconds = placed(new QLineEdit(client), "saverseconds", "form", {170, 9, 33, 22});
-    saverseconds->setAccessibleName(QStringLiteral("Wait seconds between images"));
-    saverseconds->setMaxLength(2);
+    label(client, "Label1", "Wait seconds between images:", 8, 12, 160, 17);
+    secondsBox_ = placed(new QLineEdit(client), "saverseconds", "form", {170, 9, 33, 22});
+    secondsBox_->setAccessibleName(QStringLiteral("Wait seconds between images"));
+    secondsBox_->setMaxLength(2);
 
     // The boxes are only as wide as their tick: the labels beside them show their
     // texts, which they carry as names for screen readers, not as cut captions.
-    chkfirstimage = placed(new QCheckBox(client), "chkfirstimage", "form", {8, 42, 17, 17});
-    chkfirstimage->setAccessibleName(QStringLiteral("Start at 1st image in set"));
-    Label7 = label(client, "Label7", "Start at 1st image in set", 28, 42, 170, 17);
-    chkloop = placed(new QCheckBox(client), "chkloop", "form", {8, 66, 17, 17});
-    chkloop->setAccessibleName(QStringLiteral("Loop Screen Saver"));
-    Label8 = label(client, "Label8", "Loop Screen Saver", 28, 66, 170, 17);
-    tickByCaption(*chkfirstimage, *Label7);
-    tickByCaption(*chkloop, *Label8);
+    startAtFirstCheck_ = placed(new QCheckBox(client), "chkfirstimage", "form", {8, 42, 17, 17});
+    startAtFirstCheck_->setAccessibleName(QStringLiteral("Start at 1st image in set"));
+    auto* startAtFirstCaption =
+        label(client, "Label7", "Start at 1st image in set", 28, 42, 170, 17);
+    loopCheck_ = placed(new QCheckBox(client), "chkloop", "form", {8, 66, 17, 17});
+    loopCheck_->setAccessibleName(QStringLiteral("Loop Screen Saver"));
+    auto* loopCaption = label(client, "Label8", "Loop Screen Saver", 28, 66, 170, 17);
+    tickByCaption(*startAtFirstCheck_, *startAtFirstCaption);
+    tickByCaption(*loopCheck_, *loopCaption);
 
-    Label2 = label(client, "Label2", "Password:", 220, 12, 95, 17);
-    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtpass1 = placed(new QLineEdit(client), "txtpass1", "form", {320, 9, 112, 22});
-    txtpass1->setAccessibleName(QStringLiteral("Password"));
-    txtpass1->setEchoMode(QLineEdit::Password);
-    txtpass1->setMaxLength(10);
-    Label3 = label(client, "Label3", "Password again:", 220, 38, 95, 17);
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtpass2 = placed(new QLineEdit(client), "txtpass2", "form", {320, 35, 112, 22});
-    txtpass2->setAccessibleName(QStringLiteral("Password again"));
-    txtpass2->setEchoMode(QLineEdit::Password);
-    Label4 = label(client, "Label4",
-                   "Please note: You will need this password to get back into options as well.  "
-                   "This only protects .KVF files that have been marked for Mature Content. To "
-                   "disable, blank out password fields.",
-                   220, 62, 212, 72);
-    Label4->setWordWrap(true);
-    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label(client, "Label2", "Password:", 220, 12, 95, 17)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    passwordBox_ = placed(new QLineEdit(client), "txtpass1", "form", {320, 9, 112, 22});
+    passwordBox_->setAccessibleName(QStringLiteral("Password"));
+    passwordBox_->setEchoMode(QLineEdit::Password);
+    passwordBox_->setMaxLength(10);
+    label(client, "Label3", "Password again:", 220, 38, 95, 17)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    passwordAgainBox_ = placed(new QLineEdit(client), "txtpass2", "form", {320, 35, 112, 22});
+    passwordAgainBox_->setAccessibleName(QStringLiteral("Password again"));
+    passwordAgainBox_->setEchoMode(QLineEdit::Password);
+    auto* passwordNote =
+        label(client, "Label4",
+              "Please note: You will need this password to get back into options as well.  "
+              "This only protects .KVF files that have been marked for Mature Content. To "
+              "disable, blank out password fields.",
+              220, 62, 212, 72);
+    passwordNote->setWordWrap(true);
+    passwordNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Label5 = label(client, "Label5", "Default Web Browser:", 8, 140, 200, 17);
-    txtbrowser = placed(new QLineEdit(client), "txtbrowser", "form", {8, 158, 344, 22});
-    txtbrowser->setAccessibleName(QStringLiteral("Default web browser"));
-    Command1 = placed(new QPushButton(QStringLiteral("browse"), client), "Command1", "button",
-                      {360, 157, 72, 24});
-    Label6 = label(client, "Label6", "Default Image Editor:", 8, 186, 200, 17);
-    txteditor = placed(new QLineEdit(client), "txteditor", "form", {8, 204, 344, 22});
-    txteditor->setAccessibleName(QStringLiteral("Default picture editor"));
-    Command2 = placed(new QPushButton(QStringLiteral("browse"), client), "Command2", "button",
-                      {360, 203, 72, 24});
+    label(client, "Label5", "Default Web Browser:", 8, 140, 200, 17);
+    browserBox_ = placed(new QLineEdit(client), "txtbrowser", "form", {8, 158, 344, 22});
+    browserBox_->setAccessibleName(QStringLiteral("Default web browser"));
+    auto* browserButton = placed(new QPushButton(QStringLiteral("browse"), client), "Command1",
+                                 "button", {360, 157, 72, 24});
+    label(client, "Label6", "Default Image Editor:", 8, 186, 200, 17);
+    editorBox_ = placed(new QLineEdit(client), "txteditor", "form", {8, 204, 344, 22});
+    editorBox_->setAccessibleName(QStringLiteral("Default picture editor"));
+    auto* editorButton = placed(new QPushButton(QStringLiteral("browse"), client), "Command2",
+                                "button", {360, 203, 72, 24});
 
-    for (auto* box : {txtbrowser, txteditor, txtpass1, txtpass2})
+    for (auto* box : {browserBox_, editorBox_, passwordBox_, passwordAgainBox_})
         connect(box, &QLineEdit::textChanged, this, &OptionsDialog::changed);
-    connect(saverseconds, &QLineEdit::textChanged, this, &OptionsDialog::saverseconds_change);
-    saverseconds->installEventFilter(this);
-    for (auto* check : {chkfirstimage, chkloop})
+    connect(secondsBox_, &QLineEdit::textChanged, this, &OptionsDialog::onSecondsEdited);
+    secondsBox_->installEventFilter(this);
+    for (auto* check : {startAtFirstCheck_, loopCheck_})
         connect(check, &QCheckBox::toggled, this, &OptionsDialog::changed);
-    connect(Command1, &QPushButton::clicked, this,
-            [this] { browse(*txtbrowser, QStringLiteral("Choose web browser")); });
-    connect(Command2, &QPushButton::clicked, this,
-            [this] { browse(*txteditor, QStringLiteral("Choose picture editor")); });
+    connect(browserButton, &QPushButton::clicked, this,
+            [this] { browse(*browserBox_, QStringLiteral("Choose web browser")); });
+    connect(editorButton, &QPushButton::clicked, this,
+            [this] { browse(*editorBox_, QStringLiteral("Choose picture editor")); });
 }
 
 void OptionsDialog::createMenu() {
-    file_menu = menuBar()->addMenu(QStringLiteral("&file"));
-    file_menu->setObjectName(QStringLiteral("file_menu"));
-    file_save = addMenuItem(*file_menu, "file_save", "&Save Settings", Qt::CTRL | Qt::Key_S);
-    file_close = addMenuItem(*file_menu, "file_close", "&Close", Qt::CTRL | Qt::Key_Q);
-    connect(file_save, &QAction::triggered, this, &OptionsDialog::file_save_click);
-    connect(file_close, &QAction::triggered, this, &QWidget::close);
+    auto* fileMenu = menuBar()->addMenu(QStringLiteral("&file"));
+    fileMenu->setObjectName(QStringLiteral("file_menu"));
+    auto* saveItem = addMenuItem(*fileMenu, "file_save", "&Save Settings", Qt::CTRL | Qt::Key_S);
+    auto* closeItem = addMenuItem(*fileMenu, "file_close", "&Close", Qt::CTRL | Qt::Key_Q);
+    connect(saveItem, &QAction::triggered, this, &OptionsDialog::save);
+    connect(closeItem, &QAction::triggered, this, &QWidget::close);
 }
 
 void OptionsDialog::load() {
     applySkin(state_, *this, QStringLiteral("formoptions.bmp"));
     state_.mainWindow()->setEnabled(false);
-    saverseconds->setText(state_.options().seconds);
-    chkfirstimage->setChecked(state_.options().startAtFirstPicture);
-    chkloop->setChecked(state_.options().loop);
-    txtpass1->setText(shownPassword(state_.options().password));
-    txtpass2->setText(shownPassword(state_.options().password));
-    txtbrowser->setText(state_.options().browser);
-    txteditor->setText(state_.options().editor);
+    secondsBox_->setText(state_.options().seconds);
+    startAtFirstCheck_->setChecked(state_.options().startAtFirstPicture);
+    loopCheck_->setChecked(state_.options().loop);
+    passwordBox_->setText(shownPassword(state_.options().password));
+    passwordAgainBox_->setText(shownPassword(state_.options().password));
+    browserBox_->setText(state_.options().browser);
+    editorBox_->setText(state_.options().editor);
     setWindowTitle(QString::fromLatin1(kCaption));
     adjustSize();
     centreOnScreen(*this);
@@ -142,22 +144,22 @@ void OptionsDialog::changed() {
     setWindowTitle(QString::fromLatin1(kChangedCaption));
 }
 
-void OptionsDialog::saverseconds_change() {
-    const auto text = saverseconds->text();
+void OptionsDialog::onSecondsEdited() {
+    const auto text = secondsBox_->text();
     if (!text.isEmpty() && !isSecondsText(text))
-        saverseconds->clear();
+        secondsBox_->clear();
     changed();
 }
 
-void OptionsDialog::saverseconds_lostfocus() {
-    const auto settled = settledSeconds(saverseconds->text());
-    if (settled != saverseconds->text())
-        saverseconds->setText(settled);
+void OptionsDialog::settleSeconds() {
+    const auto settled = settledSeconds(secondsBox_->text());
+    if (settled != secondsBox_->text())
+        secondsBox_->setText(settled);
 }
 
 bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == saverseconds && event->type() == QEvent::FocusOut)
-        saverseconds_lostfocus();
+    if (watched == secondsBox_ && event->type() == QEvent::FocusOut)
+        settleSeconds();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -178,9 +180,9 @@ void OptionsDialog::browse(QLineEdit& box, const QString& title) {
         box.setText(dialogFileName_.trimmed());
 }
 
-OptionsDialog::SaveResult OptionsDialog::file_save_click() {
+OptionsDialog::SaveResult OptionsDialog::save() {
     const BusyCursor busy;
-    switch (checkPasswordEntry(txtpass1->text(), txtpass2->text())) {
+    switch (checkPasswordEntry(passwordBox_->text(), passwordAgainBox_->text())) {
     case PasswordEntry::tooShort:
         state_.platform().messages->show(
             this, QStringLiteral("password must be more than 3 characters in length."));
@@ -193,16 +195,16 @@ OptionsDialog::SaveResult OptionsDialog::file_save_click() {
         break;
     }
     // A save from the menu can come before the seconds box has lost the focus.
-    saverseconds_lostfocus();
+    settleSeconds();
 
     ProgramOptions chosen;
-    chosen.seconds = saverseconds->text();
-    chosen.startAtFirstPicture = chkfirstimage->isChecked();
-    chosen.loop = chkloop->isChecked();
+    chosen.seconds = secondsBox_->text();
+    chosen.startAtFirstPicture = startAtFirstCheck_->isChecked();
+    chosen.loop = loopCheck_->isChecked();
     chosen.password =
-        passwordToStore(txtpass1->text(), txtpass2->text(), state_.options().password);
-    chosen.browser = txtbrowser->text();
-    chosen.editor = txteditor->text();
+        passwordToStore(passwordBox_->text(), passwordAgainBox_->text(), state_.options().password);
+    chosen.browser = browserBox_->text();
+    chosen.editor = editorBox_->text();
     const auto settings = chosen.toSettings();
     const auto file = state_.programFile(QString::fromLatin1(kSettingsFileName));
     if (!saveSettings(toFsPath(file), settings)) {
@@ -225,7 +227,7 @@ void OptionsDialog::closeEvent(QCloseEvent* event) {
         // A refused entry closes without saving; a file that cannot be written
         // keeps the dialog, so its changes are not lost.
         if (answer == Answer::cancel ||
-            (answer == Answer::yes && file_save_click() == SaveResult::notWritten)) {
+            (answer == Answer::yes && save() == SaveResult::notWritten)) {
             event->ignore();
             return;
         }

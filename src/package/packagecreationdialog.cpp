@@ -60,20 +60,21 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
 // The dialog during a run: the hourglass, and neither button can be pressed.
 class BusyRun {
 public:
-    explicit BusyRun(PackageCreationDialog& dialog) : dialog_(dialog) {
-        dialog_.Command1->setEnabled(false);
-        dialog_.Command3->setEnabled(false);
+    BusyRun(QPushButton& create, QPushButton& close) : create_(create), close_(close) {
+        create_.setEnabled(false);
+        close_.setEnabled(false);
     }
     ~BusyRun() {
-        dialog_.Command1->setEnabled(true);
-        dialog_.Command3->setEnabled(true);
+        create_.setEnabled(true);
+        close_.setEnabled(true);
     }
     BusyRun(const BusyRun&) = delete;
     BusyRun& operator=(const BusyRun&) = delete;
 
 private:
     BusyCursor cursor_;
-    PackageCreationDialog& dialog_;
+    QPushButton& create_;
+    QPushButton& close_;
 };
 
 QString withClosingSlash(const QString& text) {
@@ -91,77 +92,80 @@ PackageCreationDialog::PackageCreationDialog(AppState& state)
     setWindowTitle(QStringLiteral("ZE4: Create a .KVF"));
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
-    connect(browse_button, &QPushButton::clicked, this,
-            &PackageCreationDialog::browse_button_click);
-    connect(Command1, &QPushButton::clicked, this, &PackageCreationDialog::Command1_click);
-    connect(Command3, &QPushButton::clicked, this, &QDialog::close);
+    connect(createButton_, &QPushButton::clicked, this, &PackageCreationDialog::onCreateClicked);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void PackageCreationDialog::createControls() {
     setFixedSize(kWidth, kHeight);
-    Label2 = label(
-        this, "Label2",
-        QStringLiteral("A .KVF file lists pictures that are on your web site. Anyone who opens "
-                       "it with Kelvaro can browse those pictures, with their descriptions, "
-                       "straight from the web, without keeping copies on their own disk; they "
-                       "can save a picture only if you allow it below. Choose the folder that "
-                       "holds the pictures (its GIF and JPEG files go into the .KVF), give the "
-                       "web address where you have put them, and press Create .KVF. Putting "
-                       "the pictures on your web site is up to you."),
-        "text", {9, 9, 460, 84});
-    Label5 = label(this, "Label5",
-                   QStringLiteral("Path to images on hard drive that will be added to this .KVF:"),
-                   "text", {9, 99, 460, 16});
-    txtsourcepath =
+    label(this, "Label2",
+          QStringLiteral("A .KVF file lists pictures that are on your web site. Anyone who opens "
+                         "it with Kelvaro can browse those pictures, with their descriptions, "
+                         "straight from the web, without keeping copies on their own disk; they "
+                         "can save a picture only if you allow it below. Choose the folder that "
+                         "holds the pictures (its GIF and JPEG files go into the .KVF), give the "
+                         "web address where you have put them, and press Create .KVF. Putting "
+                         "the pictures on your web site is up to you."),
+          "text", {9, 9, 460, 84});
+    label(this, "Label5",
+          QStringLiteral("Path to images on hard drive that will be added to this .KVF:"), "text",
+          {9, 99, 460, 16});
+    sourceFolderBox_ =
         textBox(this, "txtsourcepath", std::numeric_limits<int>::max(), {9, 117, 388, 22});
-    txtsourcepath->setAccessibleName(QStringLiteral("Folder of the pictures"));
-    browse_button = button(this, "browse_button", QStringLiteral("browse"), {403, 116, 66, 24});
-    Label3 =
-        label(this, "Label3",
-              QStringLiteral("Web Address images will be stored at (don't include image name):"),
-              "text", {9, 147, 460, 16});
-    txtweburl = textBox(this, "txtweburl", kTextBoxLimit, {9, 165, 460, 22});
-    txtweburl->setAccessibleName(QStringLiteral("Web address of the pictures"));
-    Label4 = label(this, "Label4", QStringLiteral("Web Address to main/home web site:"), "text",
-                   {9, 195, 460, 16});
-    txthome = textBox(this, "txthome", kTextBoxLimit, {9, 213, 460, 22});
-    txthome->setAccessibleName(QStringLiteral("Web address of the home site"));
-    Label1 = label(this, "Label1", QStringLiteral("Generic Description for images missing them:"),
-                   "text", {9, 243, 460, 16});
-    txtkvfdesc = textBox(this, "txtkvfdesc", std::numeric_limits<int>::max(), {9, 261, 460, 22});
-    txtkvfdesc->setAccessibleName(QStringLiteral("Description for pictures without one"));
-    chksave = placed(new QCheckBox(this), "chksave", nullptr, {9, 293, 18, 18});
-    chksave->setAccessibleName(QStringLiteral("Allow saving the pictures"));
-    Label6 = label(this, "Label6",
-                   QStringLiteral("Allow them to save these images to their hard drive."), nullptr,
-                   {31, 294, 438, 16});
-    chklogon = placed(new QCheckBox(this), "chklogon", nullptr, {9, 315, 18, 18});
-    chklogon->setAccessibleName(QStringLiteral("Viewers must log in"));
-    Label7 = label(this, "Label7",
-                   QStringLiteral("These images will be stored in a secure area on my web site "
-                                  "and the viewer will be required to log in."),
-                   nullptr, {31, 316, 438, 32});
-    chkmature = placed(new QCheckBox(this), "chkmature", nullptr, {9, 353, 18, 18});
-    chkmature->setAccessibleName(QStringLiteral("For mature viewers"));
-    Label8 = label(this, "Label8", QStringLiteral("These images are for mature viewers."), nullptr,
-                   {31, 354, 438, 16});
-    QFont warning = Label8->font();
+    sourceFolderBox_->setAccessibleName(QStringLiteral("Folder of the pictures"));
+    auto* browseButton =
+        button(this, "browse_button", QStringLiteral("browse"), {403, 116, 66, 24});
+    connect(browseButton, &QPushButton::clicked, this, &PackageCreationDialog::onBrowseClicked);
+    label(this, "Label3",
+          QStringLiteral("Web Address images will be stored at (don't include image name):"),
+          "text", {9, 147, 460, 16});
+    pictureAddressBox_ = textBox(this, "txtweburl", kTextBoxLimit, {9, 165, 460, 22});
+    pictureAddressBox_->setAccessibleName(QStringLiteral("Web address of the pictures"));
+    label(this, "Label4", QStringLiteral("Web Address to main/home web site:"), "text",
+          {9, 195, 460, 16});
+    homeAddressBox_ = textBox(this, "txthome", kTextBoxLimit, {9, 213, 460, 22});
+    homeAddressBox_->setAccessibleName(QStringLiteral("Web address of the home site"));
+    label(this, "Label1", QStringLiteral("Generic Description for images missing them:"), "text",
+          {9, 243, 460, 16});
+    defaultDescriptionBox_ =
+        textBox(this, "txtkvfdesc", std::numeric_limits<int>::max(), {9, 261, 460, 22});
+    defaultDescriptionBox_->setAccessibleName(
+        QStringLiteral("Description for pictures without one"));
+    allowSaveCheck_ = placed(new QCheckBox(this), "chksave", nullptr, {9, 293, 18, 18});
+    allowSaveCheck_->setAccessibleName(QStringLiteral("Allow saving the pictures"));
+    auto* allowSaveCaption = label(
+        this, "Label6", QStringLiteral("Allow them to save these images to their hard drive."),
+        nullptr, {31, 294, 438, 16});
+    loginCheck_ = placed(new QCheckBox(this), "chklogon", nullptr, {9, 315, 18, 18});
+    loginCheck_->setAccessibleName(QStringLiteral("Viewers must log in"));
+    auto* loginCaption =
+        label(this, "Label7",
+              QStringLiteral("These images will be stored in a secure area on my web site "
+                             "and the viewer will be required to log in."),
+              nullptr, {31, 316, 438, 32});
+    matureCheck_ = placed(new QCheckBox(this), "chkmature", nullptr, {9, 353, 18, 18});
+    matureCheck_->setAccessibleName(QStringLiteral("For mature viewers"));
+    auto* matureCaption =
+        label(this, "Label8", QStringLiteral("These images are for mature viewers."), nullptr,
+              {31, 354, 438, 16});
+    QFont warning = matureCaption->font();
     warning.setBold(true);
     warning.setUnderline(true);
-    Label8->setFont(warning);
+    matureCaption->setFont(warning);
     for (auto [box, caption] :
-         {std::pair{chksave, Label6}, std::pair{chklogon, Label7}, std::pair{chkmature, Label8}})
+         {std::pair{allowSaveCheck_, allowSaveCaption}, std::pair{loginCheck_, loginCaption},
+          std::pair{matureCheck_, matureCaption}})
         tickByCaption(*box, *caption);
-    PB1 = placed(new QProgressBar(this), "PB1", nullptr, {9, 380, 460, 6});
-    PB1->setTextVisible(false);
-    PB1->setValue(0);
-    txtdata = label(this, "txtdata", QString(), "text", {9, 392, 460, 20});
-    txtdata->setWordWrap(false);
-    txtdata->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    txtdata->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Command3 = button(this, "Command3", QStringLiteral("Close"), {301, 420, 80, 24});
-    Command1 = button(this, "Command1", QStringLiteral("Create .KVF"), {389, 420, 80, 24});
-    Command1->setDefault(true);
+    progressBar_ = placed(new QProgressBar(this), "PB1", nullptr, {9, 380, 460, 6});
+    progressBar_->setTextVisible(false);
+    progressBar_->setValue(0);
+    statusLine_ = label(this, "txtdata", QString(), "text", {9, 392, 460, 20});
+    statusLine_->setWordWrap(false);
+    statusLine_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusLine_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    closeButton_ = button(this, "Command3", QStringLiteral("Close"), {301, 420, 80, 24});
+    createButton_ = button(this, "Command1", QStringLiteral("Create .KVF"), {389, 420, 80, 24});
+    createButton_->setDefault(true);
 }
 
 void PackageCreationDialog::load() {
@@ -171,15 +175,16 @@ void PackageCreationDialog::load() {
     const auto trimmed = entry.trimmed();
     const bool noFolderEntry =
         trimmed.isEmpty() || trimmed == QLatin1String(".") || trimmed == QLatin1String("..");
-    txtsourcepath->setText(noFolderEntry ? main.pathLabel().caption()
-                                         : main.pathLabel().caption() + entry + QLatin1Char('/'));
+    sourceFolderBox_->setText(noFolderEntry
+                                  ? main.pathLabel().caption()
+                                  : main.pathLabel().caption() + entry + QLatin1Char('/'));
     centreOnScreen(*this);
 }
 
-void PackageCreationDialog::browse_button_click() {
+void PackageCreationDialog::onBrowseClicked() {
     // Opens on the folder the box names, where the user is about to look.
     const auto chosen = state_.platform().fileDialogs->open(this, QStringLiteral("Open picture"),
-                                                            txtsourcepath->text().trimmed(),
+                                                            sourceFolderBox_->text().trimmed(),
                                                             QStringLiteral("All Files|*.*"));
     if (!chosen)
         return;
@@ -187,16 +192,16 @@ void PackageCreationDialog::browse_button_click() {
     const auto slash = name.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
         return; // no folder in it to take
-    txtsourcepath->setText(name.left(slash + 1));
+    sourceFolderBox_->setText(name.left(slash + 1));
 }
 
-void PackageCreationDialog::Command1_click() {
-    const auto webUrl = withClosingSlash(txtweburl->text());
-    txtweburl->setText(webUrl);
+void PackageCreationDialog::onCreateClicked() {
+    const auto webUrl = withClosingSlash(pictureAddressBox_->text());
+    pictureAddressBox_->setText(webUrl);
     // Opens on the folder being packaged (the listed one unless the user chose
     // another), not the program's.
     const auto chosen = state_.platform().fileDialogs->save(this, QStringLiteral("Save package"),
-                                                            txtsourcepath->text().trimmed(),
+                                                            sourceFolderBox_->text().trimmed(),
                                                             QStringLiteral("Kelvaro File|*.kvf*"));
     if (!chosen)
         return;
@@ -210,15 +215,19 @@ void PackageCreationDialog::Command1_click() {
     const auto target = QString::fromStdString(kvfSaveName(name.toStdString()));
     if (!confirmSaveTarget(*state_.platform().messages, this, target, state_.ownFiles()))
         return;
-    const BusyRun busy(*this);
-    txtdata->setText(QStringLiteral("processing files..."));
-    txtdata->repaint();
+    const BusyRun busy(*createButton_, *closeButton_);
+    statusLine_->setText(QStringLiteral("processing files..."));
+    statusLine_->repaint();
 
-    const auto sourceText = txtsourcepath->text();
-    const PackageSource source{sourceText.toStdString(),      webUrl.toStdString(),
-                               txthome->text().toStdString(), txtkvfdesc->text().toStdString(),
-                               chksave->isChecked(),          chklogon->isChecked(),
-                               chkmature->isChecked(),        packageCreator()};
+    const auto sourceText = sourceFolderBox_->text();
+    const PackageSource source{sourceText.toStdString(),
+                               webUrl.toStdString(),
+                               homeAddressBox_->text().toStdString(),
+                               defaultDescriptionBox_->text().toStdString(),
+                               allowSaveCheck_->isChecked(),
+                               loginCheck_->isChecked(),
+                               matureCheck_->isChecked(),
+                               packageCreator()};
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     const auto progress = [&](std::size_t taken, std::size_t total) {
@@ -229,15 +238,15 @@ void PackageCreationDialog::Command1_click() {
     };
     const auto run = createPackage(source, state_.store(), toFsPath(target), progress);
     if (!run) {
-        txtdata->setText(
+        statusLine_->setText(
             run.failure().number == failure::cannotRead
                 ? QStringLiteral("The folder %1 cannot be read; no .KVF was made.").arg(sourceText)
                 : QStringLiteral("%1 could not be written; no .KVF was made.").arg(target));
     } else if (run->files == 0) {
-        txtdata->setText(
+        statusLine_->setText(
             QStringLiteral("No files were found in %1; no .KVF was made.").arg(sourceText));
     } else {
-        txtdata->setText(txtdata->text() + QStringLiteral(" - complete."));
+        statusLine_->setText(statusLine_->text() + QStringLiteral(" - complete."));
     }
 }
 
@@ -252,13 +261,13 @@ void PackageCreationDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void PackageCreationDialog::showProgress(std::size_t taken, std::size_t total) {
-    PB1->setMaximum(static_cast<int>(total));
-    PB1->setValue(static_cast<int>(taken));
-    PB1->repaint();
+    progressBar_->setMaximum(static_cast<int>(total));
+    progressBar_->setValue(static_cast<int>(taken));
+    progressBar_->repaint();
     if (taken == 0)
         return; // the status line still says the folder is being listed
-    txtdata->setText(QStringLiteral("Processing %1 files.").arg(taken));
-    txtdata->repaint();
+    statusLine_->setText(QStringLiteral("Processing %1 files.").arg(taken));
+    statusLine_->repaint();
 }
 
 void showPackageCreation(AppState& state) {

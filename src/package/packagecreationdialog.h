@@ -21,41 +21,33 @@ public:
     // A child window of the main window, deleted when it closes.
     explicit PackageCreationDialog(AppState& state);
 
-    QLabel* Label2 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLineEdit* txtsourcepath = nullptr;
-    QPushButton* browse_button = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* txtweburl = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* txthome = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* txtkvfdesc = nullptr;
-    QCheckBox* chksave = nullptr;
-    QLabel* Label6 = nullptr;
-    QCheckBox* chklogon = nullptr;
-    QLabel* Label7 = nullptr;
-    QCheckBox* chkmature = nullptr;
-    QLabel* Label8 = nullptr;
-    QProgressBar* PB1 = nullptr;
-    QLabel* txtdata = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command1 = nullptr;
-
     // The dialog's `Load`: skin, and the source folder from the main window.
     void load();
-
-    void browse_button_click();
-    void Command1_click(); // "Create .KVF"
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createControls();
+    // "browse": takes the folder of the file chosen.
+    void onBrowseClicked();
+    // "Create .KVF": asks for the package's name and writes it.
+    void onCreateClicked();
     void showProgress(std::size_t taken, std::size_t total);
 
     AppState& state_;
+    // Each keeps the object name skins and accessibility tools know it by (in brackets).
+    QLineEdit* sourceFolderBox_ = nullptr;       // (txtsourcepath)
+    QLineEdit* pictureAddressBox_ = nullptr;     // (txtweburl)
+    QLineEdit* homeAddressBox_ = nullptr;        // (txthome)
+    QLineEdit* defaultDescriptionBox_ = nullptr; // (txtkvfdesc)
+    QCheckBox* allowSaveCheck_ = nullptr;        // (chksave)
+    QCheckBox* loginCheck_ = nullptr;            // (chklogon)
+    QCheckBox* matureCheck_ = nullptr;           // (chkmature)
+    QProgressBar* progressBar_ = nullptr;        // (PB1)
+    QLabel* statusLine_ = nullptr;               // (txtdata)
+    QPushButton* closeButton_ = nullptr;         // (Command3)
+    QPushButton* createButton_ = nullptr;        // (Command1)
 };
 
 // Shows the dialog without blocking, making it first unless it is already open.

@@ -1,7 +1,7 @@
 #include "package/packageviewing.h"
 
-#include "package/loadkvf.h"
 #include "package/logindialog.h"
+#include "package/packageloader.h"
 #include "package/saveimage.h"
 #include "platform/busycursor.h"
 #include "platform/listbox.h"
@@ -22,8 +22,8 @@ class PackageViewer : public QObject {
 public:
     explicit PackageViewer(AppState& state)
         : QObject(state.mainWindow()), state_(state), loader_(state) {
-        auto& w = *state.mainWindow();
-        connect(&w.packageList(), &ListBox::click, this, &PackageViewer::onPackageEntryPicked);
+        auto& window = *state.mainWindow();
+        connect(&window.packageList(), &ListBox::click, this, &PackageViewer::onPackageEntryPicked);
         // A new selection ends the opening of the package: a login asked for it
         // must not go to the next one, nor a picture still coming for it show.
         connect(&state_.current(), &CurrentPicture::fileChosen, this, [this] {
@@ -34,8 +34,8 @@ public:
         connect(&state_, &AppState::packageListRequested, this, &PackageViewer::onPackageRequested);
         connect(&state_, &AppState::packagePictureRequested, this, &PackageViewer::fetchAgain);
         connect(&loader_, &PackageLoader::loginNeeded, this, &PackageViewer::showLogin);
-        connect(&w.menuItem(MenuItem::savePackagePicture), &QAction::triggered, this,
-                [this] { file_savekvf_click(state_); });
+        connect(&window.menuItem(MenuItem::savePackagePicture), &QAction::triggered, this,
+                [this] { savePackagePicture(state_); });
     }
 
 private:

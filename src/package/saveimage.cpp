@@ -1,6 +1,6 @@
 #include "package/saveimage.h"
 
-#include "package/loadkvf.h"
+#include "package/packageloader.h"
 #include "package/packageview.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
@@ -34,42 +34,43 @@ QString startFolder(const MainWindow& window) {
 
 } // namespace
 
-void file_savekvf_click(AppState& state) {
-    auto& w = *state.mainWindow();
-    if (w.packageList().text().isEmpty() || !state.packageOpen()) {
-        w.infoLabel().setCaption(
+void savePackagePicture(AppState& state) {
+    auto& window = *state.mainWindow();
+    if (window.packageList().text().isEmpty() || !state.packageOpen()) {
+        window.infoLabel().setCaption(
             QStringLiteral("You must be in a .KVF with image selected to save."));
         return;
     }
     if (!state.package().allowSave) {
-        w.infoLabel().setCaption(QStringLiteral("This .KVF is locked from saving images."));
+        window.infoLabel().setCaption(QStringLiteral("This .KVF is locked from saving images."));
         return;
     }
     // Nothing to save: say so before the user picks a name for it.
     const auto download = downloadFile(state);
     if (!QFileInfo::exists(download)) {
-        w.infoLabel().setCaption(kNoDownload);
+        window.infoLabel().setCaption(kNoDownload);
         return;
     }
     // The picture's own type names its ending; the address's ending may be anything.
-    const auto name = suggestedSaveName(
-        w.packageList().text(), pictureExtension(download).value_or(state.package().extension));
+    const auto name =
+        suggestedSaveName(window.packageList().text(),
+                          pictureExtension(download).value_or(state.package().extension));
     const auto chosen =
-        chooseSaveTarget(*state.platform().fileDialogs, *state.platform().messages, &w,
-                         {QStringLiteral("Save picture"), startFolder(w) + name,
+        chooseSaveTarget(*state.platform().fileDialogs, *state.platform().messages, &window,
+                         {QStringLiteral("Save picture"), startFolder(window) + name,
                           QStringLiteral("All Files |*.*"), state.ownFiles()});
     if (!chosen || chosen->isEmpty())
         return;
     if (!QFileInfo::exists(download)) {
-        w.infoLabel().setCaption(kNoDownload);
+        window.infoLabel().setCaption(kNoDownload);
         return;
     }
     if (!moveReplacing(toFsPath(download), toFsPath(*chosen))) {
-        w.infoLabel().setCaption(QStringLiteral("The image could not be saved as ") + *chosen +
-                                 QLatin1Char('.'));
+        window.infoLabel().setCaption(QStringLiteral("The image could not be saved as ") + *chosen +
+                                      QLatin1Char('.'));
         return;
     }
-    w.infoLabel().setCaption(QStringLiteral("image saved."));
+    window.infoLabel().setCaption(QStringLiteral("image saved."));
 }
 
 } // namespace kelvaro

@@ -6,6 +6,6 @@ namespace kelvaro {
 
 class AppState;
 
-void file_savekvf_click(AppState& state);
+void savePackagePicture(AppState& state);
 
 } // namespace kelvaro

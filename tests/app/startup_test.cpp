@@ -34,15 +34,15 @@ TEST(Startup, SplashWaitsForItsThirdTickWithTheWindowsDisabled) {
     ASSERT_TRUE(app.Main(QString()));
     auto& splash = app.splash();
     EXPECT_TRUE(splash.isVisible());
-    EXPECT_EQ(splash.lblstatus->caption(), QStringLiteral("waiting for timer..."));
-    EXPECT_EQ(splash.lblversion->caption(), QStringLiteral("Version 4.0.4"));
-    EXPECT_TRUE(splash.Label2->isHidden());
+    EXPECT_EQ(child<Label>(splash, "lblstatus").caption(), QStringLiteral("waiting for timer..."));
+    EXPECT_EQ(child<Label>(splash, "lblversion").caption(), QStringLiteral("Version 4.0.4"));
+    EXPECT_TRUE(child<Label>(splash, "Label2").isHidden());
     EXPECT_FALSE(app.mainWindow().isEnabled());
     EXPECT_FALSE(app.imageWindow().isEnabled());
 
     // Clicking the picture during start-up does not close the window early, and
     // the disabled main window takes no keys.
-    clickOn(*splash.Image1);
+    clickOn(child<Label>(splash, "Image1"));
     EXPECT_TRUE(splash.isVisible());
     pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::manual).shortcut());
     EXPECT_EQ(shownWindow("helpwindow"), nullptr);
@@ -362,8 +362,8 @@ TEST(Startup, EveryMenuItemDoesItsWorkWhenChosen) {
          [&] {
              auto& about = app.app->splash();
              EXPECT_TRUE(about.isVisible());
-             EXPECT_TRUE(about.Label2->isVisible());
-             clickOn(*about.Image1);
+             EXPECT_TRUE(child<Label>(about, "Label2").isVisible());
+             clickOn(child<Label>(about, "Image1"));
              EXPECT_FALSE(about.isVisible());
          }},
     };
@@ -443,36 +443,36 @@ TEST(Startup, AboutBoxShowsTheLinkAndClosesOnThePicture) {
     pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::about).shortcut());
     auto& splash = app.app->splash();
     ASSERT_EQ(shownWindow<SplashWindow>(), &splash);
-    EXPECT_TRUE(splash.Label2->isVisible());
-    EXPECT_EQ(splash.lblstatus->caption(), QString());
-    EXPECT_EQ(splash.lblversion->caption(), QStringLiteral("Version 4.0.4"));
+    EXPECT_TRUE(child<Label>(splash, "Label2").isVisible());
+    EXPECT_EQ(child<Label>(splash, "lblstatus").caption(), QString());
+    EXPECT_EQ(child<Label>(splash, "lblversion").caption(), QStringLiteral("Version 4.0.4"));
     EXPECT_TRUE(app.mainWindow().isEnabled()) << "the About box blocks nothing";
 
-    clickOn(*splash.Label2);
+    clickOn(child<Label>(splash, "Label2"));
     EXPECT_EQ(app.doubles.messages->texts.size(), 1);
     EXPECT_TRUE(app.doubles.messages->texts.last().startsWith(
         QStringLiteral("You don't have your default Internet browser set.  Either set it under "
                        "options, or visit http")));
     EXPECT_TRUE(app.doubles.programs->started.empty());
-    clickOn(*splash.Label2);
-    clickOn(*splash.lblversion);
+    clickOn(child<Label>(splash, "Label2"));
+    clickOn(child<Label>(splash, "lblversion"));
     EXPECT_TRUE(splash.isVisible()) << "only the picture closes it";
-    clickOn(*splash.Image1);
+    clickOn(child<Label>(splash, "Image1"));
     EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(shownWindow<SplashWindow>(), nullptr);
 
     // Shown again, it is the About box again.
     pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::about).shortcut());
     EXPECT_TRUE(splash.isVisible());
-    EXPECT_TRUE(splash.Label2->isVisible());
-    EXPECT_FALSE(splash.Timer1->isActive());
+    EXPECT_TRUE(child<Label>(splash, "Label2").isVisible());
+    EXPECT_FALSE(child<QTimer>(splash, "Timer1").isActive());
 }
 
 TEST(Startup, HomePageLinkStartsTheBrowserWithTheAddressAsOneArgument) {
     RunningApp app(QString(), Settings{"5", "1", "0", "", "/opt/my browser/run", ""});
     app.finishStartup();
     pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::about).shortcut());
-    clickOn(*app.app->splash().Label2);
+    clickOn(child<Label>(app.app->splash(), "Label2"));
     ASSERT_EQ(app.doubles.programs->started.size(), 1u);
     EXPECT_EQ(app.doubles.programs->started[0].program, QStringLiteral("/opt/my browser/run"));
     ASSERT_EQ(app.doubles.programs->started[0].arguments.size(), 1);

@@ -273,7 +273,7 @@ const Opening kOpenings[] = {
             [](RunningApp& app, Pictures& pictures) -> QWidget* {
                 pressShortcut(onPicture(app, pictures),
                               app.mainWindow().menuItem(MenuItem::about).shortcut());
-                EXPECT_TRUE(app.app->splash().Label2->isVisible());
+                EXPECT_TRUE(child<Label>(app.app->splash(), "Label2").isVisible());
                 return shownWindow<SplashWindow>();
             }},
     Opening{"options", false, true,

@@ -43,13 +43,14 @@ TEST(AfterDescribe, TheDescriptionShowsAndTheFocusIsBackOnTheFileList) {
         clickOn(main.infoLabel());
         auto* dialog = shownWindow<DescribeDialog>();
         ASSERT_NE(dialog, nullptr);
-        pressKey(*dialog->txtdescription, Qt::Key_A, Qt::ControlModifier);
-        pressKey(*dialog->txtdescription, Qt::Key_Delete);
-        typeKeys(*dialog->txtdescription, QString::fromLatin1(c.typed));
+        auto& description = child<DescriptionBox>(*dialog, "txtdescription");
+        pressKey(description, Qt::Key_A, Qt::ControlModifier);
+        pressKey(description, Qt::Key_Delete);
+        typeKeys(description, QString::fromLatin1(c.typed));
         if (c.save)
-            pressKey(*dialog->txtkeywords, Qt::Key_Return);
+            pressKey(child<QLineEdit>(*dialog, "txtkeywords"), Qt::Key_Return);
         else
-            clickOn(*dialog->Command3);
+            clickOn(child<QPushButton>(*dialog, "Command3"));
         settle();
         ASSERT_EQ(shownWindow<DescribeDialog>(), nullptr);
 

@@ -18,6 +18,20 @@
 namespace kelvaro::testing {
 namespace {
 
+// The dialog's controls, found by the object names skins and screen readers know.
+DescriptionBox& descriptionBox(DescribeDialog& dialog) {
+    return child<DescriptionBox>(dialog, "txtdescription");
+}
+QLineEdit& keywordsBox(DescribeDialog& dialog) {
+    return child<QLineEdit>(dialog, "txtkeywords");
+}
+QPushButton& okButton(DescribeDialog& dialog) {
+    return child<QPushButton>(dialog, "Command2");
+}
+QPushButton& cancelButton(DescribeDialog& dialog) {
+    return child<QPushButton>(dialog, "Command3");
+}
+
 class Describing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,15 +68,15 @@ TEST_F(Describing, OkStoresTheTextsAndTheNextSelectionShowsThem) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Kelvaro 4"));
     EXPECT_FALSE(behindEnabled());
     EXPECT_TRUE(dialog->isEnabled());
-    EXPECT_EQ(dialog->txtdescription->toPlainText(), QString());
-    EXPECT_EQ(dialog->txtkeywords->text(), QString());
+    EXPECT_EQ(descriptionBox(*dialog).toPlainText(), QString());
+    EXPECT_EQ(keywordsBox(*dialog).text(), QString());
 
-    typeKeys(*dialog->txtdescription, QStringLiteral("The bay"));
-    pressKey(*dialog->txtdescription, Qt::Key_Return, Qt::ControlModifier);
-    typeKeys(*dialog->txtdescription, QStringLiteral("at dusk"));
-    typeInto(*dialog->txtkeywords, QStringLiteral("sea \"Sunset\""));
+    typeKeys(descriptionBox(*dialog), QStringLiteral("The bay"));
+    pressKey(descriptionBox(*dialog), Qt::Key_Return, Qt::ControlModifier);
+    typeKeys(descriptionBox(*dialog), QStringLiteral("at dusk"));
+    typeInto(keywordsBox(*dialog), QStringLiteral("sea \"Sunset\""));
     // Enter in the description box presses OK, the default button.
-    pressKey(*dialog->txtdescription, Qt::Key_Return);
+    pressKey(descriptionBox(*dialog), Qt::Key_Return);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(behindEnabled());
 
@@ -73,9 +87,9 @@ TEST_F(Describing, OkStoresTheTextsAndTheNextSelectionShowsThem) {
 
     dialog = describe(QStringLiteral("sunset.jpg"));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->txtdescription->toPlainText(), QStringLiteral("The bay\nat dusk"));
-    EXPECT_EQ(dialog->txtkeywords->text(), QStringLiteral("sea \"Sunset\""));
-    clickOn(*dialog->Command3);
+    EXPECT_EQ(descriptionBox(*dialog).toPlainText(), QStringLiteral("The bay\nat dusk"));
+    EXPECT_EQ(keywordsBox(*dialog).text(), QStringLiteral("sea \"Sunset\""));
+    clickOn(cancelButton(*dialog));
 }
 
 // What a photo manager wrote beside a picture is offered while the store has
@@ -104,28 +118,28 @@ TEST_F(Describing, PhotoManagersCaptionIsOfferedUntilTheStoreHasOne) {
 
     auto* dialog = describe(QStringLiteral("zoo.jpg"));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->txtdescription->toPlainText(), QStringLiteral("Lion at rest in Zürich"));
-    EXPECT_EQ(dialog->txtkeywords->text(), QStringLiteral("lion \"big cat\""));
-    clickOn(*dialog->Command3);
+    EXPECT_EQ(descriptionBox(*dialog).toPlainText(), QStringLiteral("Lion at rest in Zürich"));
+    EXPECT_EQ(keywordsBox(*dialog).text(), QStringLiteral("lion \"big cat\""));
+    clickOn(cancelButton(*dialog));
     EXPECT_EQ(stored(), QString()) << "Cancel stores nothing";
 
     dialog = describe(QStringLiteral("zoo.jpg"));
     ASSERT_NE(dialog, nullptr);
-    clickOn(*dialog->Command2);
+    clickOn(okButton(*dialog));
     EXPECT_EQ(stored(), QStringLiteral("Lion at rest in Zürich"));
 
     sidecar("Changed later elsewhere");
     dialog = describe(QStringLiteral("zoo.jpg"));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->txtdescription->toPlainText(), QStringLiteral("Lion at rest in Zürich"));
-    clickOn(*dialog->Command3);
+    EXPECT_EQ(descriptionBox(*dialog).toPlainText(), QStringLiteral("Lion at rest in Zürich"));
+    clickOn(cancelButton(*dialog));
 
     // A picture without a caption of its own opens empty.
     dialog = describe(QStringLiteral("sunset.gif"));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->txtdescription->toPlainText(), QString());
-    EXPECT_EQ(dialog->txtkeywords->text(), QString());
-    clickOn(*dialog->Command3);
+    EXPECT_EQ(descriptionBox(*dialog).toPlainText(), QString());
+    EXPECT_EQ(keywordsBox(*dialog).text(), QString());
+    clickOn(cancelButton(*dialog));
 }
 
 TEST_F(Describing, OkByMouseAndByEnterInEitherBoxStores) {
@@ -133,20 +147,20 @@ TEST_F(Describing, OkByMouseAndByEnterInEitherBoxStores) {
         const char* way;
         std::function<void(DescribeDialog&)> confirm;
     } ways[] = {
-        {"OK clicked", [](DescribeDialog& d) { clickOn(*d.Command2); }},
+        {"OK clicked", [](DescribeDialog& d) { clickOn(okButton(d)); }},
         {"Enter in the keywords",
-         [](DescribeDialog& d) { pressKey(*d.txtkeywords, Qt::Key_Return); }},
+         [](DescribeDialog& d) { pressKey(keywordsBox(d), Qt::Key_Return); }},
         {"keypad Enter in the description",
-         [](DescribeDialog& d) { pressKey(*d.txtdescription, Qt::Key_Enter, Qt::KeypadModifier); }},
+         [](DescribeDialog& d) { pressKey(descriptionBox(d), Qt::Key_Enter, Qt::KeypadModifier); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         auto* dialog = describe(QStringLiteral("zoo.jpg"));
         ASSERT_NE(dialog, nullptr);
         const auto text = QString::fromLatin1(way.way);
-        pressKey(*dialog->txtdescription, Qt::Key_A, Qt::ControlModifier);
-        typeKeys(*dialog->txtdescription, text);
-        typeInto(*dialog->txtkeywords, QStringLiteral("kw ") + text);
+        pressKey(descriptionBox(*dialog), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(descriptionBox(*dialog), text);
+        typeInto(keywordsBox(*dialog), QStringLiteral("kw ") + text);
         way.confirm(*dialog);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_TRUE(behindEnabled());
@@ -160,23 +174,23 @@ TEST_F(Describing, CancelAndTheCloseBoxWriteNothingAndEscIsIgnored) {
         const char* way;
         std::function<void(DescribeDialog&)> leave;
     } ways[] = {
-        {"Cancel", [](DescribeDialog& d) { clickOn(*d.Command3); }},
+        {"Cancel", [](DescribeDialog& d) { clickOn(cancelButton(d)); }},
         // The window system's close request, as the close box sends it.
         {"close box", [](DescribeDialog& d) { d.close(); }},
         {"Esc, then Cancel",
          [](DescribeDialog& d) {
-             pressKey(*d.txtdescription, Qt::Key_Escape);
-             pressKey(*d.txtkeywords, Qt::Key_Escape);
+             pressKey(descriptionBox(d), Qt::Key_Escape);
+             pressKey(keywordsBox(d), Qt::Key_Escape);
              EXPECT_TRUE(d.isVisible());
-             clickOn(*d.Command3);
+             clickOn(cancelButton(d));
          }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         auto* dialog = describe(QStringLiteral("sunset.jpg"));
         ASSERT_NE(dialog, nullptr);
-        typeKeys(*dialog->txtdescription, QStringLiteral("never stored"));
-        typeInto(*dialog->txtkeywords, QStringLiteral("nothing"));
+        typeKeys(descriptionBox(*dialog), QStringLiteral("never stored"));
+        typeInto(keywordsBox(*dialog), QStringLiteral("nothing"));
         way.leave(*dialog);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_TRUE(behindEnabled());
@@ -188,27 +202,27 @@ TEST_F(Describing, PicturesSharingAStoreFileKeepTheirOwnRecords) {
     for (const auto* name : {"sunset.gif", "sunset.jpg"}) {
         auto* dialog = describe(QString::fromLatin1(name));
         ASSERT_NE(dialog, nullptr);
-        typeKeys(*dialog->txtdescription, QStringLiteral("about ") + QString::fromLatin1(name));
-        typeInto(*dialog->txtkeywords, QStringLiteral("keys of ") + QString::fromLatin1(name));
-        clickOn(*dialog->Command2);
+        typeKeys(descriptionBox(*dialog), QStringLiteral("about ") + QString::fromLatin1(name));
+        typeInto(keywordsBox(*dialog), QStringLiteral("keys of ") + QString::fromLatin1(name));
+        clickOn(okButton(*dialog));
     }
     EXPECT_EQ(QFileInfo(storeFile(QStringLiteral("sunset.dat"))).size(), 2 * 1018);
     for (const auto* name : {"sunset.gif", "sunset.jpg"}) {
         SCOPED_TRACE(name);
         auto* dialog = describe(QString::fromLatin1(name));
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->txtdescription->text(),
+        EXPECT_EQ(descriptionBox(*dialog).text(),
                   QStringLiteral("about ") + QString::fromLatin1(name));
-        EXPECT_EQ(dialog->txtkeywords->text(),
+        EXPECT_EQ(keywordsBox(*dialog).text(),
                   QStringLiteral("keys of ") + QString::fromLatin1(name));
-        clickOn(*dialog->Command3);
+        clickOn(cancelButton(*dialog));
     }
 }
 
 TEST_F(Describing, DescriptionBoxTakesNoMoreThanTheStoreKeeps) {
     auto* dialog = describe(QStringLiteral("zoo.jpg"));
     ASSERT_NE(dialog, nullptr);
-    auto& box = *dialog->txtdescription;
+    auto& box = descriptionBox(*dialog);
     // Typed or pasted, no more than 250 characters go in.
     typeKeys(box, QString(260, QLatin1Char('a')));
     EXPECT_EQ(box.toPlainText(), QString(250, QLatin1Char('a')));
@@ -227,7 +241,7 @@ TEST_F(Describing, DescriptionBoxTakesNoMoreThanTheStoreKeeps) {
     pressKey(box, Qt::Key_Return, Qt::ControlModifier);
     typeKeys(box, QStringLiteral("dd"));
     EXPECT_EQ(box.text(), QString(248, QLatin1Char('c')) + QStringLiteral("\r\n"));
-    clickOn(*dialog->Command2);
+    clickOn(okButton(*dialog));
 
     clickRow(app.mainWindow().fileList(), QStringLiteral("zoo.jpg"));
     EXPECT_EQ(app.mainWindow().infoLabel().caption(), box.text());
@@ -236,10 +250,10 @@ TEST_F(Describing, DescriptionBoxTakesNoMoreThanTheStoreKeeps) {
     dialog = describe(QStringLiteral("zoo.jpg"));
     ASSERT_NE(dialog, nullptr);
     QApplication::clipboard()->setText(QString(40, QChar(0x6771)));
-    pressKey(*dialog->txtdescription, Qt::Key_A, Qt::ControlModifier);
-    pressKey(*dialog->txtdescription, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(dialog->txtdescription->toPlainText(), QString(31, QChar(0x6771)));
-    clickOn(*dialog->Command2);
+    pressKey(descriptionBox(*dialog), Qt::Key_A, Qt::ControlModifier);
+    pressKey(descriptionBox(*dialog), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(descriptionBox(*dialog).toPlainText(), QString(31, QChar(0x6771)));
+    clickOn(okButton(*dialog));
     clickRow(app.mainWindow().fileList(), QStringLiteral("zoo.jpg"));
     EXPECT_EQ(app.mainWindow().infoLabel().caption(), QString(31, QChar(0x6771)));
 }
@@ -263,10 +277,10 @@ TEST_F(Describing, FoldersOutsideWindows1252KeepTheirOwnAndOneTooLongIsRefused) 
         app.walkTo(c.folder);
         auto* dialog = describe(QStringLiteral("a.jpg"));
         ASSERT_NE(dialog, nullptr);
-        typeInto(*dialog->txtkeywords, QStringLiteral("k"));
+        typeInto(keywordsBox(*dialog), QStringLiteral("k"));
         QApplication::clipboard()->setText(c.described);
-        pressKey(*dialog->txtdescription, Qt::Key_V, Qt::ControlModifier);
-        clickOn(*dialog->Command2);
+        pressKey(descriptionBox(*dialog), Qt::Key_V, Qt::ControlModifier);
+        clickOn(okButton(*dialog));
         if (c.stored) {
             EXPECT_FALSE(dialog->isVisible());
             EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
@@ -276,8 +290,8 @@ TEST_F(Describing, FoldersOutsideWindows1252KeepTheirOwnAndOneTooLongIsRefused) 
             EXPECT_TRUE(app.doubles.messages->texts[0].contains(QStringLiteral("too long")))
                 << app.doubles.messages->texts[0].toStdString();
             EXPECT_TRUE(dialog->isVisible());
-            EXPECT_EQ(dialog->txtdescription->toPlainText(), c.described);
-            clickOn(*dialog->Command3);
+            EXPECT_EQ(descriptionBox(*dialog).toPlainText(), c.described);
+            clickOn(cancelButton(*dialog));
         }
     }
     for (const auto& c : cases) {

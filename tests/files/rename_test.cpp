@@ -29,11 +29,11 @@ protected:
         return shownWindow<RenameDialog>();
     }
     static void typeAndConfirm(RenameDialog& dialog, const QString& name, Confirm by) {
-        typeInto(*dialog.txtrename, name);
+        typeInto(child<QLineEdit>(dialog, "txtrename"), name);
         if (by == Confirm::button)
-            clickOn(*dialog.Command1);
+            clickOn(child<QPushButton>(dialog, "Command1"));
         else
-            pressKey(*dialog.txtrename, Qt::Key_Return);
+            pressKey(child<QLineEdit>(dialog, "txtrename"), Qt::Key_Return);
     }
     // Renames the selected file by typing `name` and pressing "ok".
     RenameDialog* rename(const QString& name) {
@@ -80,7 +80,7 @@ TEST_F(RenameTest, RenamesTheSelectedFileAndShowsItUnderItsNewName) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ZE4: Rename Image"));
-        EXPECT_EQ(dialog->txtrename->text(), QStringLiteral("a.jpg"));
+        EXPECT_EQ(child<QLineEdit>(*dialog, "txtrename").text(), QStringLiteral("a.jpg"));
         EXPECT_FALSE(mainWindow().isEnabled());
         EXPECT_FALSE(app.state().imageWindow()->isEnabled());
         EXPECT_TRUE(dialog->isEnabled());
@@ -204,13 +204,15 @@ TEST_F(RenameTest, CloseBoxAndEscRenameNothing) {
     const std::function<void(RenameDialog&)> cancels[] = {
         // The close box: the window manager asks the dialog to close.
         [](RenameDialog& dialog) { dialog.close(); },
-        [](RenameDialog& dialog) { pressKey(*dialog.txtrename, Qt::Key_Escape); },
+        [](RenameDialog& dialog) {
+            pressKey(child<QLineEdit>(dialog, "txtrename"), Qt::Key_Escape);
+        },
     };
     for (const auto& cancel : cancels) {
         clickRow(files(), QStringLiteral("a.jpg"));
         auto* dialog = openRename();
         ASSERT_NE(dialog, nullptr);
-        typeInto(*dialog->txtrename, QStringLiteral("b.jpg"));
+        typeInto(child<QLineEdit>(*dialog, "txtrename"), QStringLiteral("b.jpg"));
         cancel(*dialog);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_TRUE(windowsEnabled());

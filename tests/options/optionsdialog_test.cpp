@@ -48,18 +48,18 @@ TEST_F(Options, OpensWithTheSettingsInForceAndDisablesTheMainWindow) {
     EXPECT_EQ(dialog->windowTitle(), kCaption);
     EXPECT_FALSE(app.mainWindow().isEnabled());
     EXPECT_TRUE(dialog->isEnabled());
-    EXPECT_EQ(dialog->saverseconds->text(), QStringLiteral("7"));
-    EXPECT_TRUE(dialog->chkfirstimage->isChecked());
-    EXPECT_FALSE(dialog->chkloop->isChecked());
-    EXPECT_EQ(dialog->txtpass1->text(), QString());
-    EXPECT_EQ(dialog->txtpass2->text(), QString());
-    EXPECT_EQ(dialog->txtbrowser->text(), QStringLiteral("/opt/web/browser"));
-    EXPECT_EQ(dialog->txteditor->text(), QStringLiteral("/opt/paint/editor"));
-    EXPECT_EQ(dialog->txtpass1->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(dialog->txtpass1->maxLength(), 10);
-    EXPECT_EQ(dialog->saverseconds->maxLength(), 2);
-    EXPECT_EQ(dialog->file_save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    EXPECT_EQ(dialog->file_close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(child<QLineEdit>(*dialog, "saverseconds").text(), QStringLiteral("7"));
+    EXPECT_TRUE(child<QCheckBox>(*dialog, "chkfirstimage").isChecked());
+    EXPECT_FALSE(child<QCheckBox>(*dialog, "chkloop").isChecked());
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").text(), QString());
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass2").text(), QString());
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtbrowser").text(), QStringLiteral("/opt/web/browser"));
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txteditor").text(), QStringLiteral("/opt/paint/editor"));
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").maxLength(), 10);
+    EXPECT_EQ(child<QLineEdit>(*dialog, "saverseconds").maxLength(), 2);
+    EXPECT_EQ(child<QAction>(*dialog, "file_save").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(child<QAction>(*dialog, "file_close").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     struct Control {
         const char* name;
@@ -84,13 +84,22 @@ TEST_F(Options, OpensWithTheSettingsInForceAndDisablesTheMainWindow) {
 TEST_F(Options, EveryEditMarksTheCaptionAndAnUntouchedCloseAsksNothing) {
     using Edit = std::function<void(OptionsDialog&)>;
     const std::pair<const char*, Edit> edits[] = {
-        {"seconds", [](OptionsDialog& d) { typeInto(*d.saverseconds, QStringLiteral("9")); }},
-        {"first image", [](OptionsDialog& d) { clickOn(*d.chkfirstimage); }},
-        {"loop", [](OptionsDialog& d) { clickOn(*d.chkloop); }},
-        {"password", [](OptionsDialog& d) { typeInto(*d.txtpass1, QStringLiteral("x")); }},
-        {"password again", [](OptionsDialog& d) { typeInto(*d.txtpass2, QStringLiteral("x")); }},
-        {"browser", [](OptionsDialog& d) { typeInto(*d.txtbrowser, QStringLiteral("x")); }},
-        {"editor", [](OptionsDialog& d) { typeInto(*d.txteditor, QStringLiteral("x")); }},
+        {"seconds",
+         [](OptionsDialog& d) {
+             typeInto(child<QLineEdit>(d, "saverseconds"), QStringLiteral("9"));
+         }},
+        {"first image", [](OptionsDialog& d) { clickOn(child<QCheckBox>(d, "chkfirstimage")); }},
+        {"loop", [](OptionsDialog& d) { clickOn(child<QCheckBox>(d, "chkloop")); }},
+        {"password",
+         [](OptionsDialog& d) { typeInto(child<QLineEdit>(d, "txtpass1"), QStringLiteral("x")); }},
+        {"password again",
+         [](OptionsDialog& d) { typeInto(child<QLineEdit>(d, "txtpass2"), QStringLiteral("x")); }},
+        {"browser",
+         [](OptionsDialog& d) {
+             typeInto(child<QLineEdit>(d, "txtbrowser"), QStringLiteral("x"));
+         }},
+        {"editor",
+         [](OptionsDialog& d) { typeInto(child<QLineEdit>(d, "txteditor"), QStringLiteral("x")); }},
     };
     bool byMenu = false;
     for (const auto& [name, edit] : edits) {
@@ -102,9 +111,10 @@ TEST_F(Options, EveryEditMarksTheCaptionAndAnUntouchedCloseAsksNothing) {
         app.doubles.messages->answers = {Answer::no};
         // Closed by Ctrl+Q and by its menu item in turn.
         if (byMenu)
-            chooseMenuItem(*dialog->file_menu, *dialog->file_close);
+            chooseMenuItem(child<QMenu>(*dialog, "file_menu"),
+                           child<QAction>(*dialog, "file_close"));
         else
-            pressItem(*dialog, *dialog->file_close);
+            pressItem(*dialog, "file_close");
         byMenu = !byMenu;
         EXPECT_TRUE(isClosed(dialog));
         afterClosing();
@@ -113,7 +123,7 @@ TEST_F(Options, EveryEditMarksTheCaptionAndAnUntouchedCloseAsksNothing) {
 
     QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
-    pressItem(*dialog, *dialog->file_close);
+    pressItem(*dialog, "file_close");
     EXPECT_TRUE(isClosed(dialog));
     EXPECT_TRUE(app.mainWindow().isEnabled());
     EXPECT_EQ(app.doubles.messages->texts.size(), qsizetype(std::size(edits)));
@@ -134,29 +144,31 @@ TEST_F(Options, SecondsBoxStaysNumeric) {
     bool byClick = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        typeInto(*dialog->saverseconds, QString::fromLatin1(c.typed));
-        EXPECT_EQ(dialog->saverseconds->text(), QString::fromLatin1(c.afterTyping));
+        typeInto(child<QLineEdit>(*dialog, "saverseconds"), QString::fromLatin1(c.typed));
+        EXPECT_EQ(child<QLineEdit>(*dialog, "saverseconds").text(),
+                  QString::fromLatin1(c.afterTyping));
         // The box is left by Tab and by a click into another box in turn.
         if (byClick)
-            clickOn(*dialog->txtbrowser);
+            clickOn(child<QLineEdit>(*dialog, "txtbrowser"));
         else
-            pressKey(*dialog->saverseconds, Qt::Key_Tab);
+            pressKey(child<QLineEdit>(*dialog, "saverseconds"), Qt::Key_Tab);
         byClick = !byClick;
-        EXPECT_FALSE(dialog->saverseconds->hasFocus());
-        EXPECT_EQ(dialog->saverseconds->text(), QString::fromLatin1(c.afterLeaving));
+        EXPECT_FALSE(child<QLineEdit>(*dialog, "saverseconds").hasFocus());
+        EXPECT_EQ(child<QLineEdit>(*dialog, "saverseconds").text(),
+                  QString::fromLatin1(c.afterLeaving));
     }
 }
 
 TEST_F(Options, SaveWritesTheSixSettingsAndPutsThemInForce) {
     QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
-    typeInto(*dialog->saverseconds, QStringLiteral("3"));
-    clickOn(*dialog->chkfirstimage);
-    clickOn(*dialog->chkloop);
-    typeInto(*dialog->txtbrowser, QStringLiteral("/usr/bin/other-browser"));
-    typeInto(*dialog->txteditor, QStringLiteral("/usr/bin/other-editor"));
+    typeInto(child<QLineEdit>(*dialog, "saverseconds"), QStringLiteral("3"));
+    clickOn(child<QCheckBox>(*dialog, "chkfirstimage"));
+    clickOn(child<QCheckBox>(*dialog, "chkloop"));
+    typeInto(child<QLineEdit>(*dialog, "txtbrowser"), QStringLiteral("/usr/bin/other-browser"));
+    typeInto(child<QLineEdit>(*dialog, "txteditor"), QStringLiteral("/usr/bin/other-editor"));
     // Ctrl+S while the editor box still has the focus.
-    pressItem(*dialog, *dialog->file_save);
+    pressItem(*dialog, "file_save");
 
     EXPECT_EQ(dialog->windowTitle(), kCaption);
     EXPECT_TRUE(dialog->isVisible()) << "saving keeps the dialog open";
@@ -183,10 +195,10 @@ TEST_F(Options, SavedValuesAreInForceAtOnce) {
     pictures.picture(QStringLiteral("a.jpg"));
     QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
-    typeInto(*dialog->saverseconds, QStringLiteral("2"));
-    typeInto(*dialog->txteditor, QStringLiteral("/usr/bin/new-editor"));
-    pressItem(*dialog, *dialog->file_save);
-    pressItem(*dialog, *dialog->file_close);
+    typeInto(child<QLineEdit>(*dialog, "saverseconds"), QStringLiteral("2"));
+    typeInto(child<QLineEdit>(*dialog, "txteditor"), QStringLiteral("/usr/bin/new-editor"));
+    pressItem(*dialog, "file_save");
+    pressItem(*dialog, "file_close");
     EXPECT_TRUE(isClosed(dialog));
     afterClosing();
 
@@ -212,18 +224,19 @@ TEST_F(Options, EmptyOrZeroSecondsSavedFromTheMenuBecomeOne) {
         SCOPED_TRACE(seconds);
         QPointer<OptionsDialog> dialog = openOptions(app);
         ASSERT_NE(dialog, nullptr);
-        typeInto(*dialog->saverseconds, QString::fromLatin1(seconds));
+        typeInto(child<QLineEdit>(*dialog, "saverseconds"), QString::fromLatin1(seconds));
         // Saved while the box still has the focus: by Ctrl+S and by the menu in turn.
         if (byMenu)
-            chooseMenuItem(*dialog->file_menu, *dialog->file_save);
+            chooseMenuItem(child<QMenu>(*dialog, "file_menu"),
+                           child<QAction>(*dialog, "file_save"));
         else
-            pressItem(*dialog, *dialog->file_save);
+            pressItem(*dialog, "file_save");
         byMenu = !byMenu;
-        EXPECT_EQ(dialog->saverseconds->text(), QStringLiteral("1"));
+        EXPECT_EQ(child<QLineEdit>(*dialog, "saverseconds").text(), QStringLiteral("1"));
         EXPECT_EQ(dialog->windowTitle(), kCaption);
         EXPECT_EQ(settingsOnDisk(app).seconds, "1");
         EXPECT_EQ(app.state().options().seconds, QStringLiteral("1"));
-        pressItem(*dialog, *dialog->file_close);
+        pressItem(*dialog, "file_close");
         EXPECT_TRUE(isClosed(dialog));
         afterClosing();
     }
@@ -241,11 +254,11 @@ TEST_F(Options, CloseQuestionAnswers) {
         SCOPED_TRACE(int(c.answer));
         QPointer<OptionsDialog> dialog = openOptions(app);
         ASSERT_NE(dialog, nullptr);
-        clickOn(*dialog->chkloop);
-        ASSERT_TRUE(dialog->chkloop->isChecked());
+        clickOn(child<QCheckBox>(*dialog, "chkloop"));
+        ASSERT_TRUE(child<QCheckBox>(*dialog, "chkloop").isChecked());
         app.doubles.messages->texts.clear();
         app.doubles.messages->answers = {c.answer};
-        pressItem(*dialog, *dialog->file_close);
+        pressItem(*dialog, "file_close");
 
         EXPECT_EQ(app.doubles.messages->texts, QStringList{kSaveQuestion});
         EXPECT_EQ(app.doubles.messages->buttonSets.back(), Buttons::yesNoCancel);
@@ -255,9 +268,9 @@ TEST_F(Options, CloseQuestionAnswers) {
         EXPECT_EQ(app.state().options().loop, std::string_view(c.loopSaved) == "1");
         if (c.staysOpen) {
             EXPECT_EQ(dialog->windowTitle(), kChanged);
-            EXPECT_TRUE(dialog->chkloop->isChecked());
+            EXPECT_TRUE(child<QCheckBox>(*dialog, "chkloop").isChecked());
             app.doubles.messages->answers = {Answer::no};
-            pressItem(*dialog, *dialog->file_close);
+            pressItem(*dialog, "file_close");
             EXPECT_TRUE(isClosed(dialog));
         }
         afterClosing();
@@ -270,16 +283,16 @@ TEST_F(Options, BrowseButtonsShareTheNameChosenLast) {
     auto& dialogs = *app.doubles.fileDialogs;
 
     // Cancelled before anything was chosen: the box keeps its text.
-    clickOn(*dialog->Command2);
-    EXPECT_EQ(dialog->txteditor->text(), QStringLiteral("/opt/paint/editor"));
+    clickOn(child<QPushButton>(*dialog, "Command2"));
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txteditor").text(), QStringLiteral("/opt/paint/editor"));
 
     dialogs.answers = {QStringLiteral(" /usr/bin/firefox ")};
-    clickOn(*dialog->Command1);
-    EXPECT_EQ(dialog->txtbrowser->text(), QStringLiteral("/usr/bin/firefox"));
+    clickOn(child<QPushButton>(*dialog, "Command1"));
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtbrowser").text(), QStringLiteral("/usr/bin/firefox"));
     EXPECT_EQ(dialog->windowTitle(), kChanged);
 
-    clickOn(*dialog->Command2); // cancelled
-    EXPECT_EQ(dialog->txteditor->text(), QStringLiteral("/usr/bin/firefox"));
+    clickOn(child<QPushButton>(*dialog, "Command2")); // cancelled
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txteditor").text(), QStringLiteral("/usr/bin/firefox"));
 
     ASSERT_EQ(dialogs.requests.size(), 3u);
     for (const auto& request : dialogs.requests) {
@@ -301,25 +314,25 @@ TEST_F(Options, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges) {
     const auto file = app.folder.file(QString::fromLatin1(kSettingsFileName));
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QDir().mkdir(file));
-    typeInto(*dialog->saverseconds, QStringLiteral("42"));
+    typeInto(child<QLineEdit>(*dialog, "saverseconds"), QStringLiteral("42"));
 
     for (const bool closing : {false, true}) {
         SCOPED_TRACE(closing ? "close, yes" : "save");
         app.doubles.messages->texts.clear();
         if (closing)
             app.doubles.messages->answers = {Answer::yes};
-        pressItem(*dialog, closing ? *dialog->file_close : *dialog->file_save);
+        pressItem(*dialog, closing ? "file_close" : "file_save");
         ASSERT_FALSE(app.doubles.messages->texts.isEmpty());
         EXPECT_TRUE(app.doubles.messages->texts.back().startsWith(
             QStringLiteral("The settings could not be saved to ")));
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->windowTitle(), kChanged);
-        EXPECT_EQ(dialog->saverseconds->text(), QStringLiteral("42"));
+        EXPECT_EQ(child<QLineEdit>(*dialog, "saverseconds").text(), QStringLiteral("42"));
         EXPECT_EQ(app.state().options().seconds, QStringLiteral("7"));
         EXPECT_FALSE(app.mainWindow().isEnabled());
     }
     app.doubles.messages->answers = {Answer::no};
-    pressItem(*dialog, *dialog->file_close);
+    pressItem(*dialog, "file_close");
     EXPECT_TRUE(isClosed(dialog));
     EXPECT_TRUE(app.mainWindow().isEnabled());
 }

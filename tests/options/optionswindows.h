@@ -22,9 +22,10 @@ inline OptionsDialog* openOptions(RunningApp& app) {
     return shownWindow<OptionsDialog>();
 }
 
-// A menu item of a dialog chosen by its shortcut, pressed on the dialog.
-inline void pressItem(QWidget& dialog, const QAction& item) {
-    pressShortcut(dialog, item.shortcut());
+// The dialog's menu item of that object name ("file_save", "file_close"),
+// chosen by its shortcut pressed on the dialog.
+inline void pressItem(QWidget& dialog, const char* item) {
+    pressShortcut(dialog, child<QAction>(dialog, item).shortcut());
 }
 
 // A closed window gives the activation back to the windowing system before

@@ -31,16 +31,16 @@ void answer(PasswordPrompt& prompt, const QString& typed, Confirm confirm = Conf
 }
 
 void typeBoth(OptionsDialog& dialog, const QString& first, const QString& second) {
-    typeInto(*dialog.txtpass1, first);
-    typeInto(*dialog.txtpass2, second);
+    typeInto(child<QLineEdit>(dialog, "txtpass1"), first);
+    typeInto(child<QLineEdit>(dialog, "txtpass2"), second);
 }
 
 void save(OptionsDialog& dialog) {
-    pressItem(dialog, *dialog.file_save);
+    pressItem(dialog, "file_save");
 }
 
 void closeOptions(OptionsDialog& dialog) {
-    pressItem(dialog, *dialog.file_close);
+    pressItem(dialog, "file_close");
     afterClosing();
 }
 
@@ -106,9 +106,9 @@ TEST_F(Password, RefusedEntryOnClosingClosesWithoutSaving) {
     QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     typeBoth(*dialog, QStringLiteral("abc"), QStringLiteral("abc"));
-    typeInto(*dialog->saverseconds, QStringLiteral("9"));
+    typeInto(child<QLineEdit>(*dialog, "saverseconds"), QStringLiteral("9"));
     app.doubles.messages->answers = {Answer::yes};
-    pressItem(*dialog, *dialog->file_close);
+    pressItem(*dialog, "file_close");
     EXPECT_EQ(
         app.doubles.messages->texts,
         (QStringList{QStringLiteral("Changes have not been saved, do you want to save them now?"),
@@ -125,7 +125,7 @@ TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
     ASSERT_NE(dialog, nullptr);
     typeBoth(*dialog, QStringLiteral("Open Sesame"), QStringLiteral("Open Sesame"));
     // Too long for the first box: it keeps its first ten characters.
-    EXPECT_EQ(dialog->txtpass1->text(), QStringLiteral("Open Sesam"));
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").text(), QStringLiteral("Open Sesam"));
     typeBoth(*dialog, QStringLiteral("Sesame 1"), QStringLiteral("Sesame 1"));
     save(*dialog);
     closeOptions(*dialog);
@@ -141,9 +141,10 @@ TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
     EXPECT_EQ(shownWindow<PasswordPrompt>(), nullptr);
 
     // The boxes stand for the stored password; blanking both removes it.
-    EXPECT_FALSE(dialog->txtpass1->text().isEmpty());
-    EXPECT_EQ(dialog->txtpass1->text(), dialog->txtpass2->text());
-    EXPECT_FALSE(dialog->txtpass1->text().contains(QLatin1String("Sesame")));
+    EXPECT_FALSE(child<QLineEdit>(*dialog, "txtpass1").text().isEmpty());
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").text(),
+              child<QLineEdit>(*dialog, "txtpass2").text());
+    EXPECT_FALSE(child<QLineEdit>(*dialog, "txtpass1").text().contains(QLatin1String("Sesame")));
     typeBoth(*dialog, QString(), QString());
     save(*dialog);
     EXPECT_EQ(settingsOnDisk(app).password, "");
@@ -152,7 +153,7 @@ TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
     dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(shownWindow<PasswordPrompt>(), nullptr);
-    EXPECT_EQ(dialog->txtpass1->text(), QString());
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").text(), QString());
 }
 
 TEST_F(Password, UntouchedBoxesKeepTheStoredHash) {
@@ -165,15 +166,15 @@ TEST_F(Password, UntouchedBoxesKeepTheStoredHash) {
     answer(*prompt, QStringLiteral("kept pass"));
     QPointer<OptionsDialog> dialog = shownWindow<OptionsDialog>();
     ASSERT_NE(dialog, nullptr);
-    typeInto(*dialog->saverseconds, QStringLiteral("9"));
+    typeInto(child<QLineEdit>(*dialog, "saverseconds"), QStringLiteral("9"));
     save(*dialog);
     const auto disk = settingsOnDisk(app);
     EXPECT_EQ(disk.seconds, "9");
     EXPECT_EQ(QString::fromStdString(disk.password), stored);
 
     // One box changed alone is a mismatch, never a new password.
-    pressKey(*dialog->txtpass2, Qt::Key_End);
-    QTest::keyClicks(dialog->txtpass2, QStringLiteral("x"));
+    pressKey(child<QLineEdit>(*dialog, "txtpass2"), Qt::Key_End);
+    QTest::keyClicks(&child<QLineEdit>(*dialog, "txtpass2"), QStringLiteral("x"));
     save(*dialog);
     EXPECT_EQ(app.doubles.messages->texts.back(),
               QStringLiteral("The passwords do not match.  Please retype them."));
@@ -189,7 +190,7 @@ TEST_F(Password, OldClearTextFileStillOpensAndIsRewrittenHashed) {
     answer(*prompt, QStringLiteral("secret"), Confirm::enter);
     QPointer<OptionsDialog> dialog = shownWindow<OptionsDialog>();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(dialog->txtpass1->text().contains(QLatin1String("secret")));
+    EXPECT_FALSE(child<QLineEdit>(*dialog, "txtpass1").text().contains(QLatin1String("secret")));
     save(*dialog);
 
     const auto stored = QString::fromStdString(settingsOnDisk(app).password);
@@ -204,8 +205,8 @@ TEST_F(Password, BlankOnlyPasswordCountsAsNone) {
     app.finishStartup();
     QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->txtpass1->text(), QString());
-    typeInto(*dialog->saverseconds, QStringLiteral("4"));
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").text(), QString());
+    typeInto(child<QLineEdit>(*dialog, "saverseconds"), QStringLiteral("4"));
     save(*dialog);
     EXPECT_EQ(settingsOnDisk(app).password, "");
 }

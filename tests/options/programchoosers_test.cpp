@@ -20,8 +20,8 @@ TEST(ProgramChoosers, WithoutAProgramOpenOnTheListedFolder) {
     ASSERT_NE(dialog, nullptr);
     auto& dialogs = *app.doubles.fileDialogs;
 
-    clickOn(*dialog->Command1);
-    clickOn(*dialog->Command2);
+    clickOn(child<QPushButton>(*dialog, "Command1"));
+    clickOn(child<QPushButton>(*dialog, "Command2"));
 
     ASSERT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("Choose web browser"));

@@ -30,9 +30,9 @@ TEST(PackageCreationDialogs, OpenOnTheFolderBeingPackaged) {
     // Browse opens on the listed folder; the folder of the file chosen becomes
     // the source, where both dialogs open next.
     dialogs.answers = {sub + QStringLiteral("any.jpg"), std::nullopt, std::nullopt};
-    clickOn(*dialog->browse_button);
-    clickOn(*dialog->browse_button);
-    clickOn(*dialog->Command1);
+    clickOn(child<QPushButton>(*dialog, "browse_button"));
+    clickOn(child<QPushButton>(*dialog, "browse_button"));
+    clickOn(child<QPushButton>(*dialog, "Command1"));
 
     const struct {
         bool save;
@@ -71,7 +71,7 @@ TEST(PackageCreationDialogs, AnExistingPackageIsReplacedOnlyAfterYes) {
     pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::createPackage).shortcut());
     auto* dialog = shownWindow<PackageCreationDialog>();
     ASSERT_NE(dialog, nullptr);
-    typeInto(*dialog->txtweburl, QStringLiteral("http://example.org/pictures"));
+    typeInto(child<QLineEdit>(*dialog, "txtweburl"), QStringLiteral("http://example.org/pictures"));
     const auto contents = [](const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -94,7 +94,7 @@ TEST(PackageCreationDialogs, AnExistingPackageIsReplacedOnlyAfterYes) {
         app.doubles.fileDialogs->answers = {c.chosen};
         if (c.replace)
             app.doubles.messages->answers = {*c.replace};
-        clickOn(*dialog->Command1);
+        clickOn(child<QPushButton>(*dialog, "Command1"));
         ASSERT_EQ(app.doubles.messages->texts.size(), 1u);
         if (c.replace) {
             EXPECT_TRUE(app.doubles.messages->texts.front().contains(QStringLiteral("replace")));

@@ -70,7 +70,7 @@ protected:
         if (enterIn)
             pressKey(*enterIn, Qt::Key_Return);
         else
-            clickOn(*dialog.Command1);
+            clickOn(child<QPushButton>(dialog, "Command1"));
     }
 
     // Clicks the check box when it does not stand as wanted.
@@ -81,7 +81,8 @@ protected:
     }
 
     static bool idle(const PackageCreationDialog& dialog) {
-        return dialog.Command1->isEnabled() && dialog.Command3->isEnabled() &&
+        return child<QPushButton>(dialog, "Command1").isEnabled() &&
+               child<QPushButton>(dialog, "Command3").isEnabled() &&
                QGuiApplication::overrideCursor() == nullptr;
     }
 
@@ -127,13 +128,14 @@ TEST_F(PackageCreation, OpensWithoutBlockingWithItsControls) {
         const auto text = control->property("text").toString();
         EXPECT_EQ(text, QString::fromUtf8(c.text));
     }
-    EXPECT_FALSE(dialog.Label2->text().isEmpty());
-    EXPECT_EQ(dialog.txtweburl->maxLength(), 254);
-    EXPECT_EQ(dialog.txthome->maxLength(), 254);
-    EXPECT_TRUE(dialog.Command1->isDefault());
-    for (const auto* box : {dialog.chksave, dialog.chklogon, dialog.chkmature})
-        EXPECT_FALSE(box->isChecked());
-    EXPECT_TRUE(dialog.Label8->font().bold() && dialog.Label8->font().underline());
+    EXPECT_FALSE(child<QLabel>(dialog, "Label2").text().isEmpty());
+    EXPECT_EQ(child<QLineEdit>(dialog, "txtweburl").maxLength(), 254);
+    EXPECT_EQ(child<QLineEdit>(dialog, "txthome").maxLength(), 254);
+    EXPECT_TRUE(child<QPushButton>(dialog, "Command1").isDefault());
+    for (const char* box : {"chksave", "chklogon", "chkmature"})
+        EXPECT_FALSE(child<QCheckBox>(dialog, box).isChecked()) << box;
+    const auto matureFont = child<QLabel>(dialog, "Label8").font();
+    EXPECT_TRUE(matureFont.bold() && matureFont.underline());
 
     // A second Ctrl+C brings the open dialog forward.
     pressShortcut(app.mainWindow(), app.mainWindow().menuItem(MenuItem::createPackage).shortcut());
@@ -156,7 +158,7 @@ TEST_F(PackageCreation, SourceFolderFromTheFolderList) {
         SCOPED_TRACE(c.entry);
         clickRow(app.mainWindow().folderList(), QLatin1String(c.entry));
         auto& dialog = open();
-        EXPECT_EQ(dialog.txtsourcepath->text(), c.source);
+        EXPECT_EQ(child<QLineEdit>(dialog, "txtsourcepath").text(), c.source);
         dialog.close();
     }
 }
@@ -176,8 +178,8 @@ TEST_F(PackageCreation, BrowseTakesTheFolderOfTheChosenFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen.value_or(QStringLiteral("(cancelled)")).toStdString());
         app.doubles.fileDialogs->answers.push_back(c.chosen);
-        clickOn(*dialog.browse_button);
-        EXPECT_EQ(dialog.txtsourcepath->text(), c.source);
+        clickOn(child<QPushButton>(dialog, "browse_button"));
+        EXPECT_EQ(child<QLineEdit>(dialog, "txtsourcepath").text(), c.source);
         ASSERT_FALSE(app.doubles.fileDialogs->requests.empty());
         const auto& request = app.doubles.fileDialogs->requests.back();
         EXPECT_FALSE(request.save);
@@ -192,23 +194,25 @@ TEST_F(PackageCreation, WritesOneRecordPerGifAndJpeg) {
         {"a.GIF", pictures.path().toStdString(), "a stored description", "kw"}));
 
     auto& dialog = open();
-    typeInto(*dialog.txtweburl, QStringLiteral("http://example.org/pics"));
-    typeInto(*dialog.txthome, QStringLiteral("http://example.org/"));
-    typeInto(*dialog.txtkvfdesc, QStringLiteral("generic"));
+    typeInto(child<QLineEdit>(dialog, "txtweburl"), QStringLiteral("http://example.org/pics"));
+    typeInto(child<QLineEdit>(dialog, "txthome"), QStringLiteral("http://example.org/"));
+    typeInto(child<QLineEdit>(dialog, "txtkvfdesc"), QStringLiteral("generic"));
     const auto dayBefore = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
     // Enter presses "Create .KVF", the default button.
-    create(dialog, out.file(QStringLiteral("pack")), dialog.txtkvfdesc);
+    create(dialog, out.file(QStringLiteral("pack")), &child<QLineEdit>(dialog, "txtkvfdesc"));
     const auto dayAfter = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
 
-    EXPECT_EQ(dialog.txtweburl->text(), QStringLiteral("http://example.org/pics/"));
+    EXPECT_EQ(child<QLineEdit>(dialog, "txtweburl").text(),
+              QStringLiteral("http://example.org/pics/"));
     ASSERT_EQ(app.doubles.fileDialogs->requests.size(), 1u);
     const auto& request = app.doubles.fileDialogs->requests.front();
     EXPECT_TRUE(request.save);
     EXPECT_EQ(request.fileName, QString());
     EXPECT_EQ(request.filter, QStringLiteral("Kelvaro File|*.kvf*"));
-    EXPECT_EQ(dialog.txtdata->text(), QStringLiteral("Processing 5 files. - complete."));
-    EXPECT_EQ(dialog.PB1->maximum(), 5);
-    EXPECT_EQ(dialog.PB1->value(), 5);
+    EXPECT_EQ(child<QLabel>(dialog, "txtdata").text(),
+              QStringLiteral("Processing 5 files. - complete."));
+    EXPECT_EQ(child<QProgressBar>(dialog, "PB1").maximum(), 5);
+    EXPECT_EQ(child<QProgressBar>(dialog, "PB1").value(), 5);
     EXPECT_TRUE(idle(dialog));
 
     const auto records = readPackage(out.file(QStringLiteral("pack.kvf")));
@@ -249,9 +253,9 @@ TEST_F(PackageCreation, FlagsFollowTheCheckBoxes) {
     int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(run);
-        tick(*dialog.chksave, c.save);
-        tick(*dialog.chklogon, c.logon);
-        tick(*dialog.chkmature, c.mature);
+        tick(child<QCheckBox>(dialog, "chksave"), c.save);
+        tick(child<QCheckBox>(dialog, "chklogon"), c.logon);
+        tick(child<QCheckBox>(dialog, "chkmature"), c.mature);
         const auto file = out.file(QStringLiteral("flags%1.kvf").arg(run++));
         create(dialog, file);
         const auto records = readPackage(file);
@@ -295,11 +299,11 @@ TEST_F(PackageCreation, CancelAndEmptyNameStopBeforeWriting) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.messages.size());
         app.doubles.messages->texts.clear();
-        typeInto(*dialog.txtweburl, QString());
+        typeInto(child<QLineEdit>(dialog, "txtweburl"), QString());
         create(dialog, c.chosen);
-        EXPECT_EQ(dialog.txtweburl->text(), QStringLiteral("/"));
+        EXPECT_EQ(child<QLineEdit>(dialog, "txtweburl").text(), QStringLiteral("/"));
         EXPECT_EQ(app.doubles.messages->texts, c.messages);
-        EXPECT_EQ(dialog.txtdata->text(), QString());
+        EXPECT_EQ(child<QLabel>(dialog, "txtdata").text(), QString());
         EXPECT_TRUE(idle(dialog));
         EXPECT_TRUE(QDir(out.path()).isEmpty());
     }
@@ -320,10 +324,11 @@ TEST_F(PackageCreation, SourceWithoutClosingSlashNamesFilesOfItsParent) {
     ASSERT_TRUE(
         app.state().store().write({"holiday.jpg", pictures.path().toStdString(), "stored", ""}));
     auto& dialog = open();
-    typeInto(*dialog.txtsourcepath, pictures.path() + QStringLiteral("ho"));
-    typeInto(*dialog.txtkvfdesc, QStringLiteral("generic"));
+    typeInto(child<QLineEdit>(dialog, "txtsourcepath"), pictures.path() + QStringLiteral("ho"));
+    typeInto(child<QLineEdit>(dialog, "txtkvfdesc"), QStringLiteral("generic"));
     create(dialog, out.file(QStringLiteral("ho.kvf")));
-    EXPECT_EQ(dialog.txtdata->text(), QStringLiteral("Processing 2 files. - complete."));
+    EXPECT_EQ(child<QLabel>(dialog, "txtdata").text(),
+              QStringLiteral("Processing 2 files. - complete."));
     const auto records = readPackage(out.file(QStringLiteral("ho.kvf")));
     ASSERT_EQ(records.size(), 2u);
     // Descriptions are looked up under the text as typed, which is no folder text.
@@ -353,11 +358,11 @@ TEST_F(PackageCreation, FailedRunsSayWhyAndLeaveNothingBehind) {
     auto& dialog = open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status.toStdString());
-        typeInto(*dialog.txtsourcepath, c.source);
+        typeInto(child<QLineEdit>(dialog, "txtsourcepath"), c.source);
         if (QFile::exists(c.target))
             app.doubles.messages->answers = {Answer::yes}; // replace it, were the run to succeed
         create(dialog, c.target);
-        EXPECT_EQ(dialog.txtdata->text(), c.status);
+        EXPECT_EQ(child<QLabel>(dialog, "txtdata").text(), c.status);
         EXPECT_TRUE(idle(dialog));
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("keep.kvf")});
@@ -367,21 +372,21 @@ TEST_F(PackageCreation, FailedRunsSayWhyAndLeaveNothingBehind) {
 
 TEST_F(PackageCreation, ClosingDiscardsTheFields) {
     auto& first = open();
-    typeInto(*first.txtweburl, QStringLiteral("http://example.org/"));
-    tick(*first.chksave, true);
+    typeInto(child<QLineEdit>(first, "txtweburl"), QStringLiteral("http://example.org/"));
+    tick(child<QCheckBox>(first, "chksave"), true);
     // Esc is bound to no button here: what was typed stays.
-    pressKey(*first.txtweburl, Qt::Key_Escape);
+    pressKey(child<QLineEdit>(first, "txtweburl"), Qt::Key_Escape);
     EXPECT_TRUE(first.isVisible());
-    EXPECT_EQ(first.txtweburl->text(), QStringLiteral("http://example.org/"));
+    EXPECT_EQ(child<QLineEdit>(first, "txtweburl").text(), QStringLiteral("http://example.org/"));
     const QPointer<PackageCreationDialog> closed = &first;
-    clickOn(*first.Command3);
+    clickOn(child<QPushButton>(first, "Command3"));
     settle();
     EXPECT_TRUE(closed.isNull());
 
     auto& second = open();
-    EXPECT_EQ(second.txtweburl->text(), QString());
-    EXPECT_FALSE(second.chksave->isChecked());
-    EXPECT_EQ(second.txtsourcepath->text(), pictures.path());
+    EXPECT_EQ(child<QLineEdit>(second, "txtweburl").text(), QString());
+    EXPECT_FALSE(child<QCheckBox>(second, "chksave").isChecked());
+    EXPECT_EQ(child<QLineEdit>(second, "txtsourcepath").text(), pictures.path());
 }
 
 } // namespace

@@ -62,7 +62,7 @@ private:
     void report(int number);
 
     AppState& state_;
-    MainWindow& w_;
+    MainWindow& mainWindow_;
     Wanted wanted_;
     std::unique_ptr<RunningFetch> running_;
 };

@@ -1,4 +1,4 @@
-#include "package/loadkvf.h"
+#include "package/packageloader.h"
 
 #include "core/browserules.h"
 #include "core/passwordhash.h"
@@ -54,10 +54,10 @@ private:
 
 Status listPackage(AppState& state, const QString& path) {
     const auto listed = readPackageNames(toFsPath(path));
-    auto& w = *state.mainWindow();
+    auto& window = *state.mainWindow();
     // A name Qt could not read from the folder finds no file: the label says why.
     if (!listed && path.contains(QChar::ReplacementCharacter)) {
-        showCaption(w, QString::fromStdString(listed.failure().message));
+        showCaption(window, QString::fromStdString(listed.failure().message));
         return succeeded();
     }
     if (!listed)
@@ -66,11 +66,11 @@ Status listPackage(AppState& state, const QString& path) {
     entries.reserve(qsizetype(listed->names.size()));
     for (const auto& name : listed->names)
         entries.append(QString::fromStdString(name));
-    showCaption(w, listingNote(*listed));
-    w.packageList().clearItems();
+    showCaption(window, listingNote(*listed));
+    window.packageList().clearItems();
     if (!entries.isEmpty()) {
-        w.packageList().setItems(std::move(entries));
-        w.showPackageList(true);
+        window.packageList().setItems(std::move(entries));
+        window.showPackageList(true);
     }
     state.setPackageOpen(true);
     return succeeded();
@@ -92,7 +92,7 @@ private:
     EscapeCancels escape_;
 };
 
-PackageLoader::PackageLoader(AppState& state) : state_(state), w_(*state.mainWindow()) {}
+PackageLoader::PackageLoader(AppState& state) : state_(state), mainWindow_(*state.mainWindow()) {}
 
 PackageLoader::~PackageLoader() = default;
 
@@ -109,14 +109,14 @@ Status PackageLoader::load(const QString& path) {
         return succeeded();
     if (!state_.packageOpen())
         return listPackage(state_, path);
-    fetch(readPackageRecordsNamed(toFsPath(path), w_.packageList().text().toStdString()));
+    fetch(readPackageRecordsNamed(toFsPath(path), mainWindow_.packageList().text().toStdString()));
     return succeeded();
 }
 
 std::optional<PackageRecord> PackageLoader::chooseRecord(const std::vector<std::string>& records) {
-    if (w_.packageList().listIndex() < 0)
+    if (mainWindow_.packageList().listIndex() < 0)
         return std::nullopt;
-    const auto selected = w_.packageList().text().toStdString();
+    const auto selected = mainWindow_.packageList().text().toStdString();
     std::optional<PackageRecord> chosen;
     // Every record of the name is taken in turn, so the last one is fetched, each
     // passing the gates first.
@@ -162,8 +162,9 @@ void PackageLoader::fetch(const Outcome<std::vector<std::string>>& records) {
     wanted_.description = QString::fromStdString(record->description);
     const auto home = QString::fromStdString(record->homeUrl);
     state_.setPackageSource(home, imageExtension(wanted_.storedAddress));
-    w_.infoLabel().setToolTip(QStringLiteral("Click here to visit ") + home + QLatin1Char('.'));
-    showCaption(w_, QStringLiteral("getting file..."));
+    mainWindow_.infoLabel().setToolTip(QStringLiteral("Click here to visit ") + home +
+                                       QLatin1Char('.'));
+    showCaption(mainWindow_, QStringLiteral("getting file..."));
     startTransfer();
 }
 
@@ -199,8 +200,8 @@ void PackageLoader::showFetched() {
         removeDownload(state_);
         return;
     }
-    showCaption(w_, QStringLiteral("reading file..."));
-    showCaption(w_, QStringLiteral("loading file..."));
+    showCaption(mainWindow_, QStringLiteral("reading file..."));
+    showCaption(mainWindow_, QStringLiteral("loading file..."));
     auto picture = loadPicture(downloadFile(state_));
     if (!picture) {
         // What came is not the picture: nothing of it is left to be saved.
@@ -208,7 +209,7 @@ void PackageLoader::showFetched() {
         return report(picture.failure().number);
     }
     state_.current().show(QPixmap::fromImage(std::move(picture).value()));
-    showCaption(w_, wanted_.description);
+    showCaption(mainWindow_, wanted_.description);
     if (!wanted_.allowSave)
         removeDownload(state_);
 }
@@ -226,25 +227,28 @@ void PackageLoader::report(int number) {
     case failure::tooLarge: {
         const bool loginFailure =
             number == failure::notAPicture && state_.package().login.has_value();
-        showCaption(w_, loginFailure
-                            ? QStringLiteral("this image could not be retrieved. Possibly login "
-                                             "failure.  Click another image and click back on "
-                                             "the .KVF to try again.")
-                            : QStringLiteral("this image could not be retrieved."));
-        w_.infoLabel().setToolTip(wanted_.storedAddress);
+        showCaption(mainWindow_,
+                    loginFailure
+                        ? QStringLiteral("this image could not be retrieved. Possibly login "
+                                         "failure.  Click another image and click back on "
+                                         "the .KVF to try again.")
+                        : QStringLiteral("this image could not be retrieved."));
+        mainWindow_.infoLabel().setToolTip(wanted_.storedAddress);
         break;
     }
     case failure::transferBusy:
-        showCaption(w_, QStringLiteral("still getting last request..."));
+        showCaption(mainWindow_, QStringLiteral("still getting last request..."));
         break;
     case failure::loaderFailed:
-        showCaption(w_, QStringLiteral("downloading of image timed out.  Please try again."));
+        showCaption(mainWindow_,
+                    QStringLiteral("downloading of image timed out.  Please try again."));
         break;
     case failure::transferCancelled:
-        showCaption(w_, QStringLiteral("downloading of image cancelled."));
+        showCaption(mainWindow_, QStringLiteral("downloading of image cancelled."));
         break;
     default:
-        state_.platform().messages->show(&w_, QStringLiteral("error %1 in loadkvf").arg(number));
+        state_.platform().messages->show(&mainWindow_,
+                                         QStringLiteral("error %1 in loadkvf").arg(number));
         break;
     }
 }
