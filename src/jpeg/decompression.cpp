@@ -56,6 +56,8 @@ void JpegDecompression::onMessage(j_common_ptr info, int level) {
     case JWRN_HUFF_BAD_CODE:
     case JWRN_ARITH_BAD_CODE:
     case JWRN_MUST_RESYNC:
+        if (errors.endedEarly && errors.pastTheEnd)
+            break; // what the file never held: the caller covers those rows
         failFrom(info, JpegFailure::damaged);
     case JWRN_JPEG_EOF:
         errors.endedEarly = true;

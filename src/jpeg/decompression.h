@@ -70,6 +70,10 @@ public:
     // Whether the file ended before its end-of-image marker. A scan that ends just
     // short of the marker still has all its rows, so the caller judges it.
     bool endedEarly() const { return errors_.endedEarly; }
+    // Lets the decode go on past the file's early end, the rows beyond it made of
+    // nothing, for a caller that shows what was read and covers the rest; by
+    // default lost data there is damage like any other.
+    void goOnPastTheEnd() { errors_.pastTheEnd = true; }
 
     // Within a step: stops the decompression, for `why`.
     [[noreturn]] void fail(JpegFailure why);
@@ -81,6 +85,7 @@ private:
         std::jmp_buf jump;
         JpegFailure failure = JpegFailure::error;
         bool endedEarly = false;
+        bool pastTheEnd = false;
     };
 
     static void onError(j_common_ptr info);
