@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <csetjmp>
+#include <optional>
 #include <cstdio> // jpeglib.h uses FILE and size_t without including them
 
 #include <jpeglib.h>
@@ -75,6 +76,19 @@ public:
     // default lost data there is damage like any other.
     void goOnPastTheEnd() { errors_.pastTheEnd = true; }
 
+    // Where the decode was when it first lacked data past the file's end.
+    struct Place {
+        int scan = 0;       // counted from 1
+        int blockRow = 0;   // the row of blocks (iMCU row) being read
+        int components = 0; // the components of that scan
+    };
+    // Where data past the end was first missed; nothing when none was.
+    const std::optional<Place>& lostFrom() const { return errors_.lostFrom; }
+    // The place a decompression stands at now.
+    static Place placeOf(const jpeg_decompress_struct& info) {
+        return {info.input_scan_number, int(info.input_iMCU_row), info.comps_in_scan};
+    }
+
     // Within a step: stops the decompression, for `why`.
     [[noreturn]] void fail(JpegFailure why);
     // The same from a callback libjpeg calls, a progress monitor say.
@@ -86,6 +100,7 @@ private:
         JpegFailure failure = JpegFailure::error;
         bool endedEarly = false;
         bool pastTheEnd = false;
+        std::optional<Place> lostFrom;
     };
 
     static void onError(j_common_ptr info);

@@ -61,8 +61,7 @@ private:
                                                    qint64(source.buffer_.size()));
         if (got <= 0) {
             if (!source.ended_)
-                source.endedIn_ = {info->input_scan_number, int(info->input_iMCU_row),
-                                   info->comps_in_scan};
+                source.endedIn_ = JpegDecompression::placeOf(*info);
             source.ended_ = true;
             WARNMS(info, JWRN_JPEG_EOF);
             source.next_input_byte = endOfImage;
@@ -89,30 +88,15 @@ private:
     }
 
 public:
-    // The stored rows the file held whole, top down, when it ended early (all of
-    // them when it did not): a scan decodes a row of blocks at a time, and a
-    // later scan of a progressive file only sharpens what the first one gave.
-    int rowsHeld(const jpeg_decompress_struct& info) const {
-        const int height = int(info.image_height);
-        if (!ended_)
-            return height;
-        if (endedIn_.scan > 1)
-            return info.progressive_mode ? height : 0;
-        if (endedIn_.components != info.num_components)
-            return 0;
-        return std::min(height, endedIn_.blockRow * info.max_v_samp_factor * DCTSIZE);
+    // Where the decode stood when the file ended; nothing when it did not.
+    std::optional<JpegDecompression::Place> endedIn() const {
+        return ended_ ? std::optional(endedIn_) : std::nullopt;
     }
 
 private:
-    struct Place {
-        int scan = 0;
-        int blockRow = 0;
-        int components = 0;
-    };
-
     QIODevice& device_;
     bool ended_ = false;
-    Place endedIn_;
+    JpegDecompression::Place endedIn_;
     std::vector<JOCTET> buffer_ = std::vector<JOCTET>(64 * 1024);
 };
 
@@ -131,6 +115,18 @@ std::optional<J_COLOR_SPACE> outputSpace(J_COLOR_SPACE stored) {
     default:
         return std::nullopt;
     }
+}
+
+// The stored rows, top down, that the file held whole when data was lost at
+// `lost`: a scan reads a row of blocks at a time, and a later scan of a
+// progressive file only sharpens what its first scan gave.
+int rowsHeld(const jpeg_decompress_struct& info, const JpegDecompression::Place& lost) {
+    const int height = int(info.image_height);
+    if (lost.scan > 1)
+        return info.progressive_mode ? height : 0;
+    if (lost.components != info.num_components)
+        return 0;
+    return std::min(height, lost.blockRow * info.max_v_samp_factor * DCTSIZE);
 }
 
 // Makes the stored rows from `firstMissing` down transparent in the upright
@@ -350,7 +346,9 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
         return JpegRefusal::damaged; // no memory for it: unreadable, as QImageReader says
     UprightRows rows(picture, stored, orientation, space == JCS_CMYK);
 
+    bool severalScans = false;
     const bool decoded = jpeg.run([&] {
+        severalScans = jpeg_has_multiple_scans(&info);
         jpeg_start_decompress(&info);
         while (info.output_scanline < info.output_height) {
             if (stopAsked && stopAsked())
@@ -363,13 +361,17 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
     if (!decoded)
         return refusalOf(jpeg.failure());
     // Cut short: what the file held is shown, the rest left open; a progressive
-    // file lacks refinements all over, a sequential one rows at the bottom.
-    const int held = source.rowsHeld(info);
+    // file lacks refinements all over, a sequential one rows at the bottom. An
+    // arithmetic-coded scan misses data with no warning but the early end.
+    auto lost = jpeg.lostFrom();
+    if (!lost && info.arith_code)
+        lost = source.endedIn();
+    const int held = lost ? rowsHeld(info, *lost) : stored.height();
     if (held <= 0)
         return JpegRefusal::damaged;
     if (held < stored.height())
         coverMissingRows(picture, stored, orientation, held);
-    if (jpeg.endedEarly() && (held < stored.height() || jpeg_has_multiple_scans(&info)))
+    if (jpeg.endedEarly() && (held < stored.height() || severalScans))
         markPartRead(picture);
     return picture;
 }

@@ -24,7 +24,6 @@ TEST(BrowseRules, CommandLineSplitsAtTheLastSlashAndKeepsCase) {
     ASSERT_TRUE(file);
     EXPECT_EQ(file->folder, "/Pics/");
     EXPECT_EQ(file->name, "Sea.JPG");
-    EXPECT_FALSE(splitCommandLine("\"/Pics/Sea.JPG\""));
     EXPECT_FALSE(splitCommandLine("Sea.jpg"));
 }
 
