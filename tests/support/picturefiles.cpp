@@ -36,7 +36,7 @@ bool writeDng(const QString& path, const QImage& picture) {
         auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
         image->readMetadata();
         auto exif = image->exifData();
-        Exiv2::ValueType<Exiv2::byte> version(Exiv2::unsignedByte);
+        Exiv2::DataValue version(Exiv2::unsignedByte);
         version.read("1 4 0 0");
         exif["Exif.Image.DNGVersion"] = version;
         exif["Exif.Image.Orientation"] = uint16_t(6); // turn a quarter clockwise
