@@ -121,16 +121,16 @@ void FileSelection::pick(const QString& entry) {
         readAhead_.show(file.path(), [this, file](const Status& shown) {
             if (!shown) {
                 if (shown.failure().number == failure::noDecoder)
-                    showRefusal(lacksDecoderText(
-                        file.name, QString::fromStdString(shown.failure().message)));
+                    showRefusal(lacksDecoderText(file.name,
+                                                 QString::fromStdString(shown.failure().message)));
                 else
                     showFailure(shown.failure().number);
                 return;
             }
             showDescription(file);
             if (m_.current().partRead())
-                w_.infoLabel().setCaption(QStringLiteral(
-                    "The picture is damaged: only part of it could be read."));
+                w_.infoLabel().setCaption(
+                    QStringLiteral("The picture is damaged: only part of it could be read."));
         });
         return;
     }

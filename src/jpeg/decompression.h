@@ -6,8 +6,8 @@
 
 #include <bit>
 #include <csetjmp>
-#include <optional>
 #include <cstdio> // jpeglib.h uses FILE and size_t without including them
+#include <optional>
 
 #include <jpeglib.h>
 

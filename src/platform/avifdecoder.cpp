@@ -84,8 +84,8 @@ Outcome<QImage> decodeAvif(QByteArrayView file, qint64 budgetBytes) {
     if (auto result = avifImageYUVToRGB(&image, &rgb); result != AVIF_RESULT_OK)
         return failureOf(result);
     if (image.icc.size > 0)
-        picture.setColorSpace(QColorSpace::fromIccProfile(QByteArray(
-            reinterpret_cast<const char*>(image.icc.data), qsizetype(image.icc.size))));
+        picture.setColorSpace(QColorSpace::fromIccProfile(
+            QByteArray(reinterpret_cast<const char*>(image.icc.data), qsizetype(image.icc.size))));
     return upright(std::move(picture), image);
 }
 

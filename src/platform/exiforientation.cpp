@@ -94,7 +94,8 @@ int exifOrientation(QByteArrayView app1) {
 
 QImage turnedUpright(QImage stored, int orientation) {
     // Mirrored first where the orientation mirrors, then turned clockwise.
-    const bool mirror = orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7;
+    const bool mirror =
+        orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7;
     const int degrees = orientation == 3 || orientation == 4   ? 180
                         : orientation == 5 || orientation == 8 ? 270
                         : orientation == 6 || orientation == 7 ? 90

@@ -70,10 +70,9 @@ Outcome<QImage> decodeJpegXl(QByteArrayView file, qint64 budgetBytes) {
                                             &size) == JXL_DEC_SUCCESS &&
                 size > 0) {
                 icc.resize(qsizetype(size));
-                if (JxlDecoderGetColorAsICCProfile(decoder.get(), &format,
-                                                   JXL_COLOR_PROFILE_TARGET_DATA,
-                                                   reinterpret_cast<uint8_t*>(icc.data()),
-                                                   size) != JXL_DEC_SUCCESS)
+                if (JxlDecoderGetColorAsICCProfile(
+                        decoder.get(), &format, JXL_COLOR_PROFILE_TARGET_DATA,
+                        reinterpret_cast<uint8_t*>(icc.data()), size) != JXL_DEC_SUCCESS)
                     icc.clear();
             }
             break;
@@ -87,8 +86,7 @@ Outcome<QImage> decodeJpegXl(QByteArrayView file, qint64 budgetBytes) {
                                                               : QImage::Format_RGBX8888);
             size_t needed = 0;
             if (picture.isNull() ||
-                JxlDecoderImageOutBufferSize(decoder.get(), &format, &needed) !=
-                    JXL_DEC_SUCCESS ||
+                JxlDecoderImageOutBufferSize(decoder.get(), &format, &needed) != JXL_DEC_SUCCESS ||
                 needed != size_t(picture.sizeInBytes()) ||
                 JxlDecoderSetImageOutBuffer(decoder.get(), &format, picture.bits(), needed) !=
                     JXL_DEC_SUCCESS)

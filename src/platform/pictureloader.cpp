@@ -202,9 +202,9 @@ std::optional<QSize> declaredPictureSize(const QString& path) {
     if (startsJpeg(file.peek(2)))
         return jpegDeclaredSize(file);
     if (const auto decoder = mappedDecoderOf(file.peek(kHeadBytes), path))
-        return withMappedFile(file, [&](QByteArrayView bytes) {
-                   return declaredSizeWith(*decoder, bytes);
-               }).value_or(std::nullopt);
+        return withMappedFile(
+                   file, [&](QByteArrayView bytes) { return declaredSizeWith(*decoder, bytes); })
+            .value_or(std::nullopt);
     QImageReader reader(&file);
     const auto size = reader.size();
     if (!size.isValid())

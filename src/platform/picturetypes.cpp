@@ -132,8 +132,8 @@ std::optional<QString> refusalOf(const QString& path, bool showAllTypes) {
         return QStringLiteral("%1 is not a picture.").arg(name);
     }
     if (type && !hasDecoder(*type))
-        return lacksDecoderText(name, QString::fromUtf8(type->package.data(),
-                                                        qsizetype(type->package.size())));
+        return lacksDecoderText(
+            name, QString::fromUtf8(type->package.data(), qsizetype(type->package.size())));
     return std::nullopt;
 }
 

@@ -25,7 +25,7 @@ TEST(PictureTypes, EveryTypeOpensFromTheFileListUprightAndInItsColours) {
     PictureFolder pictures;
     const QSize size(40, 30);
     const auto picture = halvesPicture(size);
-    const QStringList names{"a.jpg", "b.JPEG", "c.jpe", "d.bmp", "e.png", "f.webp",
+    const QStringList names{"a.jpg", "b.JPEG", "c.jpe",  "d.bmp", "e.png", "f.webp",
                             "g.tif", "h.heic", "i.avif", "j.jxl", "k.dng"};
     for (const auto& name : names)
         ASSERT_TRUE(writePictureFile(pictures.file(name), picture)) << name.toStdString();
@@ -79,7 +79,8 @@ TEST(PictureTypes, EveryRefusalOfTheCommandLineAndOfDropsSaysWhy) {
     } cases[] = {
         {"sea.jpeg", false, {}},
         {"sea.png", false,
-         QStringLiteral("sea.png is a PNG picture; tick Image → Show all picture types to open it.")},
+         QStringLiteral(
+             "sea.png is a PNG picture; tick Image → Show all picture types to open it.")},
         {"phone.heic", false,
          QStringLiteral(
              "phone.heic is a HEIC picture; tick Image → Show all picture types to open it.")},
@@ -126,8 +127,8 @@ TEST(PictureTypes, EveryRefusalOfTheCommandLineAndOfDropsSaysWhy) {
 TEST(PictureTypes, AJpegCutShortShowsWhatItHeldAndSaysItIsDamaged) {
     PictureFolder pictures;
     pictures.picture(QStringLiteral("a.jpg"), 30, 20);
-    ASSERT_TRUE(writePictureFile(pictures.file(QStringLiteral("b_cut.jpg")),
-                                 halvesPicture({200, 160})));
+    ASSERT_TRUE(
+        writePictureFile(pictures.file(QStringLiteral("b_cut.jpg")), halvesPicture({200, 160})));
     {
         QFile cut(pictures.file(QStringLiteral("b_cut.jpg")));
         ASSERT_TRUE(cut.open(QIODevice::ReadWrite));

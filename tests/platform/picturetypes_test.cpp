@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
-#include <gtest/gtest.h>
 
 namespace kelvaro {
 namespace {
@@ -18,14 +18,17 @@ TEST(PictureTypes, NamesAreListedByTheEndingAfterTheLastDot) {
         bool shortList;
         bool allTypes;
     } cases[] = {
-        {"photo.JPG", true, true},    {"photo.jpeg", true, true},  {"photo.JPE", true, true},
-        {"a.xgif", true, true},       {"b.bmp", true, true},       {"pack.kvf", true, true},
-        {"pack.KVF", true, true},     {"photo.tif", false, true},  {"phone.HEIC", false, true},
-        {"a.avif", false, true},      {"a.jxl", false, true},      {"shot.CR2", false, true},
-        {"shot.dng", false, true},    {"b.png", false, true},      {"pamtogif", false, false},
-        {"ppmtobmp", false, false},   {"gif", false, false},       {"a.gi", false, false},
-        {"notes.txt", false, false},  {"a.jp g", false, false},    {"photo.jpg.txt", false, false},
-        {"archive.tar.gz", false, false},
+        {"photo.JPG", true, true},       {"photo.jpeg", true, true},
+        {"photo.JPE", true, true},       {"a.xgif", true, true},
+        {"b.bmp", true, true},           {"pack.kvf", true, true},
+        {"pack.KVF", true, true},        {"photo.tif", false, true},
+        {"phone.HEIC", false, true},     {"a.avif", false, true},
+        {"a.jxl", false, true},          {"shot.CR2", false, true},
+        {"shot.dng", false, true},       {"b.png", false, true},
+        {"pamtogif", false, false},      {"ppmtobmp", false, false},
+        {"gif", false, false},           {"a.gi", false, false},
+        {"notes.txt", false, false},     {"a.jp g", false, false},
+        {"photo.jpg.txt", false, false}, {"archive.tar.gz", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,8 +52,8 @@ TEST(PictureTypes, EveryEndingBelongsToOneTypeAndTheShortListIsJpegGifBmpAndPack
         if (type.shortList)
             shortList.insert(std::string(type.mimeType));
     }
-    EXPECT_EQ(shortList, (std::set<std::string, std::less<>>{
-                             "image/jpeg", "image/gif", "image/bmp", "application/x-kelvaro-package"}));
+    EXPECT_EQ(shortList, (std::set<std::string, std::less<>>{"image/jpeg", "image/gif", "image/bmp",
+                                                             "application/x-kelvaro-package"}));
 }
 
 // Every file the command line or a drop does not open gets words that name it

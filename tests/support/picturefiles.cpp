@@ -55,8 +55,8 @@ bool writeDng(const QString& path, const QImage& picture) {
 QImage halvesPicture(QSize size) {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    QPainter(&picture).fillRect(size.width() / 2, 0, size.width() - size.width() / 2,
-                                size.height(), Qt::blue);
+    QPainter(&picture).fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(),
+                                Qt::blue);
     return picture;
 }
 
@@ -82,11 +82,11 @@ bool writePictureFile(const QString& path, const QImage& picture) {
     if (!picture.save(png, "PNG"))
         return false;
     if (ending == QLatin1String("heic"))
-        return run(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("90"),
-                                                QStringLiteral("-o"), path, png});
+        return run(QStringLiteral("heif-enc"),
+                   {QStringLiteral("-q"), QStringLiteral("90"), QStringLiteral("-o"), path, png});
     if (ending == QLatin1String("avif"))
-        return run(QStringLiteral("avifenc"), {QStringLiteral("-s"), QStringLiteral("10"), png,
-                                               path});
+        return run(QStringLiteral("avifenc"),
+                   {QStringLiteral("-s"), QStringLiteral("10"), png, path});
     return run(QStringLiteral("cjxl"), {png, path, QStringLiteral("-d"), QStringLiteral("1")});
 }
 

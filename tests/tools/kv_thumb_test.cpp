@@ -58,8 +58,8 @@ TEST(Thumbnails, FitTheBoxKeepingTheirShapeAndAreNeverEnlarged) {
 TEST(Thumbnails, EveryTypeTheProgramOpensWhenTheUserShowsAllTypes) {
     PictureFolder folder;
     const auto picture = halvesPicture({80, 60});
-    const QStringList names{"a.jpeg", "b.png", "c.webp", "d.tif", "e.heic",
-                            "f.avif", "g.jxl",  "h.dng"};
+    const QStringList names{"a.jpeg", "b.png",  "c.webp", "d.tif",
+                            "e.heic", "f.avif", "g.jxl",  "h.dng"};
     for (const auto& name : names)
         ASSERT_TRUE(writePictureFile(folder.file(name), picture)) << name.toStdString();
     folder.text(QStringLiteral("readme.txt"));

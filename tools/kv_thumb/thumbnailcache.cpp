@@ -51,7 +51,8 @@ QByteArray bigEndian(quint32 value) {
 
 // The PNG with uncompressed tEXt chunks put after its header, as the thumbnail
 // specification writes its keys: Qt's writer would compress the longer ones (zTXt).
-QByteArray withTextChunks(const QByteArray& png, const QList<QPair<QByteArray, QByteArray>>& texts) {
+QByteArray withTextChunks(const QByteArray& png,
+                          const QList<QPair<QByteArray, QByteArray>>& texts) {
     // Signature (8 bytes), then IHDR: length, type, 13 bytes of data, checksum.
     constexpr qsizetype kAfterHeader = 8 + 4 + 4 + 13 + 4;
     if (png.size() < kAfterHeader || png.mid(12, 4) != "IHDR")
