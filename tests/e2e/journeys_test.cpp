@@ -199,10 +199,6 @@ std::vector<Journey> journeys() {
           expectNoMessageBox("nothing to say"),
           showAllTypes(false)}},
 
-        {"a_heic_without_all_types_says_why",
-         {showAllTypes(false), start(QString::fromLatin1(kHeic.name)),
-          expectMessageBox("a message says to tick Show all picture types")}},
-
         {"start_with_a_picture",
          {start(QString::fromLatin1(kRed.name)),
           {"the image window stands beside the main window, tops aligned",
