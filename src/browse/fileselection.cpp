@@ -5,6 +5,7 @@
 #include "platform/busycursor.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "platform/picturetypes.h"
 #include "storage/failures.h"
 #include "ui/appstate.h"
 #include "ui/externalprograms.h"
@@ -111,22 +112,25 @@ void FileSelection::pick(const QString& entry) {
         // A name whose bytes are not UTF-8 is listed with stand-in characters and
         // cannot be opened by that name: say so rather than give a bare number.
         if (entry.contains(QChar::ReplacementCharacter)) {
-            const auto text = QStringLiteral("The name of this file is not valid UTF-8 text, so "
-                                             "Kelvaro cannot open it.  Rename the file and try "
-                                             "again.");
-            if (state_.slideshowOn(SlideShowKind::folder))
-                w_.infoLabel().setCaption(text);
-            else
-                state_.platform().messages->show(&w_, text);
+            showRefusal(QStringLiteral("The name of this file is not valid UTF-8 text, so "
+                                       "Kelvaro cannot open it.  Rename the file and try "
+                                       "again."));
             return;
         }
         // A large picture is shown, and described, once it is decoded.
         readAhead_.show(file.path(), [this, file](const Status& shown) {
             if (!shown) {
-                showFailure(shown.failure().number);
+                if (shown.failure().number == failure::noDecoder)
+                    showRefusal(lacksDecoderText(file.name,
+                                                 QString::fromStdString(shown.failure().message)));
+                else
+                    showFailure(shown.failure().number);
                 return;
             }
             showDescription(file);
+            if (state_.current().partRead())
+                w_.infoLabel().setCaption(
+                    QStringLiteral("The picture is damaged: only part of it could be read."));
         });
         return;
     }
@@ -135,6 +139,14 @@ void FileSelection::pick(const QString& entry) {
 
 void FileSelection::showDescription(const PictureFile& file) {
     state_.current().setDescription(state_.findDescription(file.name, file.folder));
+}
+
+void FileSelection::showRefusal(const QString& text) {
+    // A running show is not held up: the text goes into the info label.
+    if (state_.slideshowOn(SlideShowKind::folder))
+        w_.infoLabel().setCaption(text);
+    else
+        state_.platform().messages->show(&w_, text);
 }
 
 void FileSelection::showFailure(int number) {

@@ -42,6 +42,9 @@ private:
     // package, and its description.
     void pick(const QString& entry);
     void showFailure(int number);
+    // Says why the picked file is not shown: in a message, or during a show in
+    // the info label.
+    void showRefusal(const QString& text);
     void showDescription(const PictureFile& file);
 
     AppState& state_;

@@ -201,10 +201,23 @@ void FolderBrowser::openDropped(const QString& path) {
 void FolderBrowser::listFolderOf(const PictureFile& file) {
     if (w_.selectedFilePath() == file.path())
         return;
-    openFromCommandLine(file.plainFolder() + file.name);
+    showNamedFile(file.plainFolder() + file.name);
 }
 
 void FolderBrowser::openFromCommandLine(const QString& path) {
+    const QFileInfo named(path);
+    if (named.isDir()) {
+        openDropped(path);
+        return;
+    }
+    if (const auto refusal = refusalOf(named.absoluteFilePath(), state_.showAllTypes())) {
+        state_.platform().messages->show(&w_, *refusal);
+        return;
+    }
+    showNamedFile(named.absoluteFilePath());
+}
+
+void FolderBrowser::showNamedFile(const QString& path) {
     // File names keep their case; only the ending is compared without it.
     const auto absolute = QFileInfo(path).absoluteFilePath();
     const auto file = splitCommandLine(absolute.toStdString());

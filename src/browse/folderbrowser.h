@@ -28,7 +28,8 @@ public:
     // The Image menu's "Show all picture types": widens or narrows the file list.
     void onShowAllTypesToggled(bool on);
 
-    // Opens the picture or package named on the command line.
+    // Opens the picture, package or folder named on the command line; a file it
+    // does not open gets a message saying why.
     void openFromCommandLine(const QString& path);
     // Opens what was dropped onto the main window: a folder is listed, a picture
     // or package opened as the command line would.
@@ -52,6 +53,8 @@ protected:
 
 private:
     void selectDriveOf(const QString& folder);
+    // Lists the folder of the file at `path` with the file selected when listed.
+    void showNamedFile(const QString& path);
     FileNameFilter listedFiles() const;
     void goUp();
 

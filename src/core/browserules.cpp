@@ -1,7 +1,6 @@
 #include "core/browserules.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 
 namespace kelvaro {
@@ -18,12 +17,6 @@ std::string lastThreeLower(std::string_view name) {
 }
 
 } // namespace
-
-bool isListedName(std::string_view name) {
-    static constexpr std::array<std::string_view, 4> endings{"gif", "jpg", "bmp", "kvf"};
-    const auto tail = lastThreeLower(name);
-    return std::find(endings.begin(), endings.end(), tail) != endings.end();
-}
 
 bool isPackageName(std::string_view name) {
     return lastThreeLower(name) == "kvf";
@@ -44,8 +37,6 @@ std::optional<std::string> parentFolder(std::string_view folder) {
 }
 
 std::optional<CommandLineFile> splitCommandLine(std::string_view path) {
-    if (!isListedName(path))
-        return std::nullopt;
     const auto slash = path.rfind('/');
     if (slash == std::string_view::npos || slash + 1 == path.size())
         return std::nullopt;

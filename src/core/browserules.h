@@ -7,10 +7,6 @@
 
 namespace kelvaro {
 
-// A name the file list shows: its last three characters, lower-cased, are gif,
-// jpg, bmp or kvf.
-bool isListedName(std::string_view name);
-
 // A package: the name ends in "kvf" in any letter case.
 bool isPackageName(std::string_view name);
 
@@ -27,7 +23,7 @@ struct CommandLineFile {
 };
 
 // The file named on the command line, split into its folder and name; nothing
-// when the command line names no picture or package. `path` is absolute.
+// when it names no file in a folder. `path` is absolute.
 std::optional<CommandLineFile> splitCommandLine(std::string_view path);
 
 } // namespace kelvaro

@@ -56,6 +56,12 @@ void JpegDecompression::onMessage(j_common_ptr info, int level) {
     case JWRN_HUFF_BAD_CODE:
     case JWRN_ARITH_BAD_CODE:
     case JWRN_MUST_RESYNC:
+        if (errors.endedEarly && errors.pastTheEnd) {
+            // What the file never held: the caller covers those rows.
+            if (!errors.lostFrom)
+                errors.lostFrom = placeOf(*reinterpret_cast<j_decompress_ptr>(info));
+            break;
+        }
         failFrom(info, JpegFailure::damaged);
     case JWRN_JPEG_EOF:
         errors.endedEarly = true;

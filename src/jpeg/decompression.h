@@ -7,6 +7,7 @@
 #include <bit>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h uses FILE and size_t without including them
+#include <optional>
 
 #include <jpeglib.h>
 
@@ -70,6 +71,23 @@ public:
     // Whether the file ended before its end-of-image marker. A scan that ends just
     // short of the marker still has all its rows, so the caller judges it.
     bool endedEarly() const { return errors_.endedEarly; }
+    // Lets the decode go on past the file's early end, the rows beyond it made of
+    // nothing, for a caller that shows what was read and covers the rest; by
+    // default lost data there is damage like any other.
+    void goOnPastTheEnd() { errors_.pastTheEnd = true; }
+
+    // Where the decode was when it first lacked data past the file's end.
+    struct Place {
+        int scan = 0;       // counted from 1
+        int blockRow = 0;   // the row of blocks (iMCU row) being read
+        int components = 0; // the components of that scan
+    };
+    // Where data past the end was first missed; nothing when none was.
+    const std::optional<Place>& lostFrom() const { return errors_.lostFrom; }
+    // The place a decompression stands at now.
+    static Place placeOf(const jpeg_decompress_struct& info) {
+        return {info.input_scan_number, int(info.input_iMCU_row), info.comps_in_scan};
+    }
 
     // Within a step: stops the decompression, for `why`.
     [[noreturn]] void fail(JpegFailure why);
@@ -81,6 +99,8 @@ private:
         std::jmp_buf jump;
         JpegFailure failure = JpegFailure::error;
         bool endedEarly = false;
+        bool pastTheEnd = false;
+        std::optional<Place> lostFrom;
     };
 
     static void onError(j_common_ptr info);

@@ -60,6 +60,8 @@ private:
                              : source.device_.read(reinterpret_cast<char*>(source.buffer_.data()),
                                                    qint64(source.buffer_.size()));
         if (got <= 0) {
+            if (!source.ended_)
+                source.endedIn_ = JpegDecompression::placeOf(*info);
             source.ended_ = true;
             WARNMS(info, JWRN_JPEG_EOF);
             source.next_input_byte = endOfImage;
@@ -85,8 +87,16 @@ private:
         source.bytes_in_buffer -= size_t(count);
     }
 
+public:
+    // Where the decode stood when the file ended; nothing when it did not.
+    std::optional<JpegDecompression::Place> endedIn() const {
+        return ended_ ? std::optional(endedIn_) : std::nullopt;
+    }
+
+private:
     QIODevice& device_;
     bool ended_ = false;
+    JpegDecompression::Place endedIn_;
     std::vector<JOCTET> buffer_ = std::vector<JOCTET>(64 * 1024);
 };
 
@@ -104,6 +114,51 @@ std::optional<J_COLOR_SPACE> outputSpace(J_COLOR_SPACE stored) {
         return JCS_CMYK;
     default:
         return std::nullopt;
+    }
+}
+
+// The stored rows, top down, that the file held whole when data was lost at
+// `lost`: a scan reads a row of blocks at a time, and a later scan of a
+// progressive file only sharpens what its first scan gave.
+int rowsHeld(const jpeg_decompress_struct& info, const JpegDecompression::Place& lost) {
+    const int height = int(info.image_height);
+    if (lost.scan > 1)
+        return info.progressive_mode ? height : 0;
+    if (lost.components != info.num_components)
+        return 0;
+    return std::min(height, lost.blockRow * info.max_v_samp_factor * DCTSIZE);
+}
+
+// Makes the stored rows from `firstMissing` down transparent in the upright
+// picture, so that whatever it is drawn on shows there instead of grey.
+void coverMissingRows(QImage& picture, QSize stored, int orientation, int firstMissing) {
+    if (picture.format() == QImage::Format_RGB32)
+        picture.reinterpretAsFormat(QImage::Format_ARGB32);
+    else
+        picture = std::move(picture).convertToFormat(QImage::Format_ARGB32);
+    const int missing = stored.height() - firstMissing;
+    const int width = stored.width();
+    QRect area;
+    switch (orientation) {
+    case 3:
+    case 4:
+        area = QRect(0, 0, width, missing);
+        break;
+    case 5:
+    case 8:
+        area = QRect(firstMissing, 0, missing, width);
+        break;
+    case 6:
+    case 7:
+        area = QRect(0, 0, missing, width);
+        break;
+    default:
+        area = QRect(0, firstMissing, width, missing);
+        break;
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        std::fill(row + area.left(), row + area.left() + area.width(), QRgb(0));
     }
 }
 
@@ -275,6 +330,7 @@ std::optional<QSize> jpegDeclaredSize(QIODevice& file) {
 JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& stopAsked) {
     DeviceSource source(file);
     JpegDecompression jpeg;
+    jpeg.goOnPastTheEnd();
     auto& info = jpeg.info();
     const auto prepared = prepare(jpeg, source, budgetBytes);
     if (const auto* refusal = std::get_if<JpegRefusal>(&prepared))
@@ -290,7 +346,9 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
         return JpegRefusal::damaged; // no memory for it: unreadable, as QImageReader says
     UprightRows rows(picture, stored, orientation, space == JCS_CMYK);
 
+    bool severalScans = false;
     const bool decoded = jpeg.run([&] {
+        severalScans = jpeg_has_multiple_scans(&info);
         jpeg_start_decompress(&info);
         while (info.output_scanline < info.output_height) {
             if (stopAsked && stopAsked())
@@ -298,14 +356,23 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
             const auto space = rows.next();
             rows.wrote(jpeg_read_scanlines(&info, space.rows, space.count));
         }
-        // Cut short, a file in several scans lacks scans or refinements, and an
-        // arithmetic-coded one lacks rows, with no warning but the early end.
-        if (jpeg.endedEarly() && (jpeg_has_multiple_scans(&info) || info.arith_code))
-            jpeg.fail(JpegFailure::damaged);
         jpeg_finish_decompress(&info);
     });
     if (!decoded)
         return refusalOf(jpeg.failure());
+    // Cut short: what the file held is shown, the rest left open; a progressive
+    // file lacks refinements all over, a sequential one rows at the bottom. An
+    // arithmetic-coded scan misses data with no warning but the early end.
+    auto lost = jpeg.lostFrom();
+    if (!lost && info.arith_code)
+        lost = source.endedIn();
+    const int held = lost ? rowsHeld(info, *lost) : stored.height();
+    if (held <= 0)
+        return JpegRefusal::damaged;
+    if (held < stored.height())
+        coverMissingRows(picture, stored, orientation, held);
+    if (jpeg.endedEarly() && (held < stored.height() || severalScans))
+        markPartRead(picture);
     return picture;
 }
 

@@ -21,8 +21,9 @@ enum class JpegRefusal {
     // libjpeg stopped with an error, or the colour space is none it can turn into
     // RGB: QImageReader, on the same library, has the last word and its message.
     notHandled,
-    // Cut short, or corrupt where libjpeg notices (lost entropy data, restart
-    // markers out of order): nothing of it is shown, rather than half a picture.
+    // Corrupt where libjpeg notices (lost entropy data, restart markers out of
+    // order), or cut short before a single row: nothing of it is shown. A file
+    // cut short after some rows gives them, the rest transparent (markPartRead).
     damaged,
     // The header declares more decoded bytes than the budget; nothing was allocated.
     tooLarge,

@@ -1,7 +1,12 @@
 #include "platform/pictureloader.h"
 
 #include "jpeg/decodelimits.h"
+#include "platform/avifdecoder.h"
+#include "platform/heifdecoder.h"
 #include "platform/jpegdecoder.h"
+#include "platform/jxldecoder.h"
+#include "platform/picturetypes.h"
+#include "platform/rawpreview.h"
 #include "storage/failures.h"
 
 #include <QBuffer>
@@ -17,10 +22,6 @@
 namespace kelvaro {
 namespace {
 
-Failure tooLarge() {
-    return Failure{failure::loaderFailed, "The picture is too large to be shown."};
-}
-
 Outcome<QImage> decode(QImageReader& reader, const QString& name, qint64 budgetBytes) {
     reader.setAutoTransform(true);
     // Formats whose header does not tell the size still stop at the budget.
@@ -28,7 +29,7 @@ Outcome<QImage> decode(QImageReader& reader, const QString& name, qint64 budgetB
     if (!reader.canRead())
         return Failure{failure::notAPicture, name.toStdString()};
     if (const auto size = reader.size(); size.isValid() && decodedBytes(size) > budgetBytes)
-        return tooLarge();
+        return pictureTooLarge();
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         const auto error = reader.error();
@@ -48,7 +49,7 @@ std::optional<Outcome<QImage>> decodeJpegFile(QIODevice& file, qint64 budgetByte
         return Outcome<QImage>(std::move(*picture));
     switch (std::get<JpegRefusal>(decoded)) {
     case JpegRefusal::tooLarge:
-        return tooLarge();
+        return pictureTooLarge();
     case JpegRefusal::damaged:
         return Failure{
             failure::loaderFailed,
@@ -73,7 +74,93 @@ Outcome<QImage> decodeHeld(QByteArray bytes, const QString& name, qint64 budgetB
     return decode(reader, name, budgetBytes);
 }
 
+// The bytes a file's first box or signature takes, enough to tell its decoder.
+constexpr qint64 kHeadBytes = 64;
+
+bool isCameraRaw(const QString& path) {
+    const auto* type = pictureTypeOf(QFile::encodeName(path).toStdString());
+    return type && type->decoder == PictureDecoder::cameraRaw;
+}
+
+// The decoder of a file told by its first bytes (or, for camera RAW, its name)
+// that QImageReader does not read; nothing for any other file.
+enum class MappedDecoder { heif, avif, jpegXl, cameraRaw };
+
+std::optional<MappedDecoder> mappedDecoderOf(QByteArrayView head, const QString& path) {
+    switch (isoPictureOf(head)) {
+    case IsoPicture::heif:
+        return MappedDecoder::heif;
+    case IsoPicture::avif:
+        return MappedDecoder::avif;
+    case IsoPicture::none:
+        break;
+    }
+    if (startsJpegXl(head))
+        return MappedDecoder::jpegXl;
+    if (!path.isEmpty() && isCameraRaw(path))
+        return MappedDecoder::cameraRaw;
+    return std::nullopt;
+}
+
+// Runs `job` on the file's bytes, mapped rather than read: a decoder reads only
+// what it needs of them.
+template <class Job>
+auto withMappedFile(QFile& file, const Job& job) -> std::optional<decltype(job({}))> {
+    if (file.size() <= 0)
+        return std::nullopt;
+    uchar* mapped = file.map(0, file.size());
+    if (!mapped)
+        return std::nullopt;
+    auto result = job(QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
+    file.unmap(mapped);
+    return result;
+}
+
+Outcome<QImage> decodeWith(MappedDecoder decoder, QByteArrayView bytes, qint64 budgetBytes) {
+    switch (decoder) {
+    case MappedDecoder::heif:
+        return decodeHeif(bytes, budgetBytes);
+    case MappedDecoder::avif:
+        return decodeAvif(bytes, budgetBytes);
+    case MappedDecoder::jpegXl:
+        return decodeJpegXl(bytes, budgetBytes);
+    case MappedDecoder::cameraRaw:
+        break;
+    }
+    return decodeRawPreview(bytes, budgetBytes);
+}
+
+std::optional<QSize> declaredSizeWith(MappedDecoder decoder, QByteArrayView bytes) {
+    switch (decoder) {
+    case MappedDecoder::heif:
+        return heifDeclaredSize(bytes);
+    case MappedDecoder::avif:
+        return avifDeclaredSize(bytes);
+    case MappedDecoder::jpegXl:
+        return jpegXlDeclaredSize(bytes);
+    case MappedDecoder::cameraRaw:
+        break;
+    }
+    return rawPreviewSize(bytes);
+}
+
 } // namespace
+
+namespace {
+const QString kPartReadKey = QStringLiteral("Kelvaro part read");
+} // namespace
+
+bool isPartRead(const QImage& picture) {
+    return !picture.text(kPartReadKey).isEmpty();
+}
+
+void markPartRead(QImage& picture) {
+    picture.setText(kPartReadKey, QStringLiteral("yes"));
+}
+
+Failure pictureTooLarge() {
+    return Failure{failure::loaderFailed, "The picture is too large to be shown."};
+}
 
 qint64 pictureBudgetBytes(qint64 physicalMemoryBytes) {
     if (physicalMemoryBytes <= 0)
@@ -114,6 +201,10 @@ std::optional<QSize> declaredPictureSize(const QString& path) {
         return std::nullopt;
     if (startsJpeg(file.peek(2)))
         return jpegDeclaredSize(file);
+    if (const auto decoder = mappedDecoderOf(file.peek(kHeadBytes), path))
+        return withMappedFile(
+                   file, [&](QByteArrayView bytes) { return declaredSizeWith(*decoder, bytes); })
+            .value_or(std::nullopt);
     QImageReader reader(&file);
     const auto size = reader.size();
     if (!size.isValid())
@@ -145,6 +236,12 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes, const StopA
         file.seek(0);
         if (file.size() <= kHeldJpegBytes)
             return decodeHeld(file.readAll(), path, budgetBytes);
+    } else if (const auto decoder = mappedDecoderOf(file.peek(kHeadBytes), path)) {
+        auto decoded = withMappedFile(
+            file, [&](QByteArrayView bytes) { return decodeWith(*decoder, bytes, budgetBytes); });
+        if (!decoded)
+            return Failure{failure::notAPicture, path.toStdString()};
+        return std::move(*decoded);
     }
     QImageReader reader(&file);
     return decode(reader, path, budgetBytes);
@@ -164,18 +261,25 @@ std::optional<QImage> loadVisibleRegion(const QString& path, QRect region,
 }
 
 Outcome<QImage> loadPicture(QIODevice& device) {
-    if (startsJpeg(device.peek(2))) {
+    return loadPicture(device, pictureBudgetBytes());
+}
+
+Outcome<QImage> loadPicture(QIODevice& device, qint64 budgetBytes) {
+    const auto head = device.peek(kHeadBytes);
+    if (const auto decoder = mappedDecoderOf(head, QString()))
+        return decodeWith(*decoder, device.readAll(), budgetBytes);
+    if (startsJpeg(head)) {
         // Held whole, so that QImageReader can read it from the start where libjpeg
         // gives up.
         QBuffer bytes;
         bytes.setData(device.readAll());
         bytes.open(QIODevice::ReadOnly);
-        if (auto loaded = decodeJpegFile(bytes, pictureBudgetBytes()))
+        if (auto loaded = decodeJpegFile(bytes, budgetBytes))
             return std::move(*loaded);
-        return decodeHeld(bytes.data(), QString(), pictureBudgetBytes());
+        return decodeHeld(bytes.data(), QString(), budgetBytes);
     }
     QImageReader reader(&device);
-    return decode(reader, QString(), pictureBudgetBytes());
+    return decode(reader, QString(), budgetBytes);
 }
 
 } // namespace kelvaro

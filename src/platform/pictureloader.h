@@ -3,11 +3,14 @@
 // camera JPEGs is applied) and a decompression bomb is refused instead of
 // exhausting memory: a picture whose header declares more decoded bytes (width x
 // height x 4) than the budget is refused before anything is decoded.
-// JPEGs are decoded by libjpeg-turbo directly (platform/jpegdecoder.h), other
-// formats by QImageReader; a JPEG cut short or corrupt gives loaderFailed with
-// QImageReader's words for unreadable data, never a half-grey picture.
+// JPEGs are decoded by libjpeg-turbo directly (platform/jpegdecoder.h); HEIC,
+// AVIF and JPEG XL, told by their first bytes, by libheif, libavif and libjxl;
+// camera RAW files, told by their ending, by their embedded preview; other
+// formats by QImageReader. Each decoder hands on the picture's colour profile
+// (QImage::colorSpace) unconverted.
 // Failures: fileNotFound (53), cannotRead (52), notAPicture (481),
-// loaderFailed (50003, also for a picture over the budget).
+// loaderFailed (50003, also for a picture over the budget), noDecoder (its
+// message names the package that brings the decoder).
 
 #include "platform/jpegdecoder.h"
 #include "storage/outcome.h"
@@ -53,6 +56,15 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes);
 // Other formats run to their end.
 Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes, const StopAsked& stopAsked);
 Outcome<QImage> loadPicture(QIODevice& device);
+Outcome<QImage> loadPicture(QIODevice& device, qint64 budgetBytes);
+
+// A picture only part of which could be read (a JPEG cut short): what is
+// missing is transparent, so the window's background shows there.
+bool isPartRead(const QImage& picture);
+void markPartRead(QImage& picture);
+
+// A picture refused for the memory it would take decoded.
+Failure pictureTooLarge();
 
 // The part `region` of a JPEG picture, decoded without the rest, to show while the
 // whole one is decoded; nothing for any other file, or one the region decode

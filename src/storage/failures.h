@@ -22,5 +22,6 @@ inline constexpr int transferFailed = 10008;    // the web server failed or coul
 inline constexpr int unsafeAddress = 10009;     // an address the program will not fetch
 inline constexpr int tooLarge = 10010;          // a download larger than the program accepts
 inline constexpr int transferCancelled = 10011; // the user cancelled a download
+inline constexpr int noDecoder = 10012; // a picture whose decoder this computer lacks (message: the package)
 
 } // namespace kelvaro::failure

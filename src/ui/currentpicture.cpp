@@ -21,12 +21,14 @@ quint64 CurrentPicture::choose(std::optional<PictureFile> file) {
 void CurrentPicture::showFirst(QPixmap first) {
     picture_ = std::move(first);
     shown_ = false;
+    partRead_ = false;
     emit firstPictureSet();
 }
 
-void CurrentPicture::show(QPixmap picture) {
+void CurrentPicture::show(QPixmap picture, bool partRead) {
     picture_ = std::move(picture);
     shown_ = true;
+    partRead_ = partRead;
     emit pictureChanged();
 }
 

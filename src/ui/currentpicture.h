@@ -45,6 +45,9 @@ public:
     const QPixmap& picture() const { return picture_; }
     // Whether any picture but the first has been shown.
     bool hasShown() const { return shown_; }
+    // Whether the picture on screen is only the part of its file that could be
+    // read (a file cut short); the rest shows the window's background.
+    bool partRead() const { return partRead_; }
     const QString& description() const { return description_; }
 
     // Counts every pick, in any list or show: a decode or fetch begun for an
@@ -61,7 +64,7 @@ public:
     // The first picture, shown before anything is picked, not as a pick's.
     void showFirst(QPixmap first);
     // The picked picture, decoded: every view shows it.
-    void show(QPixmap picture);
+    void show(QPixmap picture, bool partRead = false);
     // Part of a large picture, shown by the views until the whole follows...
     void showPart(PicturePart part);
     // ...or fails: the views show the picture before it again.
@@ -84,6 +87,7 @@ private:
     QString description_;
     quint64 pick_ = 0;
     bool shown_ = false;
+    bool partRead_ = false;
 };
 
 } // namespace kelvaro

@@ -138,8 +138,12 @@ void ListReadAhead::display(const QString& path, DecodedPicture decoded, const S
     }
     // The pixmap takes the image's pixels over, and the picture held for a pick of
     // it again shares them: the picture is in memory once.
-    current_.show(QPixmap::fromImage(std::move(decoded.picture).value()));
-    pictures_.keep(path, {std::move(decoded.stamp), current_.picture().toImage(), {}});
+    const bool partRead = isPartRead(*decoded.picture);
+    current_.show(QPixmap::fromImage(std::move(decoded.picture).value()), partRead);
+    auto kept = current_.picture().toImage();
+    if (partRead)
+        markPartRead(kept);
+    pictures_.keep(path, {std::move(decoded.stamp), std::move(kept), {}});
     shown(succeeded());
 }
 

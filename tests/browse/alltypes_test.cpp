@@ -28,7 +28,7 @@ TEST(AllPictureTypes, MenuItemWidensTheFileListAndIsKeptPerUser) {
     pictures.text(QStringLiteral("g.kvf"));
     pictures.text(QStringLiteral("notes.txt"));
     pictures.text(QStringLiteral("png"));
-    const QStringList own{"a.jpg", "f.gif", "g.kvf"};
+    const QStringList own{"a.jpg", "e.jpeg", "f.gif", "g.kvf"};
     const QStringList all{"a.jpg", "b.PNG", "c.webp", "d.tif", "e.jpeg", "f.gif", "g.kvf"};
     {
         RunningApp app;

@@ -86,12 +86,13 @@ TEST(Browser, PickedDriveIsListed) {
 
 TEST(Browser, ListsOnlyVisiblePicturesAndPackages) {
     PictureFolder pictures;
-    for (const auto* name :
-         {"photo.JPG", "a.xgif", "photo.jpeg", "photo.tif", ".secret.jpg", "p.kvf"})
+    for (const auto* name : {"photo.JPG", "a.xgif", "photo.jpeg", "photo.jpe", "photo.tif",
+                             ".secret.jpg", "p.kvf", "pamtogif", "ppmtobmp"})
         pictures.text(QString::fromLatin1(name));
     RunningApp app;
     app.walkTo(pictures.path());
-    EXPECT_EQ(app.mainWindow().fileList().items(), (QStringList{"a.xgif", "p.kvf", "photo.JPG"}));
+    EXPECT_EQ(app.mainWindow().fileList().items(),
+              (QStringList{"a.xgif", "p.kvf", "photo.jpe", "photo.jpeg", "photo.JPG"}));
 }
 
 TEST(Browser, ClickedPictureSizesTheImageWindowToItsControl) {

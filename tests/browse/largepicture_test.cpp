@@ -280,7 +280,7 @@ TEST(LargePicture, TheVisiblePartIsPaintedFirstThenTheWholePicture) {
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
-// A large picture damaged below the part the window shows: that part may show
+// A large picture corrupt below the part the window shows: that part may show
 // while the rest is decoded, but the pick ends as any unreadable picture does,
 // with the message and the picture shown before it back in place.
 TEST(LargePicture, DamagedBelowTheVisiblePartCannotBeViewedAndLeavesNothingHalf) {
@@ -289,9 +289,11 @@ TEST(LargePicture, DamagedBelowTheVisiblePartCannotBeViewedAndLeavesNothingHalf)
     pictures.picture(QStringLiteral("b_small.jpg"), 30, 20);
     pictures.picture(QStringLiteral("c_cut.jpg"), 6000, 4000, Qt::blue);
     {
+        // An end marker two thirds into the file, inside its scan.
         QFile cut(pictures.file(QStringLiteral("c_cut.jpg")));
         ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(cut.resize(cut.size() * 2 / 3));
+        ASSERT_TRUE(cut.seek(cut.size() * 2 / 3));
+        ASSERT_EQ(cut.write("\xff\xd9"), 2);
     }
     RunningApp app;
     app.finishStartup();

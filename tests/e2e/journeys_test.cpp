@@ -173,8 +173,32 @@ Step expectShowStopped(const char* name = "the show stops: the main and image wi
             }};
 }
 
+// The user's choice, made in an earlier session, to show every picture type.
+Step showAllTypes(bool on) {
+    return {on ? "Show all picture types was ticked before" : "only the short list is shown",
+            [on](Session&) { saveShowAllPictureTypes(on); }};
+}
+
 std::vector<Journey> journeys() {
     return {
+        {"open_a_jpeg_named_jpeg_from_the_command_line",
+         {showAllTypes(false), start(QString::fromLatin1(kJpeg.name)),
+          expectImage("the .jpeg picture shows, sized to it", kJpeg),
+          expectNoMessageBox("nothing to say")}},
+
+        {"open_heic_and_avif_from_the_command_line",
+         {showAllTypes(true),
+          start(QString::fromLatin1(kHeic.name)),
+          expectImage("the phone's HEIC picture shows, sized to it", kHeic),
+          {"start again with the AVIF picture",
+           [](Session& s) {
+               s.kill();
+               s.start(QString::fromLatin1(kAvif.name));
+           }},
+          expectImage("the AVIF picture shows, sized to it", kAvif),
+          expectNoMessageBox("nothing to say"),
+          showAllTypes(false)}},
+
         {"start_with_a_picture",
          {start(QString::fromLatin1(kRed.name)),
           {"the image window stands beside the main window, tops aligned",

@@ -1,9 +1,9 @@
 #include "session.h"
-#include "support/peakmemory.h"
 
 #include "package/packagerecord.h"
 #include "platform/paths.h"
 #include "support/peakmemory.h"
+#include "support/picturefiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -292,6 +292,14 @@ void Session::makeFixture() {
     for (const auto* picture : {&kRed, &kBlue, &kGreen})
         pics_.picture(QString::fromLatin1(picture->name), picture->size.width(),
                       picture->size.height(), QColor(picture->colour));
+    pics_.folder(QStringLiteral("types"));
+    for (const auto* picture : {&kJpeg, &kHeic, &kAvif}) {
+        QImage plain(picture->size, QImage::Format_RGB32);
+        plain.fill(picture->colour);
+        EXPECT_TRUE(
+            testing::writePictureFile(pics_.file(QString::fromLatin1(picture->name)), plain))
+            << picture->name;
+    }
     pics_.text(QStringLiteral("broken.jpg"));
     pics_.text(QStringLiteral("sub/torn.jpg"));
     QImage large(kLarge.size, QImage::Format_RGB32);

@@ -70,6 +70,10 @@ inline constexpr Picture kSky{"/sky.png", {100, 150}, qRgb(180, 30, 190)};
 // Larger than the screen, its left half of one colour and its right half of another.
 inline constexpr Picture kLarge{"sub/large.jpg", {3000, 2000}, qRgb(240, 140, 20)};
 inline constexpr QRgb kLargeRight = qRgb(20, 180, 200);
+// Pictures of the types a phone or camera makes, in the folder types/.
+inline constexpr Picture kJpeg{"types/photo.jpeg", {220, 160}, qRgb(200, 120, 30)};
+inline constexpr Picture kHeic{"types/phone.heic", {180, 240}, qRgb(40, 160, 160)};
+inline constexpr Picture kAvif{"types/photo.avif", {240, 140}, qRgb(150, 60, 170)};
 // The full-screen view's background: the system's text colour, black.
 inline constexpr QRgb kFullScreenBackground = qRgb(0, 0, 0);
 

@@ -117,8 +117,8 @@ TEST(JpegDecoder, FileEndingJustShortOfItsEndMarkerStillShowsWhole) {
 }
 
 // Damaged files through the picture loader: what QImageReader refuses is refused
-// in its words; what it would show half (grey or garbled rows) is refused too,
-// with its words for unreadable data, and no picture.
+// in its words; what it would show half (grey or garbled rows) from damage inside
+// the file is refused too, with its words for unreadable data, and no picture.
 TEST(JpegDecoder, DamagedFileGivesTheLoadersFailureAndNoPicture) {
     const JpegRecipe big{.size = {160, 120}};
     const auto baseline = testing::encodeJpeg(big);
@@ -153,10 +153,7 @@ TEST(JpegDecoder, DamagedFileGivesTheLoadersFailureAndNoPicture) {
         bool qtShowsHalf;
     } cases[] = {
         {"cut inside the header", cutInHeader, false},
-        {"baseline cut in its scan", baseline.left(baseline.size() * 2 / 3), true},
-        {"progressive cut in a scan", progressive.left(progressive.size() * 2 / 3), true},
-        {"progressive cut between scans",
-         progressive.left(testing::nthMarker(progressive, 0xda, 3)), true},
+        {"cut before its first row", baseline.left(scanStart(baseline) + 20), true},
         {"end marker inside the scan", markerInScan, true},
         {"frame header without a width", noWidth, false},
         {"restart marker out of order", restartOutOfOrder, true},
@@ -184,6 +181,75 @@ TEST(JpegDecoder, DamagedFileGivesTheLoadersFailureAndNoPicture) {
         ASSERT_FALSE(fromDevice.ok());
         EXPECT_EQ(fromDevice.failure().message, unreadable);
     }
+}
+
+// A file cut short shows what it held: a sequential one its rows down to the cut,
+// the rest transparent so the window's background shows there; a progressive one
+// the whole picture its first scans give. Either is marked as read in part.
+TEST(JpegDecoder, CutShortShowsWhatItHeldAndLeavesTheRestOpen) {
+    const JpegRecipe recipe{.size = {160, 120}};
+    const auto baseline = testing::encodeJpeg(recipe);
+    const auto progressive = testing::encodeJpeg({.progressive = true, .size = {160, 120}});
+    const auto grey = testing::encodeJpeg({.colours = JpegColours::grey, .size = {160, 120}});
+    const struct {
+        const char* name;
+        QByteArray whole;
+        QByteArray cut;
+        bool rowsMissing;
+    } cases[] = {
+        {"baseline cut in its scan", baseline, baseline.left(baseline.size() * 2 / 3), true},
+        {"grey cut in its scan", grey, grey.left(grey.size() / 2), true},
+        {"progressive cut in a scan", progressive, progressive.left(progressive.size() * 2 / 3),
+         false},
+        {"progressive cut between scans", progressive,
+         progressive.left(testing::nthMarker(progressive, 0xda, 3)), false},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".jpg"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.cut);
+        }
+        const auto loaded = loadPicture(path);
+        ASSERT_TRUE(loaded.ok()) << loaded.failure().message;
+        const auto& picture = *loaded;
+        const auto whole = readByQt(c.whole).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), whole.size());
+        EXPECT_TRUE(isPartRead(picture));
+        const auto last = picture.convertToFormat(QImage::Format_ARGB32);
+        // The top row is the picture's; a progressive file's lacks refinements.
+        const auto top = last.pixel(5, 0);
+        const auto want = whole.pixel(5, 0);
+        EXPECT_LT(std::abs(qRed(top) - qRed(want)) + std::abs(qGreen(top) - qGreen(want)) +
+                      std::abs(qBlue(top) - qBlue(want)),
+                  c.rowsMissing ? 1 : 48);
+        if (c.rowsMissing) {
+            EXPECT_EQ(qAlpha(last.pixel(5, last.height() - 1)), 0) << "the bottom row is open";
+            // Every row is either the picture's own or open, and the open ones
+            // lie below the rest.
+            bool open = false;
+            for (int y = 0; y < last.height(); ++y) {
+                const bool rowOpen = qAlpha(last.pixel(0, y)) == 0;
+                EXPECT_FALSE(open && !rowOpen) << y;
+                open = open || rowOpen;
+                if (!rowOpen) {
+                    EXPECT_EQ(last.pixel(80, y), whole.pixel(80, y)) << y;
+                }
+            }
+        } else {
+            EXPECT_EQ(qAlpha(last.pixel(5, last.height() - 1)), 255);
+        }
+    }
+    // The whole file is no part.
+    const auto path = dir.filePath(QStringLiteral("whole.jpg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(baseline);
+    file.close();
+    EXPECT_FALSE(isPartRead(*loadPicture(path)));
 }
 
 // A decode asked to stop stops between rows, however far it has come, and

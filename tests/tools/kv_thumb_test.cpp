@@ -1,5 +1,7 @@
 #include "folders.h"
 #include "input.h"
+#include "picturefiles.h"
+#include "platform/picturetypes.h"
 #include "thumbnails.h"
 #include "thumbwindow.h"
 
@@ -49,6 +51,29 @@ TEST(Thumbnails, FitTheBoxKeepingTheirShapeAndAreNeverEnlarged) {
     }
     folder.text(QStringLiteral("broken.jpg"));
     EXPECT_TRUE(loadThumbnail(folder.file(QStringLiteral("broken.jpg"))).isNull());
+}
+
+// With "Show all picture types" chosen in the program, the sheet holds every type
+// the program opens, each thumbnail upright and in its colours.
+TEST(Thumbnails, EveryTypeTheProgramOpensWhenTheUserShowsAllTypes) {
+    PictureFolder folder;
+    const auto picture = halvesPicture({80, 60});
+    const QStringList names{"a.jpeg", "b.png",  "c.webp", "d.tif",
+                            "e.heic", "f.avif", "g.jxl",  "h.dng"};
+    for (const auto& name : names)
+        ASSERT_TRUE(writePictureFile(folder.file(name), picture)) << name.toStdString();
+    folder.text(QStringLiteral("readme.txt"));
+    EXPECT_EQ(folderPictures(folder.path()), QStringList{"a.jpeg"});
+    saveShowAllPictureTypes(true);
+    EXPECT_EQ(folderPictures(folder.path()), names);
+    saveShowAllPictureTypes(false);
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const auto thumbnail = loadThumbnail(folder.file(name));
+        ASSERT_EQ(thumbnail.size(), QSize(80, 60));
+        EXPECT_TRUE(isNear(thumbnail.pixel(15, 30), Qt::red));
+        EXPECT_TRUE(isNear(thumbnail.pixel(65, 30), Qt::blue));
+    }
 }
 
 class Sheet : public ::testing::Test {

@@ -76,6 +76,10 @@ TEST(ThumbnailCache, AThumbnailWrittenHereFollowsTheStandard) {
             const auto thumbnail = reader.read();
             EXPECT_EQ(thumbnail.size(), QSize(edge, edge * 3 / 4));
             EXPECT_EQ(thumbnail.text(QStringLiteral("Thumb::URI")).toLatin1(), uri);
+            // Uncompressed, as the thumbnail specification writes it.
+            QFile bytes(file);
+            ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(bytes.readAll().contains("tEXtThumb::URI" + QByteArray(1, '\0') + uri));
             EXPECT_EQ(thumbnail.text(QStringLiteral("Thumb::MTime")), mtimeOf(picture));
             EXPECT_EQ(modeOf(file), 0600u);
             EXPECT_EQ(modeOf(cache.folder(size)), 0700u);

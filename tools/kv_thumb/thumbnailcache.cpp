@@ -2,6 +2,7 @@
 
 #include "thumbnails.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,38 @@ bool keptInUri(char c) {
 
 QString modificationTime(const QFileInfo& picture) {
     return QString::number(picture.lastModified().toSecsSinceEpoch());
+}
+
+// PNG's chunk checksum (CRC-32 of ISO 3309 over the type and data).
+quint32 chunkChecksum(const QByteArray& typeAndData) {
+    quint32 crc = 0xffffffffu;
+    for (const char byte : typeAndData) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 value) {
+    const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+// The PNG with uncompressed tEXt chunks put after its header, as the thumbnail
+// specification writes its keys: Qt's writer would compress the longer ones (zTXt).
+QByteArray withTextChunks(const QByteArray& png,
+                          const QList<QPair<QByteArray, QByteArray>>& texts) {
+    // Signature (8 bytes), then IHDR: length, type, 13 bytes of data, checksum.
+    constexpr qsizetype kAfterHeader = 8 + 4 + 4 + 13 + 4;
+    if (png.size() < kAfterHeader || png.mid(12, 4) != "IHDR")
+        return {};
+    QByteArray chunks;
+    for (const auto& [key, value] : texts) {
+        const QByteArray body = "tEXt" + key + '\0' + value;
+        chunks += bigEndian(quint32(body.size() - 4)) + body + bigEndian(chunkChecksum(body));
+    }
+    return png.left(kAfterHeader) + chunks + png.mid(kAfterHeader);
 }
 
 QString thumbnailsRoot() {
@@ -98,18 +131,26 @@ bool storeThumbnail(const QString& picture, const QImage& thumbnail, ThumbnailSi
         thumbnail.width() > edge || thumbnail.height() > edge
             ? thumbnail.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation)
             : thumbnail;
-    stored.setText(QString::fromLatin1(kUriKey), QString::fromLatin1(thumbnailUri(picture)));
-    stored.setText(QString::fromLatin1(kMTimeKey), modificationTime(info));
-    stored.setText(QString::fromLatin1(kFileSizeKey), QString::number(info.size()));
-    stored.setText(QString::fromLatin1(kSoftwareKey), QStringLiteral("Kelvaro kv_thumb"));
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        if (!QImageWriter(&buffer, "PNG").write(stored))
+            return false;
+    }
+    encoded = withTextChunks(encoded, {{kUriKey, thumbnailUri(picture)},
+                                       {kMTimeKey, modificationTime(info).toLatin1()},
+                                       {kFileSizeKey, QByteArray::number(info.size())},
+                                       {kSoftwareKey, "Kelvaro kv_thumb"}});
+    if (encoded.isEmpty())
+        return false;
 
     // Readers never see a half-written thumbnail: it is written beside its place
     // (a temporary file is the owner's alone) and then renamed over it.
     QTemporaryFile partial(folder + QStringLiteral("/kelvaro-XXXXXX.png"));
     if (!partial.open())
         return false;
-    QImageWriter writer(&partial, "PNG");
-    if (!writer.write(stored) || !partial.flush())
+    if (partial.write(encoded) != encoded.size() || !partial.flush())
         return false;
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(partial.fileName()).toStdString(),

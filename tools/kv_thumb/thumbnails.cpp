@@ -1,6 +1,8 @@
 #include "thumbnails.h"
 
 #include "core/browserules.h"
+#include "platform/pictureloader.h"
+#include "platform/picturetypes.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -24,15 +26,31 @@ QSize cellSize() {
 QStringList folderPictures(const QString& folder) {
     QStringList pictures;
     const auto names = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // The pictures the program's file list shows, by the user's choice of types.
+    const auto listed = loadShowAllPictureTypes() ? &isReadablePictureName : &isListedName;
     for (const auto& name : names) {
-        const auto utf8 = name.toStdString();
-        if (isListedName(utf8) && !isPackageName(utf8))
+        const auto utf8 = QFile::encodeName(name).toStdString();
+        if (listed(utf8) && !isPackageName(utf8))
             pictures.append(name);
     }
     return pictures;
 }
 
+// HEIC, AVIF, JPEG XL and camera RAW: decoded whole by the program's loader.
+QImage loadThumbnailWhole(const QString& path, QSize box) {
+    auto picture = loadPicture(path);
+    if (!picture)
+        return {};
+    auto image = std::move(picture).value();
+    if (image.width() > box.width() || image.height() > box.height())
+        image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
 QImage loadThumbnail(const QString& path, QSize box) {
+    const auto* type = pictureTypeOf(QFile::encodeName(path).toStdString());
+    if (type && type->decoder != PictureDecoder::qt && type->decoder != PictureDecoder::jpeg)
+        return loadThumbnailWhole(path, box);
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const auto stored = reader.size();

@@ -13,7 +13,8 @@ namespace kelvaro {
 
 inline constexpr QSize kThumbnailBox{160, 120};
 
-// The pictures of `folder` (gif, jpg and bmp, the ending in any letter case),
+// The pictures of `folder` the program's file list shows (the short list, or
+// every type when the user chose "Show all picture types"), packages left out,
 // sorted by name without regard to case. Hidden files are left out.
 QStringList folderPictures(const QString& folder);
 
