@@ -236,11 +236,11 @@ std::vector<Journey> journeys() {
           {"click the folder sub",
            [](Session& s) { s.screen().click(s.row(mainControl(s, kDirlist), kRowSub)); }},
           expectImage("sub's first picture shows", kGreen),
-          expectFolders("the folder list stays, sub selected", 4, kRowSub),
+          expectFolders("the folder list stays, sub selected", 5, kRowSub),
           doubleClickFolder("double-click sub", kRowSub),
           expectFolders("the folder list shows sub's \".\" and \"..\"", 2, kRowDot),
           doubleClickFolder("double-click \"..\"", kRowUp),
-          expectFolders("the folder list shows the first folder's entries again", 4, kRowDot),
+          expectFolders("the folder list shows the first folder's entries again", 5, kRowDot),
           expectImage("its first picture shows again", kRed)}},
 
         {"a_file_that_is_not_a_picture",
@@ -503,7 +503,7 @@ std::vector<Journey> journeys() {
            [](Session& s) {
                s.expect("b.bmp selected in the file list",
                         [&] { return s.listShows(mainControl(s, kFilelist), 3, kRowBlue); });
-               EXPECT_EQ(s.listShows(mainControl(s, kDirlist), 4, kRowDot).toStdString(), "");
+               EXPECT_EQ(s.listShows(mainControl(s, kDirlist), 5, kRowDot).toStdString(), "");
                EXPECT_TRUE(s.screen().grab(mainControl(s, kDriveAndPath)) == s.keptAbove)
                    << "the drive list or the path label changed";
            }},

@@ -81,7 +81,7 @@ inline constexpr QRgb kFullScreenBackground = qRgb(0, 0, 0);
 // b.bmp, broken.jpg; the folder list ".", "..", "packages", "sub". The folder sub
 // holds c.bmp, large.jpg and torn.jpg.
 enum FileRow { kRowRed, kRowBlue, kRowBroken };
-enum FolderRow { kRowDot, kRowUp, kRowPackages, kRowSub };
+enum FolderRow { kRowDot, kRowUp, kRowPackages, kRowSub, kRowTypes };
 enum SubRow { kRowGreen, kRowLarge, kRowTorn };
 inline const QString kPackage = QStringLiteral("packages/shop.kvf");
 // The package lists its pictures in file order.
