@@ -92,6 +92,7 @@ void SearchWindow::createControls() {
     infoLabel_ = placed(new Label(client), "txtdata", "text", {kLeft, 312, kWidth, 53});
     infoLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     infoLabel_->setWordWrap(true);
+    infoLabel_->setElideMode(Qt::ElideRight);
     infoLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     slideTimer_ = new QTimer(this);

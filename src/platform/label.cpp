@@ -5,7 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
 #include <QToolTip>
+#include <algorithm>
 
 namespace kelvaro {
 
@@ -35,8 +37,45 @@ QRect Label::textRoom() const {
     return room;
 }
 
+bool Label::wrapsItself() const {
+    return elideMode_ != Qt::ElideNone && pixmap().isNull() && wordWrap();
+}
+
+Label::WrappedLines Label::wrappedLines() const {
+    auto text = this->text();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const auto room = textRoom();
+    const int most = std::max(1, room.height() / fontMetrics().lineSpacing());
+    QTextLayout layout(text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    WrappedLines wrapped;
+    int lastStart = 0;
+    layout.beginLayout();
+    for (auto line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        if (wrapped.lines.size() == most) {
+            wrapped.cut = true;
+            break;
+        }
+        lastStart = line.textStart();
+        wrapped.lines.append(text.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    if (wrapped.cut) {
+        // The last line shown runs on with the rest of the caption, cut by "…".
+        auto rest = text.mid(lastStart);
+        rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+        wrapped.lines.back() = fontMetrics().elidedText(rest, elideMode_, room.width());
+    }
+    return wrapped;
+}
+
 bool Label::elided() const {
-    return elideMode_ != Qt::ElideNone && pixmap().isNull() && !wordWrap() &&
+    if (wrapsItself())
+        return wrappedLines().cut;
+    return elideMode_ != Qt::ElideNone && pixmap().isNull() &&
            fontMetrics().horizontalAdvance(text()) > textRoom().width();
 }
 
@@ -46,6 +85,17 @@ void Label::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         drawFrame(&painter);
         style()->drawItemPixmap(&painter, contentsRect(), int(alignment()), picture);
+    } else if (wrapsItself()) {
+        QPainter painter(this);
+        drawFrame(&painter);
+        auto line = textRoom();
+        line.setHeight(fontMetrics().lineSpacing());
+        const int flags = int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        for (const auto& text : wrappedLines().lines) {
+            style()->drawItemText(&painter, line, flags, palette(), isEnabled(), text,
+                                  foregroundRole());
+            line.translate(0, fontMetrics().lineSpacing());
+        }
     } else if (elided()) {
         QPainter painter(this);
         drawFrame(&painter);

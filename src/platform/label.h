@@ -3,6 +3,7 @@
 // program's handlers expect: setCaption raises `change`, a click raises `click`.
 
 #include <QLabel>
+#include <QStringList>
 
 namespace kelvaro {
 
@@ -16,7 +17,9 @@ public:
     // Paints the label now, inside a running handler.
     void refresh();
     // A caption too long for the label is shown cut at this side with "…", and
-    // whole in its tool tip. Without it (the default) the caption is clipped.
+    // whole in its tool tip. Without it (the default) the caption is clipped. A
+    // word-wrapped label breaks words too long for a line and puts the "…" at
+    // the end of its last line.
     void setElideMode(Qt::TextElideMode mode) { elideMode_ = mode; }
 
 signals:
@@ -34,9 +37,17 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The caption's lines as a word-wrapped label with an elide mode shows them.
+    struct WrappedLines {
+        QStringList lines;
+        bool cut = false;
+    };
+
     // Where QLabel lays out its text: the contents less the margin and, with a
     // frame, an indent of half an "x".
     QRect textRoom() const;
+    WrappedLines wrappedLines() const;
+    bool wrapsItself() const;
     bool elided() const;
 
     QPoint pressedAt_;

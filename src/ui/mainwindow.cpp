@@ -97,6 +97,8 @@ void MainWindow::createControls() {
     infoLabel_ = inColumn(new Label(client), "txtdata", 304, 57);
     infoLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     infoLabel_->setWordWrap(true);
+    // A long description ends in "…" and shows whole in the tool tip.
+    infoLabel_->setElideMode(Qt::ElideRight);
     infoLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTag(*infoLabel_, "text");
     infoLabel_->setAccessibleName(QStringLiteral("Description"));

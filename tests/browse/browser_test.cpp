@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -242,6 +243,67 @@ TEST(Browser, DeepInFoldersThePathLabelShowsWhereOneIs) {
     QTest::mouseMove(&label, label.rect().center());
     EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
     EXPECT_EQ(QToolTip::text(), label.caption());
+}
+
+// A description longer than the info label ends there in "…" and shows whole
+// when the pointer rests on it; a word too long for a line is broken, never
+// painted over the label's frame.
+TEST(Browser, ALongDescriptionEndsInAnEllipsisAndShowsWholeInTheToolTip) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("long.jpg"));
+    pictures.picture(QStringLiteral("word.jpg"));
+    pictures.picture(QStringLiteral("short.jpg"));
+    RunningApp app;
+    app.finishStartup();
+    const auto store = app.state().store();
+    QString longText;
+    while (longText.size() < 240)
+        longText += QStringLiteral("a harbour at dawn with boats ");
+    longText.truncate(240);
+    const auto word = QString(60, QLatin1Char('W'));
+    ASSERT_TRUE(
+        store.write({"long.jpg", pictures.path().toStdString(), longText.toStdString(), ""}));
+    ASSERT_TRUE(store.write({"word.jpg", pictures.path().toStdString(), word.toStdString(), ""}));
+    ASSERT_TRUE(store.write({"short.jpg", pictures.path().toStdString(), "Boats", ""}));
+    app.walkTo(pictures.path());
+    auto& main = app.mainWindow();
+    auto& label = main.infoLabel();
+    clickRow(main.fileList(), QStringLiteral("short.jpg"));
+    ASSERT_EQ(label.caption(), QStringLiteral("Boats"));
+    const auto frameOnly = [&] {
+        auto shown = label.grab().toImage();
+        QPainter blank(&shown);
+        blank.setCompositionMode(QPainter::CompositionMode_Source);
+        blank.fillRect(label.contentsRect(), Qt::transparent);
+        return shown;
+    };
+    const auto frame = frameOnly();
+    // Where the second line of text stands: empty for "Boats".
+    const auto lineHeight = label.fontMetrics().lineSpacing();
+    const QRect secondLine(label.contentsRect().left(), label.contentsRect().top() + lineHeight + 3,
+                           label.contentsRect().width(), lineHeight - 4);
+    const auto noSecondLine = label.grab().toImage().copy(secondLine);
+
+    const auto restOn = [&] {
+        QToolTip::hideText();
+        QTest::mouseMove(&label, label.rect().center() + QPoint(1, 0));
+        QTest::mouseMove(&label, label.rect().center());
+        return QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1500);
+    };
+    EXPECT_FALSE(restOn()) << "a description that fits needs no tool tip";
+
+    for (const auto& [name, text] : {std::pair{"long.jpg", longText}, {"word.jpg", word}}) {
+        SCOPED_TRACE(name);
+        clickRow(main.fileList(), QString::fromLatin1(name));
+        ASSERT_EQ(label.caption(), text);
+        EXPECT_EQ(frameOnly(), frame) << "the text ran over the frame";
+        EXPECT_NE(label.grab().toImage().copy(secondLine), noSecondLine)
+            << "the text goes on on the second line";
+        if (text == longText) {
+            EXPECT_TRUE(restOn());
+            EXPECT_EQ(QToolTip::text(), longText);
+        }
+    }
 }
 
 TEST(Browser, FailureMessages) {
