@@ -36,7 +36,8 @@ ImageWindow::ImageWindow(AppState& state)
     scroller_ = new QScrollArea(this);
     scroller_->setObjectName(QStringLiteral("imgscroll"));
     scroller_->setFrameShape(QFrame::NoFrame);
-    scroller_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A picture smaller than the window's least size stands in its middle.
+    scroller_->setAlignment(Qt::AlignCenter);
     pictureLabel_ = new Label;
     pictureLabel_->setObjectName(QStringLiteral("imgwindow"));
     pictureLabel_->setAccessibleName(QStringLiteral("Picture"));
@@ -117,7 +118,7 @@ void ImageWindow::fitToRoom() {
     // screen's edge from the window's place; a larger one gets the room there is.
     const auto control = pictureLabel_->size();
     const auto room = roomOnScreen(control);
-    auto client = control.boundedTo(room);
+    auto client = control.boundedTo(room).expandedTo(leastClientSize());
     // A scroll bar takes room of its own: the window grows by it the other way where
     // the screen allows, so that a picture that scrolls one way only is not partly
     // hidden behind the bar nor given a second bar for it.
@@ -132,6 +133,15 @@ void ImageWindow::fitToRoom() {
         return;
     setFixedSize(client);
     scroller_->resize(client);
+}
+
+QSize ImageWindow::leastClientSize() const {
+    // Room for the title and the buttons a window manager puts beside it, so
+    // that a tiny picture's window can still be told and moved.
+    constexpr int kLeastSide = 100;
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int title = fontMetrics().horizontalAdvance(windowTitle()) + 3 * titleBar;
+    return {std::max(kLeastSide, title), kLeastSide};
 }
 
 QSize ImageWindow::roomOnScreen(QSize control) const {

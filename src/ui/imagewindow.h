@@ -4,7 +4,8 @@
 // the picture control's size (the picture plus a one-pixel frame), except for a
 // picture larger than the screen's free area: then the window fills the room from
 // its place to that area's edges and the picture scrolls (by its scroll bars and
-// by dragging it), never stretched.
+// by dragging it), never stretched; and for a tiny picture, which stands in the
+// middle of a window of the least size a window with a title can usefully have.
 
 #include <QPixmap>
 #include <QWidget>
@@ -55,6 +56,8 @@ private:
     // only `part`, its top left, until the whole picture follows.
     void showVisiblePart(const QPixmap& part, QSize whole);
     void showPart(const PicturePart& part);
+    // The smallest client area, whatever the picture's size.
+    QSize leastClientSize() const;
     // The largest client area for a picture control of `control` size.
     QSize roomOnScreen(QSize control) const;
     void followDuringStart();

@@ -6,6 +6,7 @@
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "qtprinting.h"
+#include "ui/currentpicture.h"
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
 
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QToolTip>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kelvaro::testing {
@@ -183,6 +185,60 @@ TEST(Browser, SecondClickOnThePreviewedFolderKeepsTheSelection) {
     EXPECT_EQ(main.fileList().text(), QStringLiteral("b.jpg"));
 }
 
+// Files that come into the listed folder or leave it are listed as they are now,
+// by the folder's own change, F5 or a click on the previewed folder; the
+// selection and the picture on screen stay, undecoded again.
+TEST(Browser, TheFileListFollowsItsFolderKeepingTheSelection) {
+    const struct {
+        const char* how;
+        std::function<void(MainWindow&)> refresh; // nothing: the folder's own change
+    } ways[] = {
+        {"by itself", nullptr},
+        {"F5", [](MainWindow& main) { pressKey(main.fileList(), Qt::Key_F5); }},
+        {"a click on \".\"",
+         [](MainWindow& main) { clickRow(main.folderList(), QStringLiteral(".")); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        PictureFolder pictures;
+        pictures.picture(QStringLiteral("b.jpg"), 30, 20);
+        pictures.picture(QStringLiteral("d.jpg"), 40, 30);
+        RunningApp app;
+        app.finishStartup();
+        app.walkTo(pictures.path());
+        auto& main = app.mainWindow();
+        clickRow(main.fileList(), QStringLiteral("d.jpg"));
+        int picturesShown = 0;
+        QObject::connect(&app.state().current(), &CurrentPicture::pictureChanged,
+                         [&] { ++picturesShown; });
+
+        pictures.picture(QStringLiteral("a.jpg"));
+        pictures.picture(QStringLiteral("c.gif"));
+        QFile::remove(pictures.file(QStringLiteral("b.jpg")));
+        const QStringList now{"a.jpg", "c.gif", "d.jpg"};
+        if (way.refresh) {
+            // At once, before the folder's own change is told.
+            way.refresh(main);
+            EXPECT_EQ(main.fileList().items(), now);
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return main.fileList().items() == now; }, 5000))
+                << main.fileList().items().join(QLatin1Char(' ')).toStdString();
+        }
+        EXPECT_EQ(main.fileList().text(), QStringLiteral("d.jpg"));
+        EXPECT_EQ(app.state().current().file()->name, QStringLiteral("d.jpg"));
+        EXPECT_EQ(picturesShown, 0);
+        EXPECT_EQ(app.state().imageWindow()->pictureLabel().size(), QSize(42, 32));
+        EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+
+        // The selected file itself goes: nothing is selected, the picture stays.
+        QFile::remove(pictures.file(QStringLiteral("d.jpg")));
+        pressKey(main.fileList(), Qt::Key_F5);
+        EXPECT_EQ(main.fileList().items(), (QStringList{"a.jpg", "c.gif"}));
+        EXPECT_EQ(main.fileList().text(), QString());
+        EXPECT_EQ(app.state().imageWindow()->pictureLabel().size(), QSize(42, 32));
+    }
+}
+
 TEST(Browser, DoubleClicksWalkDownAndUp) {
     PictureFolder pictures;
     pictures.picture(QStringLiteral("a.jpg"), 30, 20);
@@ -306,6 +362,43 @@ TEST(Browser, ALongDescriptionEndsInAnEllipsisAndShowsWholeInTheToolTip) {
     }
 }
 
+// A picture smaller than a window with a title can usefully be stands in the
+// middle of a window of that least size; above it the fit rule holds.
+TEST(Browser, ATinyPictureStandsInTheMiddleOfAWindowWithRoomForItsTitle) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("dot.gif"), 1, 1, Qt::blue);
+    pictures.picture(QStringLiteral("wide.gif"), 300, 2, Qt::blue);
+    pictures.picture(QStringLiteral("fits.gif"), 200, 150, Qt::blue);
+    RunningApp app;
+    app.finishStartup();
+    app.walkTo(pictures.path());
+    auto& image = *app.state().imageWindow();
+    const int titleWidth = image.fontMetrics().horizontalAdvance(image.windowTitle());
+    const struct {
+        const char* name;
+        QSize window;
+    } cases[] = {{"dot.gif", {}}, {"wide.gif", {302, 0}}, {"fits.gif", {202, 152}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickRow(app.mainWindow().fileList(), QString::fromLatin1(c.name));
+        const auto shown = image.grab().toImage();
+        const auto& picture = image.pictureLabel();
+        EXPECT_GE(image.width(), 100);
+        EXPECT_GT(image.width(), titleWidth);
+        EXPECT_GE(image.height(), 100);
+        if (c.window.width() > 0) {
+            EXPECT_EQ(image.width(), c.window.width());
+        }
+        if (c.window.height() > 0) {
+            EXPECT_EQ(image.height(), c.window.height());
+        }
+        // The picture's middle is the window's, and shows the picture.
+        const auto middle = picture.mapTo(&image, picture.rect().center());
+        EXPECT_LE((middle - image.rect().center()).manhattanLength(), 2);
+        EXPECT_EQ(shown.pixelColor(middle), QColor(Qt::blue));
+    }
+}
+
 TEST(Browser, FailureMessages) {
     PictureFolder pictures;
     pictures.text(QStringLiteral("fake.jpg"));
@@ -326,9 +419,12 @@ TEST(Browser, FailureMessages) {
     EXPECT_EQ(app.state().imageWindow()->pictureLabel().size(), shown);
     EXPECT_EQ(app.mainWindow().infoLabel().caption(), QString());
 
+    // Gone since it was listed: said in words, and the list follows the folder.
     QFile::remove(pictures.file(QStringLiteral("real.jpg")));
     clickRow(files, QStringLiteral("real.jpg"));
-    EXPECT_EQ(texts.last(), QStringLiteral("Error: 53 at filelist_click"));
+    EXPECT_EQ(texts.last(),
+              QStringLiteral("real.jpg no longer exists. It may have been moved or deleted."));
+    EXPECT_EQ(files.items(), QStringList{"fake.jpg"});
 
     app.walkTo(pictures.path() + QStringLiteral("no such folder/"));
     EXPECT_EQ(texts.last(),

@@ -14,8 +14,8 @@ namespace {
 TEST(CommandLine, OpensTheNamedFileWithoutLoadingTheFirstEntry) {
     PictureFolder pictures;
     pictures.text(QStringLiteral("a.jpg"));
-    pictures.picture(QStringLiteral("b.jpg"), 30, 20);
-    pictures.picture(QStringLiteral("c.gif"), 50, 40);
+    pictures.picture(QStringLiteral("b.jpg"), 150, 110);
+    pictures.picture(QStringLiteral("c.gif"), 170, 120);
     struct Case {
         const char* named;
         const char* selected;
@@ -23,8 +23,8 @@ TEST(CommandLine, OpensTheNamedFileWithoutLoadingTheFirstEntry) {
         QStringList messages;
     };
     const Case cases[] = {
-        {"b.jpg", "b.jpg", {32, 22}, {}},
-        {"c.gif", "c.gif", {52, 42}, {}},
+        {"b.jpg", "b.jpg", {152, 112}, {}},
+        {"c.gif", "c.gif", {172, 122}, {}},
         // The first entry is what the user asked for: its failure is reported once.
         {"a.jpg", "a.jpg", {}, {"There was an error with this image. It will not be displayed."}},
     };

@@ -75,7 +75,7 @@ void finishDecodes(RunningApp& app) {
 TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
     PictureFolder pictures;
     pictures.picture(QStringLiteral("a_huge.jpg"), 3000, 2000);
-    pictures.picture(QStringLiteral("b_small.jpg"), 30, 20);
+    pictures.picture(QStringLiteral("b_small.jpg"), 150, 110);
     RunningApp app;
     app.finishStartup();
     app.walkTo(pictures.path());
@@ -103,7 +103,7 @@ TEST(LargePicture, WindowStaysOnScreenAndThePictureScrolls) {
     EXPECT_FALSE(app.state().fullScreenOn());
 
     clickRow(app.mainWindow().fileList(), QStringLiteral("b_small.jpg"));
-    EXPECT_EQ(image.size(), QSize(32, 22));
+    EXPECT_EQ(image.size(), QSize(152, 112));
     EXPECT_EQ(across.value(), 0);
 }
 
@@ -285,7 +285,7 @@ TEST(LargePicture, TheVisiblePartIsPaintedFirstThenTheWholePicture) {
 // with the message and the picture shown before it back in place.
 TEST(LargePicture, DamagedBelowTheVisiblePartCannotBeViewedAndLeavesNothingHalf) {
     PictureFolder pictures;
-    pictures.picture(QStringLiteral("a_small.jpg"), 30, 20);
+    pictures.picture(QStringLiteral("a_small.jpg"), 150, 110);
     pictures.picture(QStringLiteral("b_small.jpg"), 30, 20);
     pictures.picture(QStringLiteral("c_cut.jpg"), 6000, 4000, Qt::blue);
     {
@@ -301,7 +301,7 @@ TEST(LargePicture, DamagedBelowTheVisiblePartCannotBeViewedAndLeavesNothingHalf)
     ASSERT_TRUE(waitWhileBusy());
     finishDecodes(app);
     auto& image = *app.state().imageWindow();
-    ASSERT_EQ(image.pictureLabel().size(), QSize(32, 22));
+    ASSERT_EQ(image.pictureLabel().size(), QSize(152, 112));
 
     const PaintedPictures painted(image.pictureLabel());
     const ShownSizes shown(image.pictureLabel());
@@ -314,11 +314,11 @@ TEST(LargePicture, DamagedBelowTheVisiblePartCannotBeViewedAndLeavesNothingHalf)
 
     EXPECT_EQ(app.doubles.messages->texts,
               QStringList{QStringLiteral("This image cannot be viewed.")});
-    EXPECT_EQ(image.pictureLabel().size(), QSize(32, 22));
-    EXPECT_EQ(image.pictureLabel().pixmap().size(), QSize(30, 20));
-    EXPECT_EQ(image.size(), QSize(32, 22));
+    EXPECT_EQ(image.pictureLabel().size(), QSize(152, 112));
+    EXPECT_EQ(image.pictureLabel().pixmap().size(), QSize(150, 110));
+    EXPECT_EQ(image.size(), QSize(152, 112));
     ASSERT_FALSE(painted.pictures.isEmpty());
-    EXPECT_EQ(painted.pictures.back().size(), QSize(30, 20));
+    EXPECT_EQ(painted.pictures.back().size(), QSize(150, 110));
 }
 
 // The next picture, a large one, is read ahead as the part the window shows, a

@@ -255,8 +255,8 @@ TEST_F(Searching, AFirstWordIsRequired) {
 TEST_F(Searching, PickingAHitShowsItsPictureAndDescription) {
     const auto one = pictures.folder(QStringLiteral("one"));
     const auto two = pictures.folder(QStringLiteral("two"));
-    pictures.picture(QStringLiteral("one/a.jpg"), 30, 20);
-    pictures.picture(QStringLiteral("two/a.jpg"), 50, 40);
+    pictures.picture(QStringLiteral("one/a.jpg"), 150, 110);
+    pictures.picture(QStringLiteral("two/a.jpg"), 170, 120);
     describe(one, "a.jpg", "cat", "the first");
     describe(two, "a.jpg", "cat", "the second");
     auto& window = open();
@@ -282,7 +282,7 @@ TEST_F(Searching, PickingAHitShowsItsPictureAndDescription) {
         p.pick(window.hitList());
         ASSERT_EQ(window.hitList().listIndex(), p.row);
         const bool second = window.hitFolders().list(p.row) == two;
-        const QSize picture = second ? QSize(50, 40) : QSize(30, 20);
+        const QSize picture = second ? QSize(170, 120) : QSize(150, 110);
         EXPECT_EQ(app.state().imageWindow()->size(), picture + QSize(2, 2));
         EXPECT_EQ(app.state().fullScreenWindow()->pictureLabel().size(), picture);
         EXPECT_EQ(window.infoLabel().caption(), second ? "the second" : "the first");
@@ -305,9 +305,14 @@ TEST_F(Searching, AHitThatCannotBeShownIsReported) {
     const struct {
         const char* name;
         const char* message;
+        QStringList hitsAfter; // a hit whose file went is dropped
     } cases[] = {
-        {"gone.jpg", "Error: 53 at frmsearch_listname_click"},
-        {"broken.jpg", "There was an error with this image. It will not be displayed."},
+        {"broken.jpg",
+         "There was an error with this image. It will not be displayed.",
+         {"broken.jpg", "gone.jpg"}},
+        {"gone.jpg",
+         "gone.jpg no longer exists. It may have been moved or deleted.",
+         {"broken.jpg"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,6 +321,8 @@ TEST_F(Searching, AHitThatCannotBeShownIsReported) {
         clickRow(window.hitList(), QString::fromLatin1(c.name));
         EXPECT_EQ(app.doubles.messages->texts, QStringList{c.message});
         EXPECT_EQ(window.infoLabel().caption(), QString());
+        EXPECT_EQ(window.hitList().items(), c.hitsAfter);
+        EXPECT_EQ(window.hitFolders().listCount(), c.hitsAfter.size());
     }
     window.close();
 }
@@ -337,7 +344,7 @@ TEST_F(Searching, SlideShowItemGoesToTheSlideShow) {
 }
 
 TEST_F(Searching, HitsShowAsTheyComeWhileTheWindowAnswers) {
-    pictures.picture(QStringLiteral("sunset.png"), 30, 20);
+    pictures.picture(QStringLiteral("sunset.png"), 150, 110);
     const DescriptionRecord hit{"sunset.png", pictures.path().toStdString(), "evening",
                                 "Sunset over the lake"};
     // A few thousand pictures in thirty store files, every tenth a hit.
@@ -375,7 +382,7 @@ TEST_F(Searching, HitsShowAsTheyComeWhileTheWindowAnswers) {
     EXPECT_EQ(window.secondWordBox().text(), QStringLiteral("x"));
     clickRow(window.hitList(), 0);
     EXPECT_EQ(window.hitList().listIndex(), 0);
-    EXPECT_EQ(app.state().imageWindow()->size(), QSize(32, 22));
+    EXPECT_EQ(app.state().imageWindow()->size(), QSize(152, 112));
 
     stall.letGo();
     ASSERT_TRUE(waitWhileBusy());

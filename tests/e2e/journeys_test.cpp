@@ -667,8 +667,8 @@ INSTANTIATE_TEST_SUITE_P(Kelvaro, Journeys,
 //   saves killed halfway                                     app/killedsaves_test
 constexpr qint64 kFaultPeakBytes = qint64(400) * 1024 * 1024;
 
-const Picture kGood{"/good.png", {120, 80}, qRgb(20, 150, 220)};
-const Picture kOther{"/other.png", {90, 110}, qRgb(220, 120, 40)};
+const Picture kGood{"/good.png", {160, 120}, qRgb(20, 150, 220)};
+const Picture kOther{"/other.png", {170, 130}, qRgb(220, 120, 40)};
 // The hostile folder, sorted as the file list shows it.
 enum HostileRow { kRowShown, kRowJpegBomb, kRowPngBomb, kRowServers };
 // The servers' package, in file order.
@@ -685,7 +685,7 @@ struct FaultRow {
 // A message box stands over the program and the image window kept its size.
 QString refusedWithAMessage(Session& s) {
     const auto image = s.imageWindow();
-    if (!s.messageBox() || !image || image->rect.size() != QSize(32, 22))
+    if (!s.messageBox() || !image || image->rect.size() != QSize(162, 122))
         return s.shownWindows();
     return {};
 }
@@ -747,7 +747,7 @@ TEST(FaultTable, HostileInputsGiveAClearAnswerInBoundedMemoryAndTimeAndChangeNot
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     };
-    QImage shown(30, 20, QImage::Format_RGB32);
+    QImage shown(160, 120, QImage::Format_RGB32);
     shown.fill(Qt::darkGreen);
     ASSERT_TRUE(shown.save(s.pictureFile(QStringLiteral("hostile/a_shown.bmp"))));
     put("b_bomb.jpg", testing::jpegDeclaring({20000, 20000}));

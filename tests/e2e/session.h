@@ -64,9 +64,9 @@ struct Picture {
 };
 inline constexpr Picture kRed{"a.bmp", {300, 200}, qRgb(200, 30, 30)};
 inline constexpr Picture kBlue{"b.bmp", {160, 240}, qRgb(30, 60, 200)};
-inline constexpr Picture kGreen{"sub/c.bmp", {120, 90}, qRgb(30, 170, 60)};
-inline constexpr Picture kMeadow{"/meadow.png", {140, 100}, qRgb(230, 200, 20)};
-inline constexpr Picture kSky{"/sky.png", {100, 150}, qRgb(180, 30, 190)};
+inline constexpr Picture kGreen{"sub/c.bmp", {160, 120}, qRgb(30, 170, 60)};
+inline constexpr Picture kMeadow{"/meadow.png", {170, 120}, qRgb(230, 200, 20)};
+inline constexpr Picture kSky{"/sky.png", {160, 150}, qRgb(180, 30, 190)};
 // Larger than the screen, its left half of one colour and its right half of another.
 inline constexpr Picture kLarge{"sub/large.jpg", {3000, 2000}, qRgb(240, 140, 20)};
 inline constexpr QRgb kLargeRight = qRgb(20, 180, 200);
