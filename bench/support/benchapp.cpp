@@ -37,7 +37,7 @@ BenchApplication::BenchApplication(const Settings& settings, bool quickSplash) :
     if (quickSplash)
         platform.intervals.splashTickMs = 1;
     app = std::make_unique<Application>(folder.path(), std::move(platform));
-    app->Main(QString());
+    app->start(QString());
 }
 
 void BenchApplication::waitForSplash() {

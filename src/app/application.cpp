@@ -28,7 +28,7 @@ Application::Application(QString programFolder, Platform platform)
     state_.setShowAllTypes(loadShowAllPictureTypes());
     main_ = std::make_unique<MainWindow>(state_);
     browser_ = new FolderBrowser(state_, *main_);
-    selection_ = new FileSelection(state_, *main_);
+    selection_ = new FileSelection(state_, *main_, *browser_);
     image_ = std::make_unique<ImageWindow>(state_);
     fullscreen_ = std::make_unique<FullScreenWindow>(state_);
     splash_ = std::make_unique<SplashWindow>(state_);
@@ -39,25 +39,29 @@ Application::Application(QString programFolder, Platform platform)
     connect(&main_->menuItem(MenuItem::about), &QAction::triggered, this, &Application::showAbout);
     connect(image_.get(), &ImageWindow::pictureClicked, selection_,
             &FileSelection::openFullScreenView);
-    connect(&state_, &AppState::fileListRefillRequested, browser_, &FolderBrowser::refillFileList);
-    connect(&state_, &AppState::fileListingRequested, browser_, &FolderBrowser::listFolderOf);
+    // Outside a show the full-screen view's keys step the file list it was opened from.
+    connect(fullscreen_.get(), &FullScreenWindow::stepRequested, selection_, [this](ViewStep step) {
+        if (!state_.slideshowOn(SlideShowKind::folder) &&
+            !state_.slideshowOn(SlideShowKind::search) && selection_->pickedEntry() >= 0)
+            stepPlaylist(*selection_, step);
+    });
     // The full-screen view's label always says what the main window's info label says.
     connect(&main_->infoLabel(), &Label::change, fullscreen_.get(),
             [this] { fullscreen_->captionLabel().setCaption(main_->infoLabel().caption()); });
     connect(splash_.get(), &SplashWindow::unloaded, this, &Application::splashUnloaded);
-    connectCommands(state_, *selection_);
+    connectCommands(state_, *selection_, *browser_);
 }
 
 Application::~Application() = default;
 
-bool Application::Main(const QString& commandLine) {
+bool Application::start(const QString& commandLine) {
     splash_->load();
     splash_->show();
     splash_->showStatus(QStringLiteral("loading categories..."));
     splash_->repaint();
     splash_->showStatus(QStringLiteral("loading forms..."));
     splash_->repaint();
-    if (!mainLoad(commandLine))
+    if (!loadWindows(commandLine))
         return false;
     main_->show();
     image_->placeBeside(*main_);
@@ -69,7 +73,7 @@ bool Application::Main(const QString& commandLine) {
     return true;
 }
 
-bool Application::mainLoad(const QString& commandLine) {
+bool Application::loadWindows(const QString& commandLine) {
     main_->load();
     main_->move(kMainWindowLeft, kMainWindowTop);
     main_->adjustSize();

@@ -24,7 +24,7 @@ public:
 
     // Runs the start-up steps; false when the program must end at once (its
     // settings file is missing).
-    bool Main(const QString& commandLine);
+    bool start(const QString& commandLine);
 
     AppState& state() { return state_; }
     MainWindow& mainWindow() { return *main_; }
@@ -36,7 +36,7 @@ public:
     FileSelection& selection() { return *selection_; }
 
 private:
-    bool mainLoad(const QString& commandLine);
+    bool loadWindows(const QString& commandLine);
     void splashUnloaded();
     void showAbout();
 

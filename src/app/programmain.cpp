@@ -102,7 +102,7 @@ int kelvaro_program_main(int argc, char* argv[], const KelvaroEarlyStart* early)
     if (startPicture)
         kelvaro.selection().readAhead().startWith(std::move(*startPicture));
     const auto arguments = QCoreApplication::arguments();
-    if (!kelvaro.Main(arguments.size() > 1 ? arguments.at(1) : QString()))
+    if (!kelvaro.start(arguments.size() > 1 ? arguments.at(1) : QString()))
         return 1;
     return QApplication::exec();
 }

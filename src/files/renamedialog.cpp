@@ -85,7 +85,7 @@ void RenameDialog::renameToTypedName() {
         }
     }
     // A new name without a listed ending has left the list: the first entry is shown.
-    emit state_.fileListRefillRequested(folder_, newName);
+    state_.requestFileListRefill(folder_, newName);
     close();
 }
 

@@ -67,7 +67,7 @@ void PasswordPrompt::onGoClicked() {
         return;
     }
     state_.setMatureAllowed(true);
-    emit state_.packagePictureRequested();
+    state_.requestPackagePicture();
     close();
 }
 

@@ -136,7 +136,7 @@ std::optional<PackageRecord> PackageLoader::chooseRecord(const std::vector<std::
         state_.setPackageAllowSave(record->allowSave);
         // A password of blanks only is no password, as for the options.
         if (record->mature && isPasswordSet(state_.options().password) && !state_.matureAllowed()) {
-            emit state_.passwordPromptRequested();
+            state_.requestPasswordPrompt();
             return std::nullopt;
         }
         if (record->loginRequired && !state_.package().login) {

@@ -14,88 +14,68 @@
 #include <QPointer>
 
 namespace kelvaro {
-namespace {
 
-// Lives as long as the main window; keeps the package loader and the one login
-// dialog.
-class PackageViewer : public QObject {
-public:
-    explicit PackageViewer(AppState& state)
-        : QObject(state.mainWindow()), state_(state), loader_(state) {
-        auto& window = *state.mainWindow();
-        connect(&window.packageList(), &ListBox::click, this, &PackageViewer::onPackageEntryPicked);
-        // A new selection ends the opening of the package: a login asked for it
-        // must not go to the next one, nor a picture still coming for it show.
-        connect(&state_.current(), &CurrentPicture::fileChosen, this, [this] {
-            if (login_)
-                login_->close();
-            loader_.dropFetch();
-        });
-        connect(&state_, &AppState::packageListRequested, this, &PackageViewer::onPackageRequested);
-        connect(&state_, &AppState::packagePictureRequested, this, &PackageViewer::fetchAgain);
-        connect(&loader_, &PackageLoader::loginNeeded, this, &PackageViewer::showLogin);
-        connect(&window.menuItem(MenuItem::savePackagePicture), &QAction::triggered, this,
-                [this] { savePackagePicture(state_); });
+PackageViewer::PackageViewer(AppState& state)
+    : QObject(state.mainWindow()), state_(state), loader_(state) {
+    auto& window = *state.mainWindow();
+    connect(&window.packageList(), &ListBox::click, this, &PackageViewer::onPackageEntryPicked);
+    // A new selection ends the opening of the package: a login asked for it
+    // must not go to the next one, nor a picture still coming for it show.
+    connect(&state_.current(), &CurrentPicture::fileChosen, this, [this] {
+        if (login_)
+            login_->close();
+        loader_.dropFetch();
+    });
+    connect(&loader_, &PackageLoader::loginNeeded, this, &PackageViewer::showLogin);
+    connect(&window.menuItem(MenuItem::savePackagePicture), &QAction::triggered, this,
+            [this] { savePackagePicture(state_); });
+}
+
+void PackageViewer::onPackageEntryPicked() {
+    if (!state_.packageOpen())
+        return;
+    state_.current().dropPick();
+    const BusyCursor busy;
+    loader_.load(openPackage());
+}
+
+// The package listed: the file picked last.
+QString PackageViewer::openPackage() const {
+    return state_.current().file().value_or(PictureFile{}).path();
+}
+
+// A failure to read the package is reported as the file list reports its
+// failures.
+void PackageViewer::listPackage(const QString& path) {
+    const auto listed = loader_.load(path);
+    if (listed)
+        return;
+    auto& messages = *state_.platform().messages;
+    const int number = listed.failure().number;
+    if (number == failure::notAPicture)
+        messages.show(state_.mainWindow(), QStringLiteral("There was an error with this image. It "
+                                                          "will not be displayed."));
+    else if (number == failure::loaderFailed)
+        messages.show(state_.mainWindow(), QStringLiteral("This image cannot be viewed."));
+    else
+        messages.show(state_.mainWindow(),
+                      QStringLiteral("Error: %1 at filelist_click").arg(number));
+}
+
+void PackageViewer::fetchAgain() {
+    const auto loaded = loader_.load(openPackage());
+    if (!loaded)
+        state_.platform().messages->show(
+            state_.messageParent(),
+            QStringLiteral("error %1 in loadkvf").arg(loaded.failure().number));
+}
+
+void PackageViewer::showLogin() {
+    if (!login_) {
+        login_ = new LoginDialog(state_, state_.mainWindow());
+        connect(login_, &LoginDialog::loginGiven, this, &PackageViewer::fetchAgain);
     }
-
-private:
-    void onPackageEntryPicked() {
-        if (!state_.packageOpen())
-            return;
-        state_.current().dropPick();
-        const BusyCursor busy;
-        loader_.load(openPackage());
-    }
-
-    // The package listed: the file picked last.
-    QString openPackage() const { return state_.current().file().value_or(PictureFile{}).path(); }
-
-    // The file list picked a package: a failure to read it is reported as the
-    // file list reports its failures.
-    void onPackageRequested(const QString& path) {
-        const auto listed = loader_.load(path);
-        if (listed)
-            return;
-        auto& messages = *state_.platform().messages;
-        const int number = listed.failure().number;
-        if (number == failure::notAPicture)
-            messages.show(state_.mainWindow(),
-                          QStringLiteral("There was an error with this image. It "
-                                         "will not be displayed."));
-        else if (number == failure::loaderFailed)
-            messages.show(state_.mainWindow(), QStringLiteral("This image cannot be viewed."));
-        else
-            messages.show(state_.mainWindow(),
-                          QStringLiteral("Error: %1 at filelist_click").arg(number));
-    }
-
-    // A gate was answered: the selected picture is fetched again.
-    void fetchAgain() {
-        const auto loaded = loader_.load(openPackage());
-        if (!loaded)
-            state_.platform().messages->show(
-                state_.messageParent(),
-                QStringLiteral("error %1 in loadkvf").arg(loaded.failure().number));
-    }
-
-    void showLogin() {
-        if (!login_) {
-            login_ = new LoginDialog(state_, state_.mainWindow());
-            connect(login_, &LoginDialog::loginGiven, this, &PackageViewer::fetchAgain);
-        }
-        login_->ask();
-    }
-
-    AppState& state_;
-    PackageLoader loader_;
-    QPointer<LoginDialog> login_;
-};
-
-} // namespace
-
-void connectPackageViewing(AppState& state) {
-    // Owned by the main window.
-    new PackageViewer(state);
+    login_->ask();
 }
 
 } // namespace kelvaro

@@ -42,7 +42,8 @@ SlideShow& searchShowOf(AppState& state, const SlideShowParts& search) {
     return *new SlideShow(state, search, &search.window);
 }
 
-// The search window's Slide Show item.
+} // namespace
+
 void startSearchShow(AppState& state, const SlideShowParts& search) {
     if (search.source.entryCount() == 0) {
         search.info.setCaption(QStringLiteral("You must do a search first."));
@@ -56,16 +57,12 @@ void startSearchShow(AppState& state, const SlideShowParts& search) {
     show.open();
 }
 
-} // namespace
-
 void connectSlideShowCommands(AppState& state, Playlist& files) {
     auto& w = *state.mainWindow();
     auto* folderShow =
         new SlideShow(state, {files, w.slideTimer(), w.infoLabel(), w, SlideShowKind::folder}, &w);
     QObject::connect(&w.menuItem(MenuItem::slideShow), &QAction::triggered, folderShow,
                      [&state, folderShow] { startFolderShow(state, *folderShow); });
-    QObject::connect(&state, &AppState::searchSlideshowRequested, folderShow,
-                     [&state](const SlideShowParts& search) { startSearchShow(state, search); });
 }
 
 } // namespace kelvaro

@@ -2,7 +2,8 @@
 // The shared state of the program: one object, owned by the application and
 // handed to every window that needs it. Features read its values, change them
 // through its setters, and react to a slide show starting or ending through its
-// signal; requests one feature makes of another travel as signals, too.
+// signal; requests one feature makes of another travel as signals, too, asked
+// for through its request methods and connected in one place, app/commands.cpp.
 // Names follow the program's handlers.
 
 #include "core/packagesession.h"
@@ -128,11 +129,25 @@ public:
     // The picture's stored description, "" when it has none.
     QString findDescription(const QString& fileName, const QString& folder) const;
 
+    // Requests one feature makes of another. A feature asks through these; the
+    // application connects the signals they emit to the feature that answers.
+    void requestDescribe() { emit describeRequested(); }
+    void requestSearchSlideshow(const SlideShowParts& parts) {
+        emit searchSlideshowRequested(parts);
+    }
+    void requestFileListRefill(const QString& folder, const QString& name) {
+        emit fileListRefillRequested(folder, name);
+    }
+    void requestPasswordPrompt() { emit passwordPromptRequested(); }
+    void requestFileListing(const PictureFile& file) { emit fileListingRequested(file); }
+    void requestPackageList(const QString& packagePath) { emit packageListRequested(packagePath); }
+    void requestPackagePicture() { emit packagePictureRequested(); }
+
 signals:
     // A show started or ended (closing the full-screen view ends it).
     void slideshowChanged(SlideShowKind kind, bool on);
 
-    // Requests one feature makes of another; the application connects them.
+    // The requests above, as the application connects them.
     // The selected picture's describe dialog (Enter or a click on the info label).
     void describeRequested();
     // The search window's Image menu's Slide Show, over its hits.

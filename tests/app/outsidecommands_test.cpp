@@ -205,7 +205,7 @@ TEST(CompanionTools, ItemsShowOnlyForToolsBesideTheProgram) {
     auto doubles = makeTestPlatform();
     Application app(own.path(), std::move(doubles.platform));
     app.state().setToolFolder(tools.path());
-    ASSERT_TRUE(app.Main(QString()));
+    ASSERT_TRUE(app.start(QString()));
     EXPECT_TRUE(app.mainWindow().menuItem(MenuItem::html).isVisible());
     EXPECT_FALSE(app.mainWindow().menuItem(MenuItem::thumbnails).isVisible());
 }

@@ -31,7 +31,7 @@ TEST(Startup, SplashWaitsForItsThirdTickWithTheWindowsDisabled) {
     // Ticks slow enough that the click below lands while the splash is up.
     doubles.platform.intervals.splashTickMs = 200;
     Application app(folder.path(), std::move(doubles.platform));
-    ASSERT_TRUE(app.Main(QString()));
+    ASSERT_TRUE(app.start(QString()));
     auto& splash = app.splash();
     EXPECT_TRUE(splash.isVisible());
     EXPECT_EQ(child<Label>(splash, "lblstatus").caption(), QStringLiteral("waiting for timer..."));
@@ -70,7 +70,7 @@ TEST(Startup, CommandLinePictureIsOnScreenWhileTheSplashCounts) {
     // Ticks slow enough that everything below happens before the third.
     doubles.platform.intervals.splashTickMs = 3000;
     Application app(folder.path(), std::move(doubles.platform));
-    ASSERT_TRUE(app.Main(named));
+    ASSERT_TRUE(app.start(named));
 
     auto& image = app.imageWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
@@ -103,7 +103,7 @@ TEST(Startup, SplashStaysAboveALargeCommandLinePicture) {
     auto doubles = makeTestPlatform();
     doubles.platform.intervals.splashTickMs = 3000;
     Application app(folder.path(), std::move(doubles.platform));
-    ASSERT_TRUE(app.Main(pictures.file(QStringLiteral("large.bmp"))));
+    ASSERT_TRUE(app.start(pictures.file(QStringLiteral("large.bmp"))));
     auto& image = app.imageWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.splash()));
@@ -135,7 +135,7 @@ TEST(Startup, SplashClosesAsSoonAsAHeldUpStartFinishes) {
     doubles.messages->whileWaiting = [] { QTest::qWait(200); };
     auto* messages = doubles.messages;
     Application app(folder.path(), std::move(doubles.platform));
-    ASSERT_TRUE(app.Main(pictures.file(QStringLiteral("broken.jpg"))));
+    ASSERT_TRUE(app.start(pictures.file(QStringLiteral("broken.jpg"))));
     // The named picture is the only one loaded, and its failure is told once.
     EXPECT_EQ(messages->texts,
               QStringList{"There was an error with this image. It will not be displayed."});
@@ -221,8 +221,8 @@ TEST(Startup, MainWindowPartsKeepTheirObjectNames) {
           "file_print", "exit_menu"}},
         {"image_menu",
          "&Image",
-         {"image_rename", "image_delete", "image_edit", "image_search", "image_slideshow", "",
-          "image_alltypes"}},
+         {"image_rename", "image_delete", "image_edit", "image_describe", "image_search",
+          "image_slideshow", "", "image_alltypes"}},
         {"menu_help", "&Help", {"help_manual", "help_about"}},
     };
     for (const auto& menu : menus) {

@@ -22,7 +22,7 @@ RunningApp::RunningApp(const QString& commandLine, const Settings& settings,
     }
     doubles.platform.endProgram = [this] { ++doubles.endProgramCalls; };
     app = std::make_unique<Application>(folder.path(), std::move(doubles.platform));
-    started = app->Main(commandLine);
+    started = app->start(commandLine);
 }
 
 RunningApp::~RunningApp() = default;

@@ -131,12 +131,12 @@ TEST_F(Sheet, WindowListsThePicturesAtOnceFillsThemAndSavesTheSheet) {
         return out.filePath(QStringLiteral("sheet.png"));
     };
     // Ctrl+S, then Ctrl+W, pressed on the window.
-    pressShortcut(window, window.file_save->shortcut());
+    pressShortcut(window, window.saveItem->shortcut());
     ASSERT_EQ(suggested.size(), 1);
     EXPECT_TRUE(suggested[0].startsWith(folder.path()));
     expectThumbnails(QImage(out.filePath(QStringLiteral("sheet.png"))));
 
-    pressShortcut(window, window.file_close->shortcut());
+    pressShortcut(window, window.closeItem->shortcut());
     EXPECT_FALSE(window.isVisible());
 }
 
@@ -151,13 +151,13 @@ TEST(ThumbWindowMenu, SaveAsCancelledWritesNothingAndAnEmptyFolderCannotBeSaved)
         ++asked;
         return std::nullopt;
     };
-    chooseMenuItem(*window.menuBar()->findChildren<QMenu*>().value(0), *window.file_save);
+    chooseMenuItem(*window.menuBar()->findChildren<QMenu*>().value(0), *window.saveItem);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"one.jpg"});
 
     PictureFolder nothing;
     ThumbWindow empty(nothing.path());
-    EXPECT_FALSE(empty.file_save->isEnabled());
+    EXPECT_FALSE(empty.saveItem->isEnabled());
     EXPECT_EQ(empty.status->text(), QStringLiteral("No pictures in this folder."));
 }
 

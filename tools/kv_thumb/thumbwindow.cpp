@@ -48,15 +48,15 @@ ThumbWindow::ThumbWindow(const QString& folder, QWidget* parent)
         sheet->addItem(new QListWidgetItem(empty, name));
 
     auto* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    file_save = fileMenu->addAction(QStringLiteral("&Save Sheet As..."));
-    file_save->setObjectName(QStringLiteral("file_save"));
-    file_save->setShortcut(QKeySequence::Save);
-    file_save->setEnabled(!names_.isEmpty());
-    connect(file_save, &QAction::triggered, this, &ThumbWindow::saveClicked);
-    file_close = fileMenu->addAction(QStringLiteral("&Close"));
-    file_close->setShortcut(QKeySequence::Close);
-    connect(file_close, &QAction::triggered, this, &QWidget::close);
-    file_close->setObjectName(QStringLiteral("file_close"));
+    saveItem = fileMenu->addAction(QStringLiteral("&Save Sheet As..."));
+    saveItem->setObjectName(QStringLiteral("file_save"));
+    saveItem->setShortcut(QKeySequence::Save);
+    saveItem->setEnabled(!names_.isEmpty());
+    connect(saveItem, &QAction::triggered, this, &ThumbWindow::saveClicked);
+    closeItem = fileMenu->addAction(QStringLiteral("&Close"));
+    closeItem->setShortcut(QKeySequence::Close);
+    connect(closeItem, &QAction::triggered, this, &QWidget::close);
+    closeItem->setObjectName(QStringLiteral("file_close"));
 
     status = new QLabel(this);
     status->setObjectName(QStringLiteral("status"));

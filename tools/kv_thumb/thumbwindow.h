@@ -24,8 +24,8 @@ public:
     ~ThumbWindow() override;
 
     QListWidget* sheet = nullptr;
-    QAction* file_save = nullptr;
-    QAction* file_close = nullptr;
+    QAction* saveItem = nullptr;
+    QAction* closeItem = nullptr;
     QLabel* status = nullptr;
 
     // Asks where to save the sheet; nothing when the user cancels. A file dialog
