@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QShortcut>
 
 namespace kelvaro {
 
@@ -52,7 +53,13 @@ FileCommands::FileCommands(AppState& state) : QObject(state.mainWindow()), state
     connect(&window.menuItem(MenuItem::rename), &QAction::triggered, this,
             &FileCommands::renamePicture);
     connect(&window.menuItem(MenuItem::remove), &QAction::triggered, this,
-            &FileCommands::deletePicture);
+            [this] { deletePicture(false); });
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, &window.fileList(), nullptr, nullptr,
+                                    Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] { deletePicture(false); });
+    auto* forGoodKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete), &window, nullptr,
+                                     nullptr, Qt::WindowShortcut);
+    connect(forGoodKey, &QShortcut::activated, this, [this] { deletePicture(true); });
     connect(&window.menuItem(MenuItem::print), &QAction::triggered, this,
             &FileCommands::printPicture);
 }
@@ -72,35 +79,57 @@ void FileCommands::renamePicture() {
     rename_->show();
 }
 
-void FileCommands::deletePicture() {
+void FileCommands::deletePicture(bool forGood) {
     const auto picked = state_.current().file();
     if (!picked)
         return;
-    const auto folder = picked->plainFolder();
-    const auto entry = picked->name;
-    const auto answer = state_.platform().messages->show(
-        state_.mainWindow(),
-        QStringLiteral("Are you sure you wish to delete ") + folder + entry + QLatin1Char('?'),
-        Buttons::yesNoDefaultNo);
-    if (answer != Answer::yes)
+    auto& messages = *state_.platform().messages;
+    auto* window = state_.mainWindow();
+    const auto path = picked->plainFolder() + picked->name;
+    const auto question =
+        forGood ? QStringLiteral("Are you sure you wish to delete %1 for good? It cannot be "
+                                 "brought back from the trash.")
+                      .arg(path)
+                : QStringLiteral("Are you sure you wish to delete ") + path + QLatin1Char('?');
+    if (messages.show(window, question, Buttons::yesNoDefaultNo) != Answer::yes)
         return;
     // The main window lists the picture's folder: the entry before it there is
     // shown once it is gone.
-    const auto& listed = state_.mainWindow()->fileList().items();
-    const auto index = listed.indexOf(entry);
+    const auto& listed = window->fileList().items();
+    const auto index = listed.indexOf(picked->name);
     const auto remembered = index > 0 ? listed.at(index - 1) : QString();
+    // A photo manager's caption beside the picture goes with it.
+    const auto sidecar = path + QStringLiteral(".xmp");
 
-    const auto deleted = deleteFile(toFsPath(folder + entry));
+    if (!forGood && QFileInfo::exists(path) && !isReadOnly(toFsPath(path))) {
+        if (auto& trash = *state_.platform().trash; trash.moveToTrash(path)) {
+            if (QFileInfo::exists(sidecar))
+                trash.moveToTrash(sidecar);
+            state_.requestFileListRefill(picked->plainFolder(), remembered);
+            return;
+        }
+        const auto answer = messages.show(
+            window,
+            QStringLiteral("%1 cannot be moved to the trash here. Delete it for good? It cannot "
+                           "be brought back.")
+                .arg(path),
+            Buttons::yesNoDefaultNo);
+        if (answer != Answer::yes)
+            return;
+    }
+    const auto deleted = deleteFile(toFsPath(path));
     if (!deleted) {
         const int number = deleted.failure().number;
-        state_.platform().messages->show(
-            state_.mainWindow(),
+        messages.show(
+            window,
             number == failure::readOnly
                 ? QStringLiteral("This image is read-only.  Change attributes and try again.")
                 : QStringLiteral("error %1 in image_delete_click ").arg(number));
         return;
     }
-    emit state_.fileListRefillRequested(folder, remembered);
+    if (QFileInfo::exists(sidecar))
+        deleteFile(toFsPath(sidecar));
+    state_.requestFileListRefill(picked->plainFolder(), remembered);
 }
 
 void FileCommands::printPicture() {

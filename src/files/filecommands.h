@@ -1,5 +1,6 @@
 #pragma once
-// The main window's file commands: Image › Rename and Delete, File › Print.
+// The main window's file commands: Image › Rename and Delete (also the file
+// list's Delete key, and Shift+Delete for good), File › Print.
 
 #include <QObject>
 #include <memory>
@@ -19,8 +20,9 @@ public:
 private:
     // Image › Rename: the rename dialog for the picture on screen.
     void renamePicture();
-    // Image › Delete: after the user's yes, the picture's file goes.
-    void deletePicture();
+    // Image › Delete: after the user's yes, the picture's file goes to the trash,
+    // and its caption sidecar with it; `forGood` deletes both without the trash.
+    void deletePicture(bool forGood);
     // File › Print: the picture on a page, or into a PDF file without a printer.
     void printPicture();
     void printOnPrinter();

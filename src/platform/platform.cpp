@@ -11,6 +11,7 @@ Platform Platform::real() {
     platform.programs = std::make_unique<DetachedProgramStarter>();
     platform.transfer = std::make_unique<NetworkTransfer>();
     platform.printer = std::make_unique<DefaultPrinter>();
+    platform.trash = std::make_unique<DesktopTrash>();
     platform.endProgram = [] { QCoreApplication::exit(0); };
     return platform;
 }

@@ -8,6 +8,7 @@
 #include "platform/printer.h"
 #include "platform/programs.h"
 #include "platform/transfer.h"
+#include "platform/trash.h"
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ struct Platform {
     std::unique_ptr<ProgramStarter> programs;
     std::unique_ptr<Transfer> transfer;
     std::unique_ptr<Printer> printer;
+    std::unique_ptr<Trash> trash;
     Intervals intervals;
     // Ends the program at once: no question, no further handler.
     std::function<void()> endProgram;

@@ -96,6 +96,8 @@ void Session::start(const QString& file) {
     environment.insert(QStringLiteral("DISPLAY"), screen_.name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    // A deleted picture goes to a trash of this session's own.
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), runtime_.filePath(QStringLiteral("data")));
     // Its fetches go to this test's server, never through a proxy.
     for (const auto* proxy :
          {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})

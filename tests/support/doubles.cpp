@@ -85,6 +85,10 @@ Status PdfTestPrinter::printPage(const PageDrawing& draw) {
     return printed;
 }
 
+bool TestTrash::moveToTrash(const QString& path) {
+    return available && DesktopTrash().moveToTrash(path);
+}
+
 TestPlatform makeTestPlatform() {
     TestPlatform test;
     auto messages = std::make_unique<ScriptedMessageBoxes>();
@@ -99,6 +103,9 @@ TestPlatform makeTestPlatform() {
     test.platform.fileDialogs = std::move(dialogs);
     test.platform.programs = std::move(programs);
     test.platform.printer = std::move(printer);
+    auto trash = std::make_unique<TestTrash>();
+    test.trash = trash.get();
+    test.platform.trash = std::move(trash);
     // The real transfer: tests fetch from servers they start on 127.0.0.1.
     test.platform.transfer = std::make_unique<NetworkTransfer>();
     test.platform.intervals.splashTickMs = 10;

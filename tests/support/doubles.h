@@ -78,6 +78,14 @@ public:
     int pagesPrinted = 0;
 };
 
+// The desktop's trash, or none at all (`available` false), as on a file system
+// without one.
+class TestTrash final : public Trash {
+public:
+    bool moveToTrash(const QString& path) override;
+    bool available = true;
+};
+
 // A platform of doubles; the raw pointers stay valid while the Platform lives.
 struct TestPlatform {
     Platform platform;
@@ -85,6 +93,7 @@ struct TestPlatform {
     ScriptedFileDialogs* fileDialogs = nullptr;
     RecordingProgramStarter* programs = nullptr;
     PdfTestPrinter* printer = nullptr;
+    TestTrash* trash = nullptr;
     int endProgramCalls = 0;
 };
 TestPlatform makeTestPlatform();
