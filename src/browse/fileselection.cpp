@@ -6,19 +6,19 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/picturetypes.h"
-#include "storage/failures.h"
 #include "ui/appstate.h"
 #include "ui/externalprograms.h"
 #include "ui/fullscreenwindow.h"
 #include "ui/mainwindow.h"
+#include "ui/picturefailure.h"
 
 #include <QAction>
 #include <QKeyEvent>
 
 namespace kelvaro {
 
-FileSelection::FileSelection(AppState& state, MainWindow& window)
-    : QObject(&window), state_(state), w_(window),
+FileSelection::FileSelection(AppState& state, MainWindow& window, FolderBrowser& browser)
+    : QObject(&window), state_(state), w_(window), browser_(browser),
       readAhead_(
           state, window.fileList(),
           [this](int row) {
@@ -37,6 +37,8 @@ FileSelection::FileSelection(AppState& state, MainWindow& window)
         chosen_.reset();
     });
     connect(&w_.infoLabel(), &Label::click, this, &FileSelection::onInfoLabelClicked);
+    connect(&w_.menuItem(MenuItem::describe), &QAction::triggered, this,
+            &FileSelection::onInfoLabelClicked);
     w_.fileList().installEventFilter(this);
 }
 
@@ -98,15 +100,13 @@ void FileSelection::pick(const QString& entry) {
     chosen_ = file;
     readAhead_.selected();
     if (isPackageName(entry.toStdString())) {
-        if (!state_.slideshowOn(SlideShowKind::folder)) {
-            emit state_.packageListRequested(file.path());
+        if (!state_.slideshowOn(SlideShowKind::folder) && !state_.fullScreenOn()) {
+            state_.requestPackageList(file.path());
             // A package that could not be read was reported: no description follows.
             if (!state_.packageOpen())
                 return;
         } else {
-            w_.infoLabel().setCaption(entry + QStringLiteral(" not supported in slide show."));
-            if (state_.fullScreenWindow())
-                state_.fullScreenWindow()->captionLabel().show();
+            showRefusal(entry + QStringLiteral(" not supported in slide show."));
         }
     } else {
         // A name whose bytes are not UTF-8 is listed with stand-in characters and
@@ -120,11 +120,11 @@ void FileSelection::pick(const QString& entry) {
         // A large picture is shown, and described, once it is decoded.
         readAhead_.show(file.path(), [this, file](const Status& shown) {
             if (!shown) {
-                if (shown.failure().number == failure::noDecoder)
-                    showRefusal(lacksDecoderText(file.name,
-                                                 QString::fromStdString(shown.failure().message)));
-                else
-                    showFailure(shown.failure().number);
+                showRefusal(pictureFailureText(shown.failure(), file.name,
+                                               QStringLiteral("filelist_click")));
+                // The list follows the folder as it is now; a show steps on over it.
+                if (fileVanished(shown.failure()) && !state_.slideshowOn(SlideShowKind::folder))
+                    browser_.refreshFileList();
                 return;
             }
             showDescription(file);
@@ -142,26 +142,14 @@ void FileSelection::showDescription(const PictureFile& file) {
 }
 
 void FileSelection::showRefusal(const QString& text) {
-    // A running show is not held up: the text goes into the info label.
-    if (state_.slideshowOn(SlideShowKind::folder))
+    // A running show is not held up, and no box stands over the full-screen view:
+    // the text goes into the info label, which the view's label repeats.
+    if (state_.slideshowOn(SlideShowKind::folder) || state_.fullScreenOn()) {
         w_.infoLabel().setCaption(text);
-    else
-        state_.platform().messages->show(&w_, text);
-}
-
-void FileSelection::showFailure(int number) {
-    if (number == failure::notAPicture) {
-        const auto text =
-            QStringLiteral("There was an error with this image. It will not be displayed.");
-        if (state_.slideshowOn(SlideShowKind::folder))
-            w_.infoLabel().setCaption(text);
-        else
-            state_.platform().messages->show(&w_, text);
-    } else if (number == failure::loaderFailed) {
-        state_.platform().messages->show(&w_, QStringLiteral("This image cannot be viewed."));
+        if (state_.fullScreenWindow())
+            state_.fullScreenWindow()->captionLabel().show();
     } else {
-        state_.platform().messages->show(&w_,
-                                         QStringLiteral("Error: %1 at filelist_click").arg(number));
+        state_.platform().messages->show(&w_, text);
     }
 }
 
@@ -178,7 +166,7 @@ void FileSelection::onInfoLabelClicked() {
         return;
     }
     if (!state_.packageOpen()) {
-        emit state_.describeRequested();
+        state_.requestDescribe();
         return;
     }
     if (state_.options().browser.isEmpty()) {

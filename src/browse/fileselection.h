@@ -15,11 +15,13 @@ namespace kelvaro {
 
 class MainWindow;
 class AppState;
+class FolderBrowser;
 
 class FileSelection : public QObject, public Playlist {
     Q_OBJECT
 public:
-    FileSelection(AppState& state, MainWindow& window);
+    // `browser` fills the file list this selection picks from.
+    FileSelection(AppState& state, MainWindow& window, FolderBrowser& browser);
 
     void onFilePicked();
 
@@ -41,7 +43,6 @@ private:
     // What picking the file list's `entry` does: shows the picture, or lists the
     // package, and its description.
     void pick(const QString& entry);
-    void showFailure(int number);
     // Says why the picked file is not shown: in a message, or during a show in
     // the info label.
     void showRefusal(const QString& text);
@@ -49,6 +50,7 @@ private:
 
     AppState& state_;
     MainWindow& w_;
+    FolderBrowser& browser_;
     ListReadAhead readAhead_;
     // The file this list picked last.
     std::optional<PictureFile> chosen_;

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <utility>
 
 namespace kelvaro {
@@ -32,6 +33,13 @@ FolderBrowser::FolderBrowser(AppState& state, MainWindow& window)
     w_.menuItem(MenuItem::allTypes).setChecked(state_.showAllTypes());
     connect(&w_.menuItem(MenuItem::allTypes), &QAction::toggled, this,
             &FolderBrowser::onShowAllTypesToggled);
+    connect(&listedFolder_, &FolderWatcher::changed, this, &FolderBrowser::refreshFileList);
+    connect(&state_, &AppState::slideshowChanged, this, [this](SlideShowKind kind, bool on) {
+        if (kind == SlideShowKind::folder && !on)
+            refreshFileList();
+    });
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), &w_);
+    connect(refresh, &QShortcut::activated, this, &FolderBrowser::refreshFileList);
 }
 
 void FolderBrowser::onShowAllTypesToggled(bool on) {
@@ -110,7 +118,22 @@ bool FolderBrowser::fillFileList(const QString& folder) {
         read = false;
     }
     w_.fileList().setItems(files.isEmpty() ? QStringList{kNoneEntry} : std::move(files));
+    listedFolder_.watch(read ? folder : QString());
     return read;
+}
+
+void FolderBrowser::refreshFileList() {
+    // A show steps through the list by position: it is refreshed once the show ends.
+    if (state_.slideshowOn(SlideShowKind::folder) || w_.folderList().text().isEmpty() ||
+        w_.folderList().text() == QLatin1String(".."))
+        return;
+    auto found = searchDirectory(w_.folderText(), Listing::files, listedFiles());
+    // A folder that can no longer be read keeps what it listed; picking from it
+    // says what happened.
+    if (!found)
+        return;
+    auto& files = found.value().files;
+    w_.fileList().updateItems(files.isEmpty() ? QStringList{kNoneEntry} : std::move(files));
 }
 
 void FolderBrowser::refillFileList(const QString& folder, const QString& name) {
@@ -128,12 +151,15 @@ void FolderBrowser::refillFileList(const QString& folder, const QString& name) {
 void FolderBrowser::onFolderPicked() {
     if (w_.folderList().text() == QLatin1String("..")) {
         w_.fileList().setItems({kNoneEntry});
+        listedFolder_.watch(QString());
         previewedFolder_.clear();
         return;
     }
     const auto folder = w_.folderText();
-    if (folder == previewedFolder_)
+    if (folder == previewedFolder_) {
+        refreshFileList();
         return;
+    }
     previewedFolder_ = folder;
     if (!fillFileList(folder)) {
         state_.platform().messages->show(

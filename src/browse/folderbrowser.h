@@ -3,6 +3,7 @@
 // list and the file list, driving each other through their events.
 
 #include "platform/directory.h"
+#include "platform/folderwatcher.h"
 
 #include <QObject>
 #include <QString>
@@ -48,6 +49,12 @@ public:
     // file list's selection.
     void listFolderOf(const PictureFile& file);
 
+    // Lists the listed folder's files as they are now: files that came are added,
+    // those that went dropped; the selection and the picture on screen stay.
+    // Runs when the folder changes on disk, on F5, and on a click on the folder
+    // list's entry already previewed.
+    void refreshFileList();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,6 +67,7 @@ private:
 
     AppState& state_;
     MainWindow& w_;
+    FolderWatcher listedFolder_;
     QString previewedFolder_;
     // The pictures of the folder just read for the folder list, while its "." is
     // being previewed.

@@ -59,6 +59,29 @@ std::optional<int> nextSlide(int selected, int count, bool loop) {
     return std::nullopt;
 }
 
+std::optional<int> steppedEntry(ViewStep step, int selected, int count) {
+    if (count <= 0)
+        return std::nullopt;
+    int entry = selected;
+    switch (step) {
+    case ViewStep::next:
+        entry = selected < 0 ? 0 : selected + 1;
+        break;
+    case ViewStep::previous:
+        entry = selected - 1;
+        break;
+    case ViewStep::first:
+        entry = 0;
+        break;
+    case ViewStep::last:
+        entry = count - 1;
+        break;
+    }
+    if (entry < 0 || entry >= count || entry == selected)
+        return std::nullopt;
+    return entry;
+}
+
 std::optional<int> readAheadSlide(int previous, int selected, int count, bool showRunning,
                                   bool loop) {
     if (selected < 0 || selected >= count)

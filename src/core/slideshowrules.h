@@ -26,6 +26,14 @@ bool settingIsOne(std::string_view value);
 // show has reached its end.
 std::optional<int> nextSlide(int selected, int count, bool loop);
 
+// The keys of the full-screen view: the next or the previous picture, the first
+// or the last.
+enum class ViewStep { next, previous, first, last };
+
+// The entry a step from `selected` of `count` entries selects; nothing where the
+// list ends (a step never wraps round) or when it would stay.
+std::optional<int> steppedEntry(ViewStep step, int selected, int count);
+
 // The entry worth decoding ahead after the selection moved from `previous` to
 // `selected`: during a show (`loop` as it runs) the one the next step selects;
 // otherwise the next one in the direction the user is stepping. Nothing when

@@ -5,7 +5,6 @@
 #include "describe/keywordsearch.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
-#include "storage/failures.h"
 #include "ui/appstate.h"
 #include "ui/controls.h"
 #include "ui/currentpicture.h"
@@ -13,6 +12,7 @@
 #include "ui/imagewindow.h"
 #include "ui/listreadahead.h"
 #include "ui/mainwindow.h"
+#include "ui/picturefailure.h"
 #include "ui/skin.h"
 #include "ui/version.h"
 
@@ -195,7 +195,11 @@ void SearchWindow::onHitPicked() {
     // A large picture is shown, and described, once it is decoded.
     readAhead_->show(folder + name, [this, name, folder](const Status& shown) {
         if (!shown) {
-            showFailure(shown.failure().number);
+            showFailure(pictureFailureText(shown.failure(), name,
+                                           QStringLiteral("frmsearch_listname_click")));
+            // A hit whose file went is no hit any more; a show steps on over it.
+            if (fileVanished(shown.failure()) && !state_.slideshowOn(SlideShowKind::search))
+                dropHit(PictureFile{folder, name});
             return;
         }
         const auto description = state_.findDescription(name, folder);
@@ -204,21 +208,33 @@ void SearchWindow::onHitPicked() {
     });
 }
 
-void SearchWindow::showFailure(int number) {
-    if (number == failure::notAPicture) {
-        state_.platform().messages->show(
-            this, QStringLiteral("There was an error with this image. It will not be displayed."));
+void SearchWindow::showFailure(const QString& text) {
+    // A running show is not held up, and no box stands over the full-screen view.
+    if (state_.slideshowOn(SlideShowKind::search)) {
+        infoLabel_->setCaption(text);
+        if (auto* view = state_.fullScreenWindow()) {
+            view->captionLabel().setCaption(text);
+            view->captionLabel().show();
+        }
     } else {
-        state_.platform().messages->show(
-            this, QStringLiteral("Error: %1 at frmsearch_listname_click").arg(number));
+        state_.platform().messages->show(this, text);
+    }
+}
+
+void SearchWindow::dropHit(const PictureFile& hit) {
+    for (int row = 0; row < hitList_->listCount(); ++row) {
+        if (hitList_->list(row) == hit.name && hitFolders_->list(row) == hit.folder) {
+            hitList_->removeItem(row);
+            hitFolders_->removeItem(row);
+            return;
+        }
     }
 }
 
 // A show started while the search runs plays the hits found so far, and those
 // still coming as it gets to them.
 void SearchWindow::onSlideShowChosen() {
-    emit state_.searchSlideshowRequested(
-        {*this, *slideTimer_, *infoLabel_, *this, SlideShowKind::search});
+    state_.requestSearchSlideshow({*this, *slideTimer_, *infoLabel_, *this, SlideShowKind::search});
 }
 
 void SearchWindow::slideShowStopped() {
@@ -249,7 +265,7 @@ void SearchWindow::closeEvent(QCloseEvent* event) {
     state_.mainWindow()->setEnabled(true);
     state_.mainWindow()->show();
     if (const auto& shown = state_.current().file(); hitPicked_ && shown)
-        emit state_.fileListingRequested(*shown);
+        state_.requestFileListing(*shown);
     QMainWindow::closeEvent(event);
 }
 

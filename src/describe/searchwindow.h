@@ -21,6 +21,7 @@ class QTimer;
 namespace kelvaro {
 
 class AppState;
+struct PictureFile;
 class BackgroundSearch;
 class Label;
 class ListBox;
@@ -73,7 +74,10 @@ private:
     void searchEnded();
     // Shows the picked hit in the image window and its description here.
     void onHitPicked();
-    void showFailure(int number);
+    // Says why the picked hit is not shown: in a message, or during a show in the
+    // info label and the full-screen view's label.
+    void showFailure(const QString& text);
+    void dropHit(const PictureFile& hit);
     void onSlideShowChosen();
     // Closing the full-screen view of this window's show ends it here too.
     void slideShowStopped();

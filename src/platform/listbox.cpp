@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,12 @@ public:
         entries_.insert(row, texts.size(), QString());
         std::copy(texts.cbegin(), texts.cend(), entries_.begin() + row);
         endInsertRows();
+    }
+
+    void remove(int row) {
+        beginRemoveRows({}, row, row);
+        entries_.removeAt(row);
+        endRemoveRows();
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -235,6 +242,34 @@ void ListBox::setItems(QStringList texts) {
         sortForListBox(texts);
     const QScopedValueRollback quiet(quiet_, true);
     model_->reset(std::move(texts));
+}
+
+void ListBox::updateItems(QStringList texts) {
+    if (sorted_)
+        sortForListBox(texts);
+    const QScopedValueRollback quiet(quiet_, true);
+    const auto selected = listIndex() < 0 ? std::optional<QString>() : text();
+    const auto& entries = items();
+    for (auto row = entries.size() - 1; row >= 0; --row)
+        if (!texts.contains(entries[row]))
+            model_->remove(int(row));
+    // What is left is in the order `texts` has it: the new entries go between.
+    for (qsizetype row = 0; row < texts.size(); ++row)
+        if (row >= entries.size() || entries[row] != texts[row])
+            model_->insert(int(row), {texts[row]});
+    // The view moves its selection to a neighbour of a removed entry: an entry that
+    // went leaves nothing selected.
+    if (const auto row = selected ? entries.indexOf(*selected) : -1; row >= 0)
+        selectRow(int(row));
+    else
+        selectionModel()->clear();
+}
+
+void ListBox::removeItem(int index) {
+    if (index < 0 || index >= listCount())
+        return;
+    const QScopedValueRollback quiet(quiet_, true);
+    model_->remove(index);
 }
 
 void ListBox::clearItems() {

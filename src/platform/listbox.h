@@ -28,6 +28,12 @@ public:
     // Replaces the entries with `texts` in one go (sorted first when the list is).
     void setItems(QStringList texts);
     void clearItems();
+    // Changes the entries to `texts` (sorted first when the list is) row by row:
+    // an entry in both keeps its selection, one that went loses it, and nothing
+    // raises `click`. An unsorted list's kept entries must stand in `texts` in
+    // the order they have.
+    void updateItems(QStringList texts);
+    void removeItem(int index);
 
     QString list(int index) const;
     int listCount() const;

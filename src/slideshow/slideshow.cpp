@@ -13,6 +13,12 @@ namespace kelvaro {
 SlideShow::SlideShow(AppState& state, Parts parts, QObject* parent)
     : QObject(parent), state_(state), parts_(parts) {
     connect(&parts_.timer, &QTimer::timeout, this, &SlideShow::step);
+    // A person stepping the show gets each picture for the whole interval.
+    connect(state_.fullScreenWindow(), &FullScreenWindow::stepRequested, this,
+            [this](ViewStep step) {
+                if (state_.slideshowOn(parts_.kind) && stepPlaylist(parts_.source, step))
+                    parts_.timer.start();
+            });
 }
 
 void SlideShow::prepare() {

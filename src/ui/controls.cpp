@@ -14,7 +14,7 @@ void centreOnScreen(QWidget& window) {
 
 QAction* addMenuItem(QMenu& menu, const char* name, const char* caption,
                      const QKeySequence& shortcut) {
-    auto* action = menu.addAction(QString::fromLatin1(caption));
+    auto* action = menu.addAction(QString::fromUtf8(caption));
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);

@@ -122,10 +122,29 @@ void FullScreenWindow::closeView() {
 
 // Esc leaves the view as a click does.
 void FullScreenWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape)
+    switch (event->key()) {
+    case Qt::Key_Escape:
         closeView();
-    else
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Space:
+    case Qt::Key_PageDown:
+        emit stepRequested(ViewStep::next);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Backspace:
+    case Qt::Key_PageUp:
+        emit stepRequested(ViewStep::previous);
+        return;
+    case Qt::Key_Home:
+        emit stepRequested(ViewStep::first);
+        return;
+    case Qt::Key_End:
+        emit stepRequested(ViewStep::last);
+        return;
+    default:
         QWidget::keyPressEvent(event);
+    }
 }
 
 // Closing on the release, as a click does: closed on the press, the release

@@ -1,7 +1,10 @@
 #pragma once
 // The full-screen window: borderless over the whole screen, the picture centred
 // at its natural size, a comment label in the top-left corner. A click anywhere
-// or Esc closes it, which ends whatever show was using it.
+// or Esc closes it, which ends whatever show was using it. The arrow, page,
+// Space, Backspace, Home and End keys ask for another picture.
+
+#include "core/slideshowrules.h"
 
 #include <QWidget>
 
@@ -35,6 +38,10 @@ public:
     QRect visibleRegion(QSize whole) const;
     // Closes the window and runs its closing rules.
     void closeView();
+
+signals:
+    // A key asked for another picture of the list the view shows.
+    void stepRequested(ViewStep step);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

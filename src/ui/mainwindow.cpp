@@ -102,8 +102,8 @@ void MainWindow::createControls() {
     infoLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTag(*infoLabel_, "text");
     infoLabel_->setAccessibleName(QStringLiteral("Description"));
-    infoLabel_->setAccessibleDescription(
-        QStringLiteral("The picture's description; click it to describe the picture"));
+    infoLabel_->setAccessibleDescription(QStringLiteral(
+        "The picture's description; click it or press Ctrl+I to describe the picture"));
 
     slideTimer_ = new QTimer(this);
     slideTimer_->setObjectName(QStringLiteral("ss_timer"));
@@ -132,6 +132,7 @@ void MainWindow::createMenus() {
     add(MenuItem::rename, imageMenu, "image_rename", "&Rename", Qt::CTRL | Qt::Key_R);
     add(MenuItem::remove, imageMenu, "image_delete", "&Delete", Qt::CTRL | Qt::Key_D);
     add(MenuItem::edit, imageMenu, "image_edit", "&Edit", QKeySequence());
+    add(MenuItem::describe, imageMenu, "image_describe", "&Describe…", Qt::CTRL | Qt::Key_I);
     add(MenuItem::search, imageMenu, "image_search", "&Search", Qt::CTRL | Qt::Key_E);
     add(MenuItem::slideShow, imageMenu, "image_slideshow", "S&lide Show", Qt::CTRL | Qt::Key_L);
     imageMenu->addSeparator();
@@ -150,6 +151,8 @@ void MainWindow::showPackageList(bool shown) {
     packageList_->setVisible(shown);
     menuItem(MenuItem::slideShow).setEnabled(!shown);
     menuItem(MenuItem::edit).setEnabled(!shown);
+    // A package's pictures have no descriptions of their own to change.
+    menuItem(MenuItem::describe).setEnabled(!shown);
 }
 
 void MainWindow::setBackgroundPicture(const QPixmap& picture) {

@@ -38,6 +38,7 @@ enum class MenuItem {
     rename,
     remove, // Delete
     edit,
+    describe, // Describe…, as a click on the info label
     search,
     slideShow,
     allTypes, // Show all picture types, a check item

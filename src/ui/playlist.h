@@ -4,6 +4,8 @@
 // current picture, as a person's pick of it does, and the list's selection
 // follows.
 
+#include "core/slideshowrules.h"
+
 #include <QString>
 
 namespace kelvaro {
@@ -19,5 +21,13 @@ public:
     virtual QString entryText(int entry) const = 0;
     virtual void pickEntry(int entry) = 0;
 };
+
+// Steps `list` as a key of the full-screen view asks; false when it stays.
+inline bool stepPlaylist(Playlist& list, ViewStep step) {
+    const auto entry = steppedEntry(step, list.pickedEntry(), list.entryCount());
+    if (entry)
+        list.pickEntry(*entry);
+    return entry.has_value();
+}
 
 } // namespace kelvaro

@@ -92,6 +92,30 @@ TEST_F(Describing, OkStoresTheTextsAndTheNextSelectionShowsThem) {
     clickOn(cancelButton(*dialog));
 }
 
+// Image > Describe… (Ctrl+I) opens the dialog without the mouse; with nothing
+// picked it says so, as the info label does.
+TEST_F(Describing, TheImageMenusDescribeItemOpensTheDialogFromTheKeyboard) {
+    auto& main = app.mainWindow();
+    const auto& describeItem = main.menuItem(MenuItem::describe);
+    EXPECT_EQ(describeItem.text(), QStringLiteral("&Describe…"));
+    // ".." empties the file list: nothing is picked.
+    clickRow(main.folderList(), QStringLiteral(".."));
+    pressShortcut(main, describeItem.shortcut());
+    settle();
+    EXPECT_EQ(shownWindow<DescribeDialog>(), nullptr);
+    EXPECT_EQ(main.infoLabel().caption(), QStringLiteral("you must choose an image first."));
+
+    clickRow(main.folderList(), QStringLiteral("."));
+    clickRow(main.fileList(), QStringLiteral("zoo.jpg"));
+    pressShortcut(main, describeItem.shortcut());
+    settle();
+    auto* dialog = shownWindow<DescribeDialog>();
+    ASSERT_NE(dialog, nullptr);
+    typeKeys(descriptionBox(*dialog), QStringLiteral("Lions"));
+    pressKey(descriptionBox(*dialog), Qt::Key_Return);
+    EXPECT_EQ(main.infoLabel().caption(), QStringLiteral("Lions"));
+}
+
 // What a photo manager wrote beside a picture is offered while the store has
 // nothing for it, and is stored only by OK; once stored, the store's text wins.
 TEST_F(Describing, PhotoManagersCaptionIsOfferedUntilTheStoreHasOne) {

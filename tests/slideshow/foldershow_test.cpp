@@ -17,10 +17,15 @@ const QString kPackageMessage = QStringLiteral("b.kvf not supported in slide sho
 const QString kBadPicture =
     QStringLiteral("There was an error with this image. It will not be displayed.");
 
+// A GIF whose header promises a picture that never follows.
+const QByteArray kCutGif("GIF89a\x10\x00\x10\x00\x80\x00\x00", 13);
+const QString kCannotView = QStringLiteral("This image cannot be viewed.");
+
 struct FileSpec {
     const char* name;
     int width = 0; // 0: a file that holds no picture
     int height = 0;
+    QByteArray content = "not a picture";
 };
 
 // How a person ends a show: a click on the full-screen window, or Esc.
@@ -94,7 +99,15 @@ TEST(FolderShow, PlaysTheFileListByItsSettings) {
          "a.jpg",
          0,
          Stop::click,
-         {a, "30x20 | " + kBadPicture, c, finished}},
+         {a, "30x20 + " + kBadPicture + " | " + kBadPicture, c, finished}},
+        {"a picture that cannot be decoded",
+         {{"a.jpg", 30, 20}, {"broken.gif", 0, 0, kCutGif}, {"c.gif", 40, 30}},
+         "1",
+         "0",
+         "a.jpg",
+         0,
+         Stop::click,
+         {a, "30x20 + " + kCannotView + " | " + kCannotView, c, finished}},
         {"settings that are no numbers",
          example,
          "yes",
@@ -111,7 +124,7 @@ TEST(FolderShow, PlaysTheFileListByItsSettings) {
             if (file.width > 0)
                 pictures.picture(file.name, file.width, file.height);
             else
-                pictures.text(file.name);
+                pictures.text(file.name, file.content);
         }
         RunningApp app(QString(), showSettings(c.firstimage, c.loop));
         app.finishStartup();

@@ -50,6 +50,66 @@ TEST(FullScreenView, CoversTheScreenAndClosesByClickOrEsc) {
     }
 }
 
+// The keys every viewer has step through the file list's pictures in the view;
+// during a show they step the show, and the picture stepped to gets the show's
+// whole interval.
+TEST(FullScreenView, KeysStepThroughThePictures) {
+    PictureFolder pictures;
+    pictures.picture(QStringLiteral("a.jpg"), 40, 30);
+    pictures.picture(QStringLiteral("b.jpg"), 50, 30);
+    pictures.picture(QStringLiteral("c.jpg"), 60, 30);
+    auto settings = ProgramFolder::defaultSettings();
+    settings.seconds = "30";
+    settings.firstimage = "0";
+    RunningApp app(QString(), settings);
+    app.finishStartup();
+    app.walkTo(pictures.path());
+    auto& view = *app.state().fullScreenWindow();
+    auto& main = app.mainWindow();
+    const struct {
+        int key;
+        const char* shown; // the file list's selection and the view's picture
+        int width;
+    } keys[] = {
+        {Qt::Key_Right, "b.jpg", 50},     {Qt::Key_Space, "c.jpg", 60},
+        {Qt::Key_PageDown, "c.jpg", 60},  {Qt::Key_Home, "a.jpg", 40},
+        {Qt::Key_Left, "a.jpg", 40},      {Qt::Key_End, "c.jpg", 60},
+        {Qt::Key_Backspace, "b.jpg", 50}, {Qt::Key_PageUp, "a.jpg", 40},
+    };
+    const auto stepAll = [&] {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
+            pressKey(view, k.key);
+            ASSERT_TRUE(waitWhileBusy());
+            EXPECT_TRUE(view.isVisible());
+            EXPECT_EQ(main.fileList().text(), QString::fromLatin1(k.shown));
+            EXPECT_EQ(view.pictureLabel().width(), k.width);
+        }
+    };
+    {
+        SCOPED_TRACE("opened from the picture");
+        clickOn(app.state().imageWindow()->pictureLabel());
+        ASSERT_TRUE(view.isVisible());
+        stepAll();
+        pressKey(view, Qt::Key_Escape);
+    }
+    {
+        SCOPED_TRACE("in a show");
+        pressShortcut(main, main.menuItem(MenuItem::slideShow).shortcut());
+        ASSERT_TRUE(view.isVisible());
+        auto& timer = main.slideTimer();
+        stepAll();
+        // Well into the interval, a step starts it again.
+        QTest::qWait(300);
+        ASSERT_LT(timer.remainingTime(), 29'800);
+        pressKey(view, Qt::Key_Right);
+        EXPECT_GE(timer.remainingTime(), 29'800);
+        EXPECT_TRUE(app.state().slideshowOn(SlideShowKind::folder));
+        pressKey(view, Qt::Key_Escape);
+    }
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+}
+
 // Every picture a control paints, with where it stands, as it paints it.
 class PaintedParts : public QObject {
 public:
