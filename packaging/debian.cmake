@@ -53,9 +53,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kelvaro.example.org/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The default settings name the desktop's URL opener as the browser; Qt's extra
-# image plugins read TIFF, WebP and TGA. (libheif, libavif and libjxl are found
+# image plugins read TIFF, WebP and TGA; Qt's Wayland plugin runs it natively where
+# there is no X server. (libheif, libavif and libjxl are found
 # by the shared-library dependencies.)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-image-formats-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-image-formats-plugins, qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -1,6 +1,7 @@
 #include "platform/windowpixels.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
@@ -15,6 +16,10 @@ namespace kelvaro {
 void prepareWindowPixels(QWidget& window) {
 #if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
     if (!window.testAttribute(Qt::WA_WState_Created) || !window.isWindow())
+        return;
+    // Wayland's backing store gets its buffer from the compositor at the first
+    // paint, and has none to hand out before.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
     auto* store = window.backingStore();
     if (!store)
