@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QUrl>
 
 namespace kelvaro {
 namespace {
@@ -236,6 +237,16 @@ void PackageLoader::report(int number) {
         mainWindow_.infoLabel().setToolTip(wanted_.storedAddress);
         break;
     }
+    case failure::transferFailed:
+        showCaption(mainWindow_, QStringLiteral("Could not connect to %1.").arg(host()));
+        break;
+    case failure::connectionBroken:
+        showCaption(mainWindow_,
+                    QStringLiteral("The connection to %1 broke off; try again.").arg(host()));
+        break;
+    case failure::noAnswer:
+        showCaption(mainWindow_, QStringLiteral("%1 did not answer.").arg(host()));
+        break;
     case failure::transferBusy:
         showCaption(mainWindow_, QStringLiteral("still getting last request..."));
         break;
@@ -251,6 +262,10 @@ void PackageLoader::report(int number) {
                                          QStringLiteral("error %1 in loadkvf").arg(number));
         break;
     }
+}
+
+QString PackageLoader::host() const {
+    return QUrl(wanted_.storedAddress).host();
 }
 
 QString downloadFile(const AppState& state) {

@@ -37,6 +37,14 @@ bool announcesTooMuch(const QVariant& contentLength, qint64 maxBytes) {
     return contentLength.isValid() && contentLength.toLongLong() > maxBytes;
 }
 
+// A failed answer that never began: the server took the request, or seemed to,
+// and closed or spoke no HTTP. Any other failure before an answer is a
+// connection not made.
+bool unanswered(QNetworkReply::NetworkError error) {
+    return error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::TimeoutError ||
+           error == QNetworkReply::ProtocolFailure;
+}
+
 Status fetchVerdict(const FetchEnd& end) {
     if (end.cancelled)
         return failed(failure::transferCancelled, "The transfer was cancelled.");
@@ -53,9 +61,13 @@ Status fetchVerdict(const FetchEnd& end) {
         return failed(failure::unsafeAddress, "The server redirected to an address not fetched.");
     if (end.httpStatus != 0 && (end.httpStatus < 200 || end.httpStatus >= 300))
         return failed(failure::notAPicture, "The server answered with an error page.");
-    if (end.error != QNetworkReply::NoError)
-        return failed(failure::transferFailed, "The server could not be reached.");
-    return succeeded();
+    if (end.error == QNetworkReply::NoError)
+        return succeeded();
+    if (end.httpStatus != 0)
+        return failed(failure::connectionBroken, "The connection broke off during the answer.");
+    if (unanswered(end.error))
+        return failed(failure::noAnswer, "The server closed the connection without an answer.");
+    return failed(failure::transferFailed, "The server could not be reached.");
 }
 
 ContentSink::Took ContentSink::take(QByteArrayView block) {

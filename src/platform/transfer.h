@@ -19,8 +19,9 @@
 //                          followed: https to http, another scheme, leaving the
 //                          address's origin while it carries a login
 //   tooLarge (10010)       the content is larger than the cap; it is cut off
-//   transferFailed (10008) no answer: refused connection, unknown host, broken
-//                          connection, failed encryption
+//   transferFailed (10008) no connection: refused, unknown host, failed encryption
+//   noAnswer (10014)       the server closed the connection without an answer
+//   connectionBroken (10013) the connection broke off during the answer
 // A failure's message never holds the address, which may carry a login.
 
 #include "storage/outcome.h"

@@ -2,7 +2,6 @@
 
 #include "platform/label.h"
 #include "platform/listbox.h"
-#include "storage/failures.h"
 #include "ui/mainwindow.h"
 
 #include <QLineEdit>
@@ -103,8 +102,8 @@ TEST_F(PackageGates, AFetchTheAnswerStartedReportsItsFailure) {
     pick(0);
     answer("frmpassword", {{"txtpassword", "secret"}}, "Command1", Confirm::click);
     EXPECT_EQ(shownWindow("frmpassword"), nullptr);
-    EXPECT_EQ(app.doubles.messages->texts,
-              QStringList{QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed)});
+    EXPECT_EQ(caption(), QStringLiteral("Could not connect to 127.0.0.1."));
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
 TEST_F(PackageGates, LoginIsAskedOnceAndCarriedToLaterPictures) {
