@@ -48,6 +48,25 @@ TEST_F(PackageViewing, ListingShowsNamesInFileOrder) {
     EXPECT_TRUE(mainWindow().menuItem(MenuItem::slideShow).isEnabled());
 }
 
+TEST_F(PackageViewing, AFileListFilledAnewClosesThePackage) {
+    pics.folder(QStringLiteral("sub"));
+    const auto address = served("/a.png", 10, 10);
+    // Going up with "..", and previewing another folder.
+    for (const auto* folder : {"..", "sub"}) {
+        SCOPED_TRACE(folder);
+        open({record("a", address)});
+        ASSERT_TRUE(mainWindow().packageList().isVisible());
+        clickRow(mainWindow().folderList(), QLatin1String(folder));
+        ASSERT_NE(mainWindow().fileList().items(), QStringList{"p.kvf"});
+        EXPECT_FALSE(mainWindow().packageList().isVisible());
+        EXPECT_FALSE(state().packageOpen());
+        EXPECT_TRUE(mainWindow().menuItem(MenuItem::slideShow).isEnabled());
+        EXPECT_TRUE(mainWindow().menuItem(MenuItem::edit).isEnabled());
+    }
+    EXPECT_TRUE(web.requests.empty());
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+}
+
 TEST_F(PackageViewing, DamagedPackageIsReportedAndNothingIsFetched) {
     const auto address = served("/a.png", 10, 10);
     open({record("a", address)});
