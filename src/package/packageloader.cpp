@@ -224,10 +224,12 @@ void PackageLoader::fetchFailed(int number) {
 void PackageLoader::report(int number) {
     switch (number) {
     case failure::notAPicture:
+    case failure::loginRefused:
     case failure::unsafeAddress:
     case failure::tooLarge: {
         const bool loginFailure =
-            number == failure::notAPicture && state_.package().login.has_value();
+            (number == failure::notAPicture || number == failure::loginRefused) &&
+            state_.package().login.has_value();
         showCaption(mainWindow_,
                     loginFailure
                         ? QStringLiteral("this image could not be retrieved. Possibly login "
@@ -235,6 +237,10 @@ void PackageLoader::report(int number) {
                                          "the .KVF to try again.")
                         : QStringLiteral("this image could not be retrieved."));
         mainWindow_.infoLabel().setToolTip(wanted_.storedAddress);
+        // A refused login is not sent again: the next picture behind the login
+        // asks for a new one.
+        if (number == failure::loginRefused)
+            state_.forgetPackageLogin();
         break;
     }
     case failure::transferFailed:

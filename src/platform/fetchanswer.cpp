@@ -59,6 +59,8 @@ Status fetchVerdict(const FetchEnd& end) {
     if (end.redirectRefused || end.error == QNetworkReply::InsecureRedirectError ||
         (end.httpStatus >= 300 && end.httpStatus < 400))
         return failed(failure::unsafeAddress, "The server redirected to an address not fetched.");
+    if (end.httpStatus == 401)
+        return failed(failure::loginRefused, "The server wants a login it was not given.");
     if (end.httpStatus != 0 && (end.httpStatus < 200 || end.httpStatus >= 300))
         return failed(failure::notAPicture, "The server answered with an error page.");
     if (end.error == QNetworkReply::NoError)

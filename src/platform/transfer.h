@@ -13,7 +13,9 @@
 //                          minimum rate
 //   transferCancelled (10011) cancelled by `cancel`
 //   cannotWrite (10002)    the file cannot be written
-//   notAPicture (481)      the server answered with an error status (4xx/5xx):
+//   loginRefused (10015)   the server answered 401: it wants a login, and
+//                          refused the one sent, if any
+//   notAPicture (481)      the server answered with another error status (4xx/5xx):
 //                          what came back is an error page, not the content asked for
 //   unsafeAddress (10009)  not an http or https address, or a redirect not
 //                          followed: https to http, another scheme, leaving the

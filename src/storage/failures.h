@@ -25,5 +25,6 @@ inline constexpr int transferCancelled = 10011; // the user cancelled a download
 inline constexpr int noDecoder = 10012; // a picture whose decoder this computer lacks (message: the package)
 inline constexpr int connectionBroken = 10013; // the connection broke off during the answer
 inline constexpr int noAnswer = 10014;         // the server closed the connection unanswered
+inline constexpr int loginRefused = 10015;     // the server asked for a login (401)
 
 } // namespace kelvaro::failure

@@ -147,6 +147,25 @@ TEST_F(PackageGates, LoginIsAskedOnceAndCarriedToLaterPictures) {
     EXPECT_EQ(web.requests.size(), before + 1);
 }
 
+TEST_F(PackageGates, ARefusedLoginIsAskedForAgainAtTheNextPick) {
+    web.serve("/secret.png", CannedResponse::content(png(6, 6)).needingLogin("ann", "pw"));
+    open({record("secret", web.url("/secret.png"), {.login = true})});
+    pick(0);
+    login(QStringLiteral("ann"), QStringLiteral("wrong"));
+    EXPECT_EQ(caption(), QStringLiteral("this image could not be retrieved. Possibly login "
+                                        "failure.  Click another image and click back on the "
+                                        ".KVF to try again."));
+    const auto sent = web.requests.size();
+
+    // The refused login is not sent again: the dialog asks for a new one.
+    pick(0);
+    EXPECT_NE(shownWindow("frmLogin"), nullptr);
+    EXPECT_EQ(web.requests.size(), sent);
+    login(QStringLiteral("ann"), QStringLiteral("pw"));
+    EXPECT_EQ(caption(), QStringLiteral("secret described"));
+    EXPECT_EQ(web.requests.back().authorization, LocalWebServer::basicAuthorization("ann", "pw"));
+}
+
 TEST_F(PackageGates, LoginDialogChecksItsBoxes) {
     const struct {
         QString user;

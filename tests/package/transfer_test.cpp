@@ -96,7 +96,7 @@ TEST_F(TransferTest, FailuresAreNumberedByKind) {
     } cases[] = {
         {web.url("/missing.png"), {}, failure::notAPicture},
         {web.url("/broken.png"), {}, failure::notAPicture},
-        {web.url("/secret.png"), {}, failure::notAPicture},
+        {web.url("/secret.png"), {}, failure::loginRefused},
         {web.url("/slow.png"), limited(150), failure::loaderFailed},
         {web.url("/big.png"), small, failure::tooLarge},
         {web.url("/unsized.png"), small, failure::tooLarge},
@@ -147,7 +147,7 @@ TEST_F(TransferTest, LoginIsAnsweredToItsSiteWithTheTextAsTyped) {
 
         const auto refused = fetch(web.url("/secret.png"), PackageLogin{login.userName, "wrong"});
         ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.failure().number, failure::notAPicture);
+        EXPECT_EQ(refused.failure().number, failure::loginRefused);
     }
 }
 
