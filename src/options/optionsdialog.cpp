@@ -78,7 +78,8 @@ void OptionsDialog::createControls() {
     passwordBox_ = placed(new QLineEdit(client), "txtpass1", "form", {320, 9, 112, 22});
     passwordBox_->setAccessibleName(QStringLiteral("Password"));
     passwordBox_->setEchoMode(QLineEdit::Password);
-    passwordBox_->setMaxLength(10);
+    // Both boxes, like the password prompt, take the same length: a box that cut
+    // a password short would save one the prompt never matches.
     label(client, "Label3", "Password again:", 220, 38, 95, 17)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     passwordAgainBox_ = placed(new QLineEdit(client), "txtpass2", "form", {320, 35, 112, 22});

@@ -56,7 +56,8 @@ TEST_F(Options, OpensWithTheSettingsInForceAndDisablesTheMainWindow) {
     EXPECT_EQ(child<QLineEdit>(*dialog, "txtbrowser").text(), QStringLiteral("/opt/web/browser"));
     EXPECT_EQ(child<QLineEdit>(*dialog, "txteditor").text(), QStringLiteral("/opt/paint/editor"));
     EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").echoMode(), QLineEdit::Password);
-    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").maxLength(), 10);
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").maxLength(),
+              child<QLineEdit>(*dialog, "txtpass2").maxLength());
     EXPECT_EQ(child<QLineEdit>(*dialog, "saverseconds").maxLength(), 2);
     EXPECT_EQ(child<QAction>(*dialog, "file_save").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(child<QAction>(*dialog, "file_close").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));

@@ -118,14 +118,32 @@ TEST_F(Password, RefusedEntryOnClosingClosesWithoutSaving) {
     EXPECT_EQ(settingsOnDisk(app).seconds, "5");
 }
 
+TEST_F(Password, BothBoxesTakeAPasswordOfTheSameLengthAndThePromptAcceptsIt) {
+    RunningApp app;
+    app.finishStartup();
+    QPointer<OptionsDialog> dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    const auto twelve = QStringLiteral("Open Sesame!");
+    typeBoth(*dialog, twelve, twelve);
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").text(), twelve);
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass2").text(), twelve);
+    save(*dialog);
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+    closeOptions(*dialog);
+
+    EXPECT_EQ(openOptions(app), nullptr);
+    QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
+    ASSERT_NE(prompt, nullptr);
+    answer(*prompt, twelve, Confirm::enter);
+    EXPECT_TRUE(isClosed(prompt));
+    EXPECT_NE(shownWindow<OptionsDialog>(), nullptr);
+}
+
 TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
     RunningApp app;
     app.finishStartup();
     QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
-    typeBoth(*dialog, QStringLiteral("Open Sesame"), QStringLiteral("Open Sesame"));
-    // Too long for the first box: it keeps its first ten characters.
-    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").text(), QStringLiteral("Open Sesam"));
     typeBoth(*dialog, QStringLiteral("Sesame 1"), QStringLiteral("Sesame 1"));
     save(*dialog);
     closeOptions(*dialog);
