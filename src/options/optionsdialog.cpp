@@ -225,10 +225,9 @@ void OptionsDialog::closeEvent(QCloseEvent* event) {
         const auto answer = state_.platform().messages->show(
             this, QStringLiteral("Changes have not been saved, do you want to save them now?"),
             Buttons::yesNoCancel);
-        // A refused entry closes without saving; a file that cannot be written
-        // keeps the dialog, so its changes are not lost.
-        if (answer == Answer::cancel ||
-            (answer == Answer::yes && save() == SaveResult::notWritten)) {
+        // A refused entry or a file that cannot be written keeps the dialog, so
+        // its changes are not lost.
+        if (answer == Answer::cancel || (answer == Answer::yes && save() != SaveResult::saved)) {
             event->ignore();
             return;
         }
