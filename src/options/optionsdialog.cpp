@@ -165,20 +165,20 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OptionsDialog::browse(QLineEdit& box, const QString& title) {
-    // A cancelled dialog keeps the name chosen last with either button; with
-    // none chosen yet the box keeps its own text. The dialog opens on that name,
-    // before one is chosen on the box's program, or else on the listed folder
-    // (never the program's own folder).
+    // The dialog opens on the name chosen last with either button, before one
+    // is chosen on the box's program, or else on the listed folder (never the
+    // program's own folder). Cancelled, it changes nothing.
     QString start = dialogFileName_.trimmed();
     if (start.isEmpty() && QDir::isAbsolutePath(box.text().trimmed()))
         start = box.text().trimmed();
     if (start.isEmpty())
         start = state_.mainWindow()->currentFolder();
-    if (auto chosen = state_.platform().fileDialogs->open(this, title, start,
-                                                          QString::fromLatin1(kProgramFilter)))
-        dialogFileName_ = std::move(*chosen);
-    if (!dialogFileName_.isEmpty())
-        box.setText(dialogFileName_.trimmed());
+    auto chosen = state_.platform().fileDialogs->open(this, title, start,
+                                                      QString::fromLatin1(kProgramFilter));
+    if (!chosen || chosen->trimmed().isEmpty())
+        return;
+    dialogFileName_ = std::move(*chosen);
+    box.setText(dialogFileName_.trimmed());
 }
 
 OptionsDialog::SaveResult OptionsDialog::save() {

@@ -292,8 +292,9 @@ TEST_F(Options, BrowseButtonsShareTheNameChosenLast) {
     EXPECT_EQ(child<QLineEdit>(*dialog, "txtbrowser").text(), QStringLiteral("/usr/bin/firefox"));
     EXPECT_EQ(dialog->windowTitle(), kChanged);
 
-    clickOn(child<QPushButton>(*dialog, "Command2")); // cancelled
-    EXPECT_EQ(child<QLineEdit>(*dialog, "txteditor").text(), QStringLiteral("/usr/bin/firefox"));
+    // Cancelled after a name was chosen with the other button: the box keeps its text.
+    clickOn(child<QPushButton>(*dialog, "Command2"));
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txteditor").text(), QStringLiteral("/opt/paint/editor"));
 
     ASSERT_EQ(dialogs.requests.size(), 3u);
     for (const auto& request : dialogs.requests) {
