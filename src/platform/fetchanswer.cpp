@@ -15,6 +15,14 @@ Failure failed(int number, const char* text) {
     return Failure{number, text};
 }
 
+// A failed answer that never began: the server took the request, or seemed to,
+// and closed or spoke no HTTP. Any other failure before an answer is a
+// connection not made.
+bool unanswered(QNetworkReply::NetworkError error) {
+    return error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::TimeoutError ||
+           error == QNetworkReply::ProtocolFailure;
+}
+
 } // namespace
 
 bool isWebAddress(const QUrl& url) {
@@ -35,14 +43,6 @@ bool redirectFollowed(const QUrl& current, const QUrl& next, const QUrl& address
 
 bool announcesTooMuch(const QVariant& contentLength, qint64 maxBytes) {
     return contentLength.isValid() && contentLength.toLongLong() > maxBytes;
-}
-
-// A failed answer that never began: the server took the request, or seemed to,
-// and closed or spoke no HTTP. Any other failure before an answer is a
-// connection not made.
-bool unanswered(QNetworkReply::NetworkError error) {
-    return error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::TimeoutError ||
-           error == QNetworkReply::ProtocolFailure;
 }
 
 Status fetchVerdict(const FetchEnd& end) {
