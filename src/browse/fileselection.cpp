@@ -30,11 +30,13 @@ FileSelection::FileSelection(AppState& state, MainWindow& window, FolderBrowser&
           [this] { return state_.slideshowOn(SlideShowKind::folder); }) {
     connect(&w_.fileList(), &ListBox::click, this, &FileSelection::onFilePicked);
     // A list filled anew has nothing picked: the picture picked from it before
-    // stays on screen, but no command acts on it any more.
+    // stays on screen, but no command acts on it any more, and a package picked
+    // from it is closed.
     connect(w_.fileList().model(), &QAbstractItemModel::modelReset, this, [this] {
         if (chosen_ && state_.current().file() == chosen_)
             state_.current().choose(std::nullopt);
         chosen_.reset();
+        closePackage();
     });
     connect(&w_.infoLabel(), &Label::click, this, &FileSelection::onInfoLabelClicked);
     connect(&w_.menuItem(MenuItem::describe), &QAction::triggered, this,
@@ -85,11 +87,9 @@ void FileSelection::pick(const QString& entry) {
     readAhead_.dropPending();
     if (state_.fullScreenWindow() && state_.fullScreenWindow()->captionLabel().isVisible())
         state_.fullScreenWindow()->captionLabel().hide();
-    state_.setMatureAllowed(false);
     w_.infoLabel().setCaption(QString());
     w_.infoLabel().setToolTip(QString());
-    state_.forgetPackage();
-    w_.showPackageList(false);
+    closePackage();
 
     if (entry.isEmpty() || entry == kNoneEntry) {
         state_.current().choose(std::nullopt);
@@ -135,6 +135,12 @@ void FileSelection::pick(const QString& entry) {
         return;
     }
     showDescription(file);
+}
+
+void FileSelection::closePackage() {
+    state_.setMatureAllowed(false);
+    state_.forgetPackage();
+    w_.showPackageList(false);
 }
 
 void FileSelection::showDescription(const PictureFile& file) {

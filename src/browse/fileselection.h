@@ -47,6 +47,9 @@ private:
     // the info label.
     void showRefusal(const QString& text);
     void showDescription(const PictureFile& file);
+    // Hides the package list and forgets the package, with its login and the
+    // password given for it.
+    void closePackage();
 
     AppState& state_;
     MainWindow& w_;

@@ -78,7 +78,8 @@ void OptionsDialog::createControls() {
     passwordBox_ = placed(new QLineEdit(client), "txtpass1", "form", {320, 9, 112, 22});
     passwordBox_->setAccessibleName(QStringLiteral("Password"));
     passwordBox_->setEchoMode(QLineEdit::Password);
-    passwordBox_->setMaxLength(10);
+    // Both boxes, like the password prompt, take the same length: a box that cut
+    // a password short would save one the prompt never matches.
     label(client, "Label3", "Password again:", 220, 38, 95, 17)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     passwordAgainBox_ = placed(new QLineEdit(client), "txtpass2", "form", {320, 35, 112, 22});
@@ -164,20 +165,20 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OptionsDialog::browse(QLineEdit& box, const QString& title) {
-    // A cancelled dialog keeps the name chosen last with either button; with
-    // none chosen yet the box keeps its own text. The dialog opens on that name,
-    // before one is chosen on the box's program, or else on the listed folder
-    // (never the program's own folder).
+    // The dialog opens on the name chosen last with either button, before one
+    // is chosen on the box's program, or else on the listed folder (never the
+    // program's own folder). Cancelled, it changes nothing.
     QString start = dialogFileName_.trimmed();
     if (start.isEmpty() && QDir::isAbsolutePath(box.text().trimmed()))
         start = box.text().trimmed();
     if (start.isEmpty())
         start = state_.mainWindow()->currentFolder();
-    if (auto chosen = state_.platform().fileDialogs->open(this, title, start,
-                                                          QString::fromLatin1(kProgramFilter)))
-        dialogFileName_ = std::move(*chosen);
-    if (!dialogFileName_.isEmpty())
-        box.setText(dialogFileName_.trimmed());
+    auto chosen = state_.platform().fileDialogs->open(this, title, start,
+                                                      QString::fromLatin1(kProgramFilter));
+    if (!chosen || chosen->trimmed().isEmpty())
+        return;
+    dialogFileName_ = std::move(*chosen);
+    box.setText(dialogFileName_.trimmed());
 }
 
 OptionsDialog::SaveResult OptionsDialog::save() {
@@ -224,10 +225,9 @@ void OptionsDialog::closeEvent(QCloseEvent* event) {
         const auto answer = state_.platform().messages->show(
             this, QStringLiteral("Changes have not been saved, do you want to save them now?"),
             Buttons::yesNoCancel);
-        // A refused entry closes without saving; a file that cannot be written
-        // keeps the dialog, so its changes are not lost.
-        if (answer == Answer::cancel ||
-            (answer == Answer::yes && save() == SaveResult::notWritten)) {
+        // A refused entry or a file that cannot be written keeps the dialog, so
+        // its changes are not lost.
+        if (answer == Answer::cancel || (answer == Answer::yes && save() != SaveResult::saved)) {
             event->ignore();
             return;
         }

@@ -206,7 +206,9 @@ void PackageCreationDialog::onCreateClicked() {
     if (!chosen)
         return;
     const auto name = chosen->trimmed();
-    if (name.isEmpty()) {
+    // The dialog answers a name of blanks with the folder and the blanks: what
+    // names the file is the part after the last "/".
+    if (name.mid(name.lastIndexOf(QLatin1Char('/')) + 1).isEmpty()) {
         state_.platform().messages->show(this, QStringLiteral("a file name is required."),
                                          Buttons::ok);
         return;

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QUrl>
 
 namespace kelvaro {
 namespace {
@@ -223,10 +224,12 @@ void PackageLoader::fetchFailed(int number) {
 void PackageLoader::report(int number) {
     switch (number) {
     case failure::notAPicture:
+    case failure::loginRefused:
     case failure::unsafeAddress:
     case failure::tooLarge: {
         const bool loginFailure =
-            number == failure::notAPicture && state_.package().login.has_value();
+            (number == failure::notAPicture || number == failure::loginRefused) &&
+            state_.package().login.has_value();
         showCaption(mainWindow_,
                     loginFailure
                         ? QStringLiteral("this image could not be retrieved. Possibly login "
@@ -234,8 +237,22 @@ void PackageLoader::report(int number) {
                                          "the .KVF to try again.")
                         : QStringLiteral("this image could not be retrieved."));
         mainWindow_.infoLabel().setToolTip(wanted_.storedAddress);
+        // A refused login is not sent again: the next picture behind the login
+        // asks for a new one.
+        if (number == failure::loginRefused)
+            state_.forgetPackageLogin();
         break;
     }
+    case failure::transferFailed:
+        showCaption(mainWindow_, QStringLiteral("Could not connect to %1.").arg(host()));
+        break;
+    case failure::connectionBroken:
+        showCaption(mainWindow_,
+                    QStringLiteral("The connection to %1 broke off; try again.").arg(host()));
+        break;
+    case failure::noAnswer:
+        showCaption(mainWindow_, QStringLiteral("%1 did not answer.").arg(host()));
+        break;
     case failure::transferBusy:
         showCaption(mainWindow_, QStringLiteral("still getting last request..."));
         break;
@@ -251,6 +268,10 @@ void PackageLoader::report(int number) {
                                          QStringLiteral("error %1 in loadkvf").arg(number));
         break;
     }
+}
+
+QString PackageLoader::host() const {
+    return QUrl(wanted_.storedAddress).host();
 }
 
 QString downloadFile(const AppState& state) {

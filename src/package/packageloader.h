@@ -60,6 +60,8 @@ private:
     // The user picked nothing else since the fetch started.
     bool stillWanted() const;
     void report(int number);
+    // The web server of the picture wanted, as its failures name it.
+    QString host() const;
 
     AppState& state_;
     MainWindow& mainWindow_;

@@ -15,6 +15,14 @@ Failure failed(int number, const char* text) {
     return Failure{number, text};
 }
 
+// A failed answer that never began: the server took the request, or seemed to,
+// and closed or spoke no HTTP. Any other failure before an answer is a
+// connection not made.
+bool unanswered(QNetworkReply::NetworkError error) {
+    return error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::TimeoutError ||
+           error == QNetworkReply::ProtocolFailure;
+}
+
 } // namespace
 
 bool isWebAddress(const QUrl& url) {
@@ -51,11 +59,17 @@ Status fetchVerdict(const FetchEnd& end) {
     if (end.redirectRefused || end.error == QNetworkReply::InsecureRedirectError ||
         (end.httpStatus >= 300 && end.httpStatus < 400))
         return failed(failure::unsafeAddress, "The server redirected to an address not fetched.");
+    if (end.httpStatus == 401)
+        return failed(failure::loginRefused, "The server wants a login it was not given.");
     if (end.httpStatus != 0 && (end.httpStatus < 200 || end.httpStatus >= 300))
         return failed(failure::notAPicture, "The server answered with an error page.");
-    if (end.error != QNetworkReply::NoError)
-        return failed(failure::transferFailed, "The server could not be reached.");
-    return succeeded();
+    if (end.error == QNetworkReply::NoError)
+        return succeeded();
+    if (end.httpStatus != 0)
+        return failed(failure::connectionBroken, "The connection broke off during the answer.");
+    if (unanswered(end.error))
+        return failed(failure::noAnswer, "The server closed the connection without an answer.");
+    return failed(failure::transferFailed, "The server could not be reached.");
 }
 
 ContentSink::Took ContentSink::take(QByteArrayView block) {

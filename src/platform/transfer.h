@@ -13,14 +13,17 @@
 //                          minimum rate
 //   transferCancelled (10011) cancelled by `cancel`
 //   cannotWrite (10002)    the file cannot be written
-//   notAPicture (481)      the server answered with an error status (4xx/5xx):
+//   loginRefused (10015)   the server answered 401: it wants a login, and
+//                          refused the one sent, if any
+//   notAPicture (481)      the server answered with another error status (4xx/5xx):
 //                          what came back is an error page, not the content asked for
 //   unsafeAddress (10009)  not an http or https address, or a redirect not
 //                          followed: https to http, another scheme, leaving the
 //                          address's origin while it carries a login
 //   tooLarge (10010)       the content is larger than the cap; it is cut off
-//   transferFailed (10008) no answer: refused connection, unknown host, broken
-//                          connection, failed encryption
+//   transferFailed (10008) no connection: refused, unknown host, failed encryption
+//   noAnswer (10014)       the server closed the connection without an answer
+//   connectionBroken (10013) the connection broke off during the answer
 // A failure's message never holds the address, which may carry a login.
 
 #include "storage/outcome.h"

@@ -18,10 +18,13 @@ inline constexpr int badName = 10004;           // a name that cannot be used (s
 inline constexpr int nameTaken = 10005;         // the target name is already taken
 inline constexpr int cannotStart = 10006;       // a program cannot be started
 inline constexpr int printFailed = 10007;       // no printer, or the printer refused the job
-inline constexpr int transferFailed = 10008;    // the web server failed or could not be reached
+inline constexpr int transferFailed = 10008;    // the web server could not be reached
 inline constexpr int unsafeAddress = 10009;     // an address the program will not fetch
 inline constexpr int tooLarge = 10010;          // a download larger than the program accepts
 inline constexpr int transferCancelled = 10011; // the user cancelled a download
 inline constexpr int noDecoder = 10012; // a picture whose decoder this computer lacks (message: the package)
+inline constexpr int connectionBroken = 10013; // the connection broke off during the answer
+inline constexpr int noAnswer = 10014;         // the server closed the connection unanswered
+inline constexpr int loginRefused = 10015;     // the server asked for a login (401)
 
 } // namespace kelvaro::failure

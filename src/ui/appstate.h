@@ -82,6 +82,7 @@ public:
     void setPackageSource(const QString& home, const QString& extension);
     void setPackageAllowSave(bool allowed) { package_.allowSave = allowed; }
     void setPackageLogin(const PackageLogin& login) { package_.login = login; }
+    void forgetPackageLogin() { package_.login.reset(); }
     // Forgets the package and its login: the user picked another entry.
     void forgetPackage();
 

@@ -100,7 +100,7 @@ TEST_F(Password, EntryIsCheckedBeforeAnythingIsWritten) {
     }
 }
 
-TEST_F(Password, RefusedEntryOnClosingClosesWithoutSaving) {
+TEST_F(Password, RefusedEntryOnClosingKeepsTheDialogAndItsChanges) {
     RunningApp app;
     app.finishStartup();
     QPointer<OptionsDialog> dialog = openOptions(app);
@@ -109,13 +109,50 @@ TEST_F(Password, RefusedEntryOnClosingClosesWithoutSaving) {
     typeInto(child<QLineEdit>(*dialog, "saverseconds"), QStringLiteral("9"));
     app.doubles.messages->answers = {Answer::yes};
     pressItem(*dialog, "file_close");
+    afterClosing();
     EXPECT_EQ(
         app.doubles.messages->texts,
         (QStringList{QStringLiteral("Changes have not been saved, do you want to save them now?"),
                      QStringLiteral("password must be more than 3 characters in length.")}));
+    ASSERT_FALSE(isClosed(dialog));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(app.mainWindow().isEnabled());
+    EXPECT_EQ(dialog->windowTitle(), QString::fromLatin1(OptionsDialog::kChangedCaption));
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").text(), QStringLiteral("abc"));
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass2").text(), QStringLiteral("abc"));
+    EXPECT_EQ(child<QLineEdit>(*dialog, "saverseconds").text(), QStringLiteral("9"));
+    EXPECT_EQ(settingsOnDisk(app).seconds, "5");
+
+    // Mended, the changes are saved on the way out.
+    typeBoth(*dialog, QStringLiteral("abcd"), QStringLiteral("abcd"));
+    app.doubles.messages->answers = {Answer::yes};
+    pressItem(*dialog, "file_close");
     EXPECT_TRUE(isClosed(dialog));
     EXPECT_TRUE(app.mainWindow().isEnabled());
-    EXPECT_EQ(settingsOnDisk(app).seconds, "5");
+    EXPECT_EQ(settingsOnDisk(app).seconds, "9");
+    EXPECT_TRUE(verifyPassword(QStringLiteral("abcd"),
+                               QString::fromStdString(settingsOnDisk(app).password)));
+}
+
+TEST_F(Password, BothBoxesTakeAPasswordOfTheSameLengthAndThePromptAcceptsIt) {
+    RunningApp app;
+    app.finishStartup();
+    QPointer<OptionsDialog> dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    const auto twelve = QStringLiteral("Open Sesame!");
+    typeBoth(*dialog, twelve, twelve);
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").text(), twelve);
+    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass2").text(), twelve);
+    save(*dialog);
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+    closeOptions(*dialog);
+
+    EXPECT_EQ(openOptions(app), nullptr);
+    QPointer<PasswordPrompt> prompt = shownWindow<PasswordPrompt>();
+    ASSERT_NE(prompt, nullptr);
+    answer(*prompt, twelve, Confirm::enter);
+    EXPECT_TRUE(isClosed(prompt));
+    EXPECT_NE(shownWindow<OptionsDialog>(), nullptr);
 }
 
 TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
@@ -123,9 +160,6 @@ TEST_F(Password, OptionsAreGuardedOnceSetAndFreeAgainOnceRemoved) {
     app.finishStartup();
     QPointer<OptionsDialog> dialog = openOptions(app);
     ASSERT_NE(dialog, nullptr);
-    typeBoth(*dialog, QStringLiteral("Open Sesame"), QStringLiteral("Open Sesame"));
-    // Too long for the first box: it keeps its first ten characters.
-    EXPECT_EQ(child<QLineEdit>(*dialog, "txtpass1").text(), QStringLiteral("Open Sesam"));
     typeBoth(*dialog, QStringLiteral("Sesame 1"), QStringLiteral("Sesame 1"));
     save(*dialog);
     closeOptions(*dialog);

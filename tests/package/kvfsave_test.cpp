@@ -295,9 +295,11 @@ TEST_F(PackageCreation, CancelAndEmptyNameStopBeforeWriting) {
     } cases[] = {
         {std::nullopt, {}},
         {QStringLiteral("   "), {QStringLiteral("a file name is required.")}},
+        // Blanks typed as the name: the dialog gives back the folder and the blanks.
+        {out.path() + QStringLiteral("   "), {QStringLiteral("a file name is required.")}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.messages.size());
+        SCOPED_TRACE(c.chosen.value_or(QStringLiteral("(cancelled)")).toStdString());
         app.doubles.messages->texts.clear();
         typeInto(child<QLineEdit>(dialog, "txtweburl"), QString());
         create(dialog, c.chosen);
@@ -305,7 +307,8 @@ TEST_F(PackageCreation, CancelAndEmptyNameStopBeforeWriting) {
         EXPECT_EQ(app.doubles.messages->texts, c.messages);
         EXPECT_EQ(child<QLabel>(dialog, "txtdata").text(), QString());
         EXPECT_TRUE(idle(dialog));
-        EXPECT_TRUE(QDir(out.path()).isEmpty());
+        EXPECT_TRUE(
+            QDir(out.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 }
 

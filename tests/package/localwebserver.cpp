@@ -91,6 +91,18 @@ CannedResponse CannedResponse::needingLogin(const QString& name, const QString& 
     return response;
 }
 
+CannedResponse CannedResponse::cutShort(qsizetype bytes) const {
+    auto response = *this;
+    response.cutAfter = bytes;
+    return response;
+}
+
+CannedResponse CannedResponse::hangUp() {
+    CannedResponse response;
+    response.unanswered = true;
+    return response;
+}
+
 LocalCertificate::LocalCertificate() {
     QTemporaryDir dir;
     const auto keyFile = dir.filePath(QStringLiteral("key.pem"));
@@ -184,6 +196,10 @@ void LocalWebServer::answer(QTcpSocket* socket, const QByteArray& head) {
         response = found->second;
     else
         response = CannedResponse::page(404, "<html><body>Not Found</body></html>");
+    if (response.unanswered) {
+        socket->disconnectFromHost();
+        return;
+    }
     if (!response.user.isEmpty() || !response.password.isEmpty()) {
         if (authorization != basicAuthorization(response.user, response.password)) {
             response = CannedResponse::page(401, "<html><body>Login, please</body></html>");
@@ -210,7 +226,8 @@ void LocalWebServer::answer(QTcpSocket* socket, const QByteArray& head) {
             return trickle(target, response.body, response.trickleMs);
         if (response.endlessBytes > 0)
             return pour(target, response.body, response.endlessBytes);
-        target->write(response.body);
+        target->write(response.cutAfter < 0 ? response.body
+                                            : response.body.left(response.cutAfter));
         target->disconnectFromHost();
     });
 }

@@ -32,6 +32,11 @@ struct CannedResponse {
     // When set, the body (without a length) is sent again and again, as fast as
     // the client takes it, until this many bytes have gone or the client left.
     qint64 endlessBytes = 0;
+    // When set (not negative), only this many bytes of the body go out before the
+    // connection closes, though the whole body's length is announced.
+    qsizetype cutAfter = -1;
+    // When set, the connection closes on the request without any answer.
+    bool unanswered = false;
     // When set, a request without exactly this login gets a 401 challenge.
     QString user;
     QString password;
@@ -48,6 +53,10 @@ struct CannedResponse {
     // An endless body of `block` repeated, bounded by `limit` bytes all told.
     static CannedResponse endless(QByteArray block, qint64 limit);
     CannedResponse needingLogin(const QString& user, const QString& password) const;
+    // The connection breaks off after `bytes` of the body.
+    CannedResponse cutShort(qsizetype bytes) const;
+    // A server that takes the request and closes the connection.
+    static CannedResponse hangUp();
 };
 
 struct SeenRequest {

@@ -2,7 +2,6 @@
 
 #include "platform/label.h"
 #include "platform/listbox.h"
-#include "storage/failures.h"
 #include "ui/mainwindow.h"
 
 #include <QLineEdit>
@@ -103,8 +102,8 @@ TEST_F(PackageGates, AFetchTheAnswerStartedReportsItsFailure) {
     pick(0);
     answer("frmpassword", {{"txtpassword", "secret"}}, "Command1", Confirm::click);
     EXPECT_EQ(shownWindow("frmpassword"), nullptr);
-    EXPECT_EQ(app.doubles.messages->texts,
-              QStringList{QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed)});
+    EXPECT_EQ(caption(), QStringLiteral("Could not connect to 127.0.0.1."));
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
 }
 
 TEST_F(PackageGates, LoginIsAskedOnceAndCarriedToLaterPictures) {
@@ -146,6 +145,25 @@ TEST_F(PackageGates, LoginIsAskedOnceAndCarriedToLaterPictures) {
     pick(0);
     EXPECT_NE(shownWindow("frmLogin"), nullptr);
     EXPECT_EQ(web.requests.size(), before + 1);
+}
+
+TEST_F(PackageGates, ARefusedLoginIsAskedForAgainAtTheNextPick) {
+    web.serve("/secret.png", CannedResponse::content(png(6, 6)).needingLogin("ann", "pw"));
+    open({record("secret", web.url("/secret.png"), {.login = true})});
+    pick(0);
+    login(QStringLiteral("ann"), QStringLiteral("wrong"));
+    EXPECT_EQ(caption(), QStringLiteral("this image could not be retrieved. Possibly login "
+                                        "failure.  Click another image and click back on the "
+                                        ".KVF to try again."));
+    const auto sent = web.requests.size();
+
+    // The refused login is not sent again: the dialog asks for a new one.
+    pick(0);
+    EXPECT_NE(shownWindow("frmLogin"), nullptr);
+    EXPECT_EQ(web.requests.size(), sent);
+    login(QStringLiteral("ann"), QStringLiteral("pw"));
+    EXPECT_EQ(caption(), QStringLiteral("secret described"));
+    EXPECT_EQ(web.requests.back().authorization, LocalWebServer::basicAuthorization("ann", "pw"));
 }
 
 TEST_F(PackageGates, LoginDialogChecksItsBoxes) {

@@ -48,6 +48,25 @@ TEST_F(PackageViewing, ListingShowsNamesInFileOrder) {
     EXPECT_TRUE(mainWindow().menuItem(MenuItem::slideShow).isEnabled());
 }
 
+TEST_F(PackageViewing, AFileListFilledAnewClosesThePackage) {
+    pics.folder(QStringLiteral("sub"));
+    const auto address = served("/a.png", 10, 10);
+    // Going up with "..", and previewing another folder.
+    for (const auto* folder : {"..", "sub"}) {
+        SCOPED_TRACE(folder);
+        open({record("a", address)});
+        ASSERT_TRUE(mainWindow().packageList().isVisible());
+        clickRow(mainWindow().folderList(), QLatin1String(folder));
+        ASSERT_NE(mainWindow().fileList().items(), QStringList{"p.kvf"});
+        EXPECT_FALSE(mainWindow().packageList().isVisible());
+        EXPECT_FALSE(state().packageOpen());
+        EXPECT_TRUE(mainWindow().menuItem(MenuItem::slideShow).isEnabled());
+        EXPECT_TRUE(mainWindow().menuItem(MenuItem::edit).isEnabled());
+    }
+    EXPECT_TRUE(web.requests.empty());
+    EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+}
+
 TEST_F(PackageViewing, DamagedPackageIsReportedAndNothingIsFetched) {
     const auto address = served("/a.png", 10, 10);
     open({record("a", address)});
@@ -203,20 +222,24 @@ TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
     web.serve("/slow.png", CannedResponse::content(png(5, 5)).delayed(1500));
     // 2000 bytes at one per 20 ms would take 40 s.
     web.serve("/trickle.png", CannedResponse::content(QByteArray(2000, 'x')).trickled(20));
+    web.serve("/cut.png", CannedResponse::content(png(30, 30)).cutShort(20));
+    web.serve("/hangup.png", CannedResponse::hangUp());
     const QString refused = QStringLiteral("http://127.0.0.1:%1/a.png").arg(closedPort());
     const QString couldNot = QStringLiteral("this image could not be retrieved.");
+    const QString timedOut = QStringLiteral("downloading of image timed out.  Please try again.");
     const struct {
         QString address;
-        QString caption; // empty: a message instead
-        QString message;
+        QString caption;
         bool toolTipIsAddress;
     } cases[] = {
-        {web.url("/page.png"), couldNot, {}, true},
-        {web.url("/missing.png"), couldNot, {}, true},
-        {"file://" + pics.file("a.png"), couldNot, {}, true},
-        {web.url("/slow.png"), "downloading of image timed out.  Please try again.", {}, false},
-        {web.url("/trickle.png"), "downloading of image timed out.  Please try again.", {}, false},
-        {refused, {}, QStringLiteral("error %1 in loadkvf").arg(failure::transferFailed), false},
+        {web.url("/page.png"), couldNot, true},
+        {web.url("/missing.png"), couldNot, true},
+        {"file://" + pics.file("a.png"), couldNot, true},
+        {web.url("/slow.png"), timedOut, false},
+        {web.url("/trickle.png"), timedOut, false},
+        {refused, "Could not connect to 127.0.0.1.", false},
+        {web.url("/cut.png"), "The connection to 127.0.0.1 broke off; try again.", false},
+        {web.url("/hangup.png"), "127.0.0.1 did not answer.", false},
     };
     state().platform().intervals.transferTimeoutMs = 300;
     state().platform().intervals.transferDeadlineMs = 800;
@@ -225,14 +248,13 @@ TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
         open({record("shown", shown), record("bad", c.address, {.allowSave = true})});
         pick(0);
         ASSERT_EQ(shownSize(), QSize(14, 14));
-        app.doubles.messages->texts.clear();
+        captions.clear();
         pick(1);
-        if (c.caption.isEmpty()) {
-            EXPECT_EQ(app.doubles.messages->texts, QStringList{c.message});
-        } else {
-            EXPECT_EQ(caption(), c.caption);
-            EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
-        }
+        // The label says what happened in place of "getting file...", and no
+        // box stands in the way.
+        EXPECT_EQ(caption(), c.caption);
+        EXPECT_EQ(captions.value(0), QStringLiteral("getting file..."));
+        EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
         if (c.toolTipIsAddress) {
             EXPECT_EQ(mainWindow().infoLabel().toolTip(), c.address);
         }

@@ -86,6 +86,8 @@ TEST_F(TransferTest, FailuresAreNumberedByKind) {
     web.serve("/broken.png", CannedResponse::page(500, "<html>oops</html>"));
     web.serve("/secret.png", CannedResponse::content(picture).needingLogin("ann", "pw"));
     web.serve("/tofile.png", CannedResponse::redirect("file:///etc/passwd"));
+    web.serve("/cut.png", CannedResponse::content(big).cutShort(100));
+    web.serve("/hangup.png", CannedResponse::hangUp());
     const TransferLimits small = limited(2000, 1000);
     const struct {
         QString address;
@@ -94,7 +96,7 @@ TEST_F(TransferTest, FailuresAreNumberedByKind) {
     } cases[] = {
         {web.url("/missing.png"), {}, failure::notAPicture},
         {web.url("/broken.png"), {}, failure::notAPicture},
-        {web.url("/secret.png"), {}, failure::notAPicture},
+        {web.url("/secret.png"), {}, failure::loginRefused},
         {web.url("/slow.png"), limited(150), failure::loaderFailed},
         {web.url("/big.png"), small, failure::tooLarge},
         {web.url("/unsized.png"), small, failure::tooLarge},
@@ -102,6 +104,8 @@ TEST_F(TransferTest, FailuresAreNumberedByKind) {
         {QStringLiteral("http://127.0.0.1:%1/a.png").arg(closedPort()),
          {},
          failure::transferFailed},
+        {web.url("/cut.png"), {}, failure::connectionBroken},
+        {web.url("/hangup.png"), {}, failure::noAnswer},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
@@ -143,7 +147,7 @@ TEST_F(TransferTest, LoginIsAnsweredToItsSiteWithTheTextAsTyped) {
 
         const auto refused = fetch(web.url("/secret.png"), PackageLogin{login.userName, "wrong"});
         ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.failure().number, failure::notAPicture);
+        EXPECT_EQ(refused.failure().number, failure::loginRefused);
     }
 }
 
