@@ -23,5 +23,6 @@ inline constexpr int unsafeAddress = 10009;     // an address the program will n
 inline constexpr int tooLarge = 10010;          // a download larger than the program accepts
 inline constexpr int transferCancelled = 10011; // the user cancelled a download
 inline constexpr int noDecoder = 10012; // a picture whose decoder this computer lacks (message: the package)
+inline constexpr int fileBusy = 10013;  // another writer held a file's lock too long
 
 } // namespace kelvaro::failure
