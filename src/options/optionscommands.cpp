@@ -33,6 +33,9 @@ public:
 
     // File > Options: through the prompt while a password is set.
     void onOptionsChosen() {
+        // Another copy of the program may have set a password since.
+        if (!options_)
+            state_.reloadOptions();
         if (isPasswordSet(state_.options().password)) {
             showPrompt(PasswordMode::options);
         } else {

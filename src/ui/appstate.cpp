@@ -1,5 +1,6 @@
 #include "ui/appstate.h"
 
+#include "core/passwordhash.h"
 #include "platform/paths.h"
 #include "storage/settings.h"
 #include "ui/mainwindow.h"
@@ -30,6 +31,15 @@ void AppState::forgetPackage() {
     package_.login.reset();
     package_.allowSave = false;
     setPackageOpen(false);
+}
+
+void AppState::reloadOptions() {
+    auto settings = options_.toSettings();
+    if (loadSettings(toFsPath(programFile(QString::fromLatin1(kSettingsFileName))), settings) !=
+            SettingsLoad::loaded ||
+        isDamagedPassword(QString::fromStdString(settings.password)))
+        return;
+    options_ = ProgramOptions::fromSettings(settings);
 }
 
 void AppState::setWindows(MainWindow* main, ImageWindow* image, FullScreenWindow* fullscreen) {

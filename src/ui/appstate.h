@@ -95,6 +95,10 @@ public:
 
     const ProgramOptions& options() const { return options_; }
     void setOptions(ProgramOptions options) { options_ = std::move(options); }
+    // Reads the settings file again: another copy of the program may have saved
+    // its options (a password, say) since. A file that cannot be read whole
+    // leaves the options as they are.
+    void reloadOptions();
     const SkinColourTexts& skinColours() const { return skinColours_; }
     void setSkinColours(SkinColourTexts colours) { skinColours_ = std::move(colours); }
 
