@@ -257,7 +257,7 @@ void PackageLoader::report(int number) {
 }
 
 QString downloadFile(const AppState& state) {
-    return state.programFile(QString::fromLatin1(kDownloadFileName));
+    return state.downloadFile();
 }
 
 } // namespace kelvaro
