@@ -6,7 +6,8 @@
 
 namespace kelvaro {
 
-// The download file beside the program: the bytes of the last fetched picture.
+// The download file beside the program: the bytes of the last fetched picture
+// (the first copy's name; see AppState::downloadFile).
 inline constexpr const char* kDownloadFileName = "00000001.dat";
 
 struct PackageLogin {

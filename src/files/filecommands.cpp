@@ -23,13 +23,16 @@ namespace kelvaro {
 
 namespace {
 
-// The picture at its on-screen size near the top-left corner of the page.
+// The picture near the top-left corner of the page: at its on-screen size, or
+// smaller when that would run off the printable area.
 PageDrawing pictureOnPage(const QPixmap& picture) {
     return [picture](QPainter& painter) {
         const auto* device = painter.device();
-        painter.drawPixmap(
-            printedPictureArea(picture.size(), device->logicalDpiX(), device->logicalDpiY()),
-            picture, QRectF(picture.rect()));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(printedPictureArea(picture.size(), device->logicalDpiX(),
+                                              device->logicalDpiY(),
+                                              QSizeF(device->width(), device->height())),
+                           picture, QRectF(picture.rect()));
     };
 }
 
@@ -133,7 +136,10 @@ void FileCommands::deletePicture(bool forGood) {
 }
 
 void FileCommands::printPicture() {
-    if (!state_.current().file()) {
+    // A listed package with none of its pictures picked has nothing to print.
+    const bool packagePicked =
+        !state_.packageOpen() || !state_.mainWindow()->packageList().text().isEmpty();
+    if (!state_.current().file() || !packagePicked) {
         state_.mainWindow()->infoLabel().setCaption(
             QStringLiteral("You must select an image first."));
         return;

@@ -1,10 +1,12 @@
 #pragma once
-// Where a printed picture goes on the page: at its on-screen size (15 twips, 1/96
-// inch, a pixel) with its top-left corner 100 twips in from the top-left corner of
-// the printable area. Nothing is fitted to the page.
+// Where a printed picture goes on the page: its top-left corner 100 twips in from
+// the top-left corner of the printable area, at its on-screen size (15 twips, 1/96
+// inch, a pixel) when that fits the printable area; a larger picture is scaled
+// down, keeping its proportions, until it fits.
 
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 
 namespace kelvaro {
 
@@ -13,7 +15,8 @@ inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kPrintMarginTwips = 100;
 
 // The picture's rectangle in device units of a printer with the given
-// resolution, relative to the top-left corner of the printable area.
-QRectF printedPictureArea(QSize pixels, int dotsPerInchX, int dotsPerInchY);
+// resolution, relative to the top-left corner of a printable area of
+// `printable` device units.
+QRectF printedPictureArea(QSize pixels, int dotsPerInchX, int dotsPerInchY, QSizeF printable);
 
 } // namespace kelvaro

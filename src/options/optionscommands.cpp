@@ -28,6 +28,9 @@ OptionsWindows::~OptionsWindows() {
 }
 
 void OptionsWindows::onOptionsChosen() {
+    // Another copy of the program may have set a password since.
+    if (!options_)
+        state_.reloadOptions();
     if (isPasswordSet(state_.options().password)) {
         showPrompt(PasswordMode::options);
     } else {

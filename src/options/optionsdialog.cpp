@@ -136,6 +136,7 @@ void OptionsDialog::load() {
     passwordAgainBox_->setText(shownPassword(state_.options().password));
     browserBox_->setText(state_.options().browser);
     editorBox_->setText(state_.options().editor);
+    shown_ = state_.options().toSettings();
     setWindowTitle(QString::fromLatin1(kCaption));
     adjustSize();
     centreOnScreen(*this);
@@ -208,7 +209,18 @@ OptionsDialog::SaveResult OptionsDialog::save() {
     chosen.editor = editorBox_->text();
     const auto settings = chosen.toSettings();
     const auto file = state_.programFile(QString::fromLatin1(kSettingsFileName));
-    if (!saveSettings(toFsPath(file), settings)) {
+    // Only the settings changed here are written, into the file as it is now:
+    // another copy of the program may have saved others (a password) meanwhile.
+    Settings saved;
+    const auto merge = [&](Settings& now) {
+        for (auto field : {&Settings::seconds, &Settings::firstimage, &Settings::loop,
+                           &Settings::password, &Settings::browser, &Settings::editor}) {
+            if (settings.*field != shown_.*field)
+                now.*field = settings.*field;
+        }
+        saved = now;
+    };
+    if (!updateSettings(toFsPath(file), merge)) {
         state_.platform().messages->show(
             this, QStringLiteral("The settings could not be saved to %1.  The settings in use "
                                  "have not changed.")
@@ -216,7 +228,8 @@ OptionsDialog::SaveResult OptionsDialog::save() {
         return SaveResult::notWritten;
     }
     setWindowTitle(QString::fromLatin1(kCaption));
-    state_.setOptions(ProgramOptions::fromSettings(settings));
+    shown_ = settings;
+    state_.setOptions(ProgramOptions::fromSettings(saved));
     return SaveResult::saved;
 }
 

@@ -2,6 +2,8 @@
 // The options dialog: the six settings, saved to the settings file and read
 // back into the shared state. Its caption is its only mark of unsaved changes.
 
+#include "storage/settings.h"
+
 #include <QMainWindow>
 
 class QCheckBox;
@@ -40,6 +42,9 @@ private:
     void browse(QLineEdit& box, const QString& title);
 
     AppState& state_;
+    // The settings the controls were filled from: a save writes only what the
+    // user changed from them.
+    Settings shown_;
     // The file name the browse dialog last gave, shared by both buttons.
     QString dialogFileName_;
     // Each keeps the object name skins and accessibility tools know it by (in brackets).

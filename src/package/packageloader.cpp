@@ -135,7 +135,10 @@ std::optional<PackageRecord> PackageLoader::chooseRecord(const std::vector<std::
             return std::nullopt;
         }
         state_.setPackageAllowSave(record->allowSave);
-        // A password of blanks only is no password, as for the options.
+        // A password of blanks only is no password, as for the options; one set
+        // by another copy of the program since guards as well.
+        if (record->mature && !state_.matureAllowed())
+            state_.reloadOptions();
         if (record->mature && isPasswordSet(state_.options().password) && !state_.matureAllowed()) {
             state_.requestPasswordPrompt();
             return std::nullopt;
@@ -275,7 +278,7 @@ QString PackageLoader::host() const {
 }
 
 QString downloadFile(const AppState& state) {
-    return state.programFile(QString::fromLatin1(kDownloadFileName));
+    return state.downloadFile();
 }
 
 } // namespace kelvaro

@@ -1,6 +1,7 @@
 #include "package/packagerecord.h"
 
 #include "storage/failures.h"
+#include "storage/filelock.h"
 #include "storage/leftovers.h"
 #include "storage/recordfile.h"
 
@@ -131,8 +132,10 @@ Status writePackage(const std::filesystem::path& file, const std::vector<Package
         record.recordNo = static_cast<std::int16_t>(static_cast<std::uint16_t>(++position));
         bytes += encodePackageRecord(record);
     }
-    removeLeftoversOf(file);
-    return writeFileAtomically(file, bytes);
+    return withFileLock(file, [&] {
+        removeLeftoversOf(file);
+        return writeFileAtomically(file, bytes);
+    });
 }
 
 } // namespace kelvaro

@@ -2,7 +2,10 @@
 
 #include "platform/placement.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace kelvaro {
 namespace {
@@ -31,6 +34,18 @@ QString breakable(const QString& text) {
     return shown;
 }
 
+// A window manager shows the title in the title bar beside its buttons (an icon,
+// minimise, maximise, close), in a bold face: a box narrower than they need
+// together has its title cut ("Ke…ro").
+int widthForTitle(const QWidget& box) {
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    constexpr int kTitleBarButtons = 4;
+    const int button = metrics.height() + 8;
+    return metrics.horizontalAdvance(box.windowTitle()) + (kTitleBarButtons + 1) * button;
+}
+
 } // namespace
 
 Answer QtMessageBoxes::show(QWidget* parent, const QString& text, Buttons buttons) {
@@ -51,6 +66,11 @@ Answer QtMessageBoxes::show(QWidget* parent, const QString& text, Buttons button
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    // The box takes its own size from its layout each time it is shown.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(widthForTitle(box), 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     keepAboveWindowsOnTop(box);
     const int pressed = box.exec();
     // The keyboard goes back to the window the box belongs to; without a window

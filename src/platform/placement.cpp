@@ -1,8 +1,10 @@
 #include "platform/placement.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace kelvaro {
@@ -60,6 +62,25 @@ void placeDialog(QWidget& dialog, const QWidget* owner) {
         margins = frameMargins(*ownerWindow);
     const auto ownerFrame = ownerWindow ? ownerWindow->frameGeometry() : available;
     dialog.move(dialogFrame(dialog.size().grownBy(margins), ownerFrame, available).topLeft());
+}
+
+void placeShownDialog(QWidget& dialog) {
+    placeDialog(dialog, dialog.parentWidget());
+    auto* window = dialog.windowHandle();
+    if (!window)
+        return;
+    // Only the window manager's first move counts, not one by the user later.
+    constexpr int kFramingMs = 2000;
+    QElapsedTimer shown;
+    shown.start();
+    for (auto moved : {&QWindow::xChanged, &QWindow::yChanged})
+        QObject::connect(
+            window, moved, &dialog,
+            [&dialog, shown] {
+                if (shown.elapsed() < kFramingMs)
+                    placeDialog(dialog, dialog.parentWidget());
+            },
+            Qt::SingleShotConnection);
 }
 
 } // namespace kelvaro

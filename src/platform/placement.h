@@ -25,6 +25,11 @@ void placeDialog(QWidget& dialog, const QWidget* owner);
 // does (the splash at start-up), so that it never opens hidden behind that window.
 void keepAboveWindowsOnTop(QWidget& dialog);
 
+// Places a dialog being shown by that rule, and once more when the window
+// manager has framed it (and may have put it elsewhere): before that its frame
+// is only guessed.
+void placeShownDialog(QWidget& dialog);
+
 // A dialog class that places itself by that rule each time it is shown, once its
 // own show handling has given it its final size.
 template <class Dialog> class OnScreen final : public Dialog {
@@ -35,7 +40,7 @@ protected:
     void showEvent(QShowEvent* event) override {
         Dialog::showEvent(event);
         if (!event->spontaneous())
-            placeDialog(*this, this->parentWidget());
+            placeShownDialog(*this);
     }
 };
 

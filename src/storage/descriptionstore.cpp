@@ -1,6 +1,7 @@
 #include "storage/descriptionstore.h"
 
 #include "storage/failures.h"
+#include "storage/filelock.h"
 #include "storage/recordfile.h"
 #include "storage/utf8.h"
 
@@ -193,39 +194,43 @@ Status DescriptionStore::write(const DescriptionRecord& record) const {
     if (!fitsTextField(record.keywords)) {
         return Failure{failure::tooLarge, tooLong("keyword text", record.keywords)};
     }
-    std::vector<std::string> records;
-    if (auto existing = readRecords(*file, kDescriptionRecordLength, kMostDescriptionRecords)) {
-        if (existing->cut) {
-            // Writing now would drop the records beyond the bound.
-            return Failure{failure::tooLarge, tooManyRecords(*file)};
+    // The file is read again under its lock, so that what another writer saved
+    // since is kept.
+    return withFileLock(*file, [&]() -> Status {
+        std::vector<std::string> records;
+        if (auto existing = readRecords(*file, kDescriptionRecordLength, kMostDescriptionRecords)) {
+            if (existing->cut) {
+                // Writing now would drop the records beyond the bound.
+                return Failure{failure::tooLarge, tooManyRecords(*file)};
+            }
+            records = std::move(existing->list);
+        } else if (existing.failure().number != failure::fileNotFound) {
+            // Writing now would lose the records of the other pictures in the file.
+            return existing.failure();
         }
-        records = std::move(existing->list);
-    } else if (existing.failure().number != failure::fileNotFound) {
-        // Writing now would lose the records of the other pictures in the file.
-        return existing.failure();
-    }
-    // The picture's own record is replaced where it stands, under the canonical
-    // folder, also where an earlier version kept it under another spelling of the
-    // folder. A record that does not decode may be another picture's: it is kept.
-    const DescriptionRecord canonical{record.fileName, key->folder, record.description,
-                                      record.keywords};
-    bool replaced = false;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        bool damaged = false;
-        if (belongsTo(records[i], *key, damaged)) {
-            records[i] = encodeRecord(canonical, i + 1);
-            replaced = true;
+        // The picture's own record is replaced where it stands, under the canonical
+        // folder, also where an earlier version kept it under another spelling of the
+        // folder. A record that does not decode may be another picture's: it is kept.
+        const DescriptionRecord canonical{record.fileName, key->folder, record.description,
+                                          record.keywords};
+        bool replaced = false;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            bool damaged = false;
+            if (belongsTo(records[i], *key, damaged)) {
+                records[i] = encodeRecord(canonical, i + 1);
+                replaced = true;
+            }
         }
-    }
-    if (!replaced) {
-        records.push_back(encodeRecord(canonical, records.size() + 1));
-    }
-    std::string bytes;
-    bytes.reserve(records.size() * kDescriptionRecordLength);
-    for (const std::string& each : records) {
-        bytes += each;
-    }
-    return writeFileAtomically(*file, bytes);
+        if (!replaced) {
+            records.push_back(encodeRecord(canonical, records.size() + 1));
+        }
+        std::string bytes;
+        bytes.reserve(records.size() * kDescriptionRecordLength);
+        for (const std::string& each : records) {
+            bytes += each;
+        }
+        return writeFileAtomically(*file, bytes);
+    });
 }
 
 std::vector<std::filesystem::path>

@@ -22,9 +22,11 @@ inline constexpr int transferFailed = 10008;    // the web server could not be r
 inline constexpr int unsafeAddress = 10009;     // an address the program will not fetch
 inline constexpr int tooLarge = 10010;          // a download larger than the program accepts
 inline constexpr int transferCancelled = 10011; // the user cancelled a download
-inline constexpr int noDecoder = 10012; // a picture whose decoder this computer lacks (message: the package)
+inline constexpr int noDecoder =
+    10012; // a picture whose decoder this computer lacks (message: the package)
 inline constexpr int connectionBroken = 10013; // the connection broke off during the answer
 inline constexpr int noAnswer = 10014;         // the server closed the connection unanswered
 inline constexpr int loginRefused = 10015;     // the server asked for a login (401)
+inline constexpr int fileBusy = 10016;         // another writer held a file's lock too long
 
 } // namespace kelvaro::failure

@@ -1,6 +1,7 @@
 #include "storage/settings.h"
 
 #include "storage/failures.h"
+#include "storage/filelock.h"
 #include "storage/recordfile.h"
 
 #include <array>
@@ -55,7 +56,9 @@ SettingsLoad loadSettings(const std::filesystem::path& file, Settings& settings)
     return SettingsLoad::loaded;
 }
 
-Status saveSettings(const std::filesystem::path& file, const Settings& settings) {
+namespace {
+
+Status writeSettings(const std::filesystem::path& file, const Settings& settings) {
     std::string bytes(kSettingsRecordLength, ' ');
     std::size_t offset = 0;
     for (const std::string* field : fieldsOf(settings)) {
@@ -72,6 +75,22 @@ Status saveSettings(const std::filesystem::path& file, const Settings& settings)
         return old.failure();
     }
     return writeFileAtomically(file, bytes);
+}
+
+} // namespace
+
+Status saveSettings(const std::filesystem::path& file, const Settings& settings) {
+    return withFileLock(file, [&] { return writeSettings(file, settings); });
+}
+
+Status updateSettings(const std::filesystem::path& file,
+                      const std::function<void(Settings&)>& change) {
+    return withFileLock(file, [&] {
+        Settings now;
+        loadSettings(file, now);
+        change(now);
+        return writeSettings(file, now);
+    });
 }
 
 bool settingsOversized(const std::filesystem::path& file) {

@@ -4,6 +4,7 @@
 #include "storage/outcome.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace kelvaro {
@@ -32,8 +33,16 @@ enum class SettingsLoad {
 SettingsLoad loadSettings(const std::filesystem::path& file, Settings& settings);
 
 // Writes the six settings as record 1, keeping the bytes the file holds beyond
-// it up to 64 KiB. Replaces the file atomically.
+// it up to 64 KiB. Replaces the file atomically, holding the file's lock
+// (storage/filelock.h).
 Status saveSettings(const std::filesystem::path& file, const Settings& settings);
+
+// Reads the settings as the file holds them now, lets `change` change them and
+// writes them back, all under the file's lock: settings another window or
+// kvtool saved meanwhile are kept where `change` leaves them alone. A missing
+// file starts from empty settings.
+Status updateSettings(const std::filesystem::path& file,
+                      const std::function<void(Settings&)>& change);
 
 // Whether the file is larger than any settings file the program makes: only
 // record 1 and 64 KiB after it are ever read.

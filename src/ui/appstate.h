@@ -12,9 +12,11 @@
 #include "storage/descriptionstore.h"
 #include "ui/currentpicture.h"
 
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QTimer;
@@ -97,6 +99,10 @@ public:
 
     const ProgramOptions& options() const { return options_; }
     void setOptions(ProgramOptions options) { options_ = std::move(options); }
+    // Reads the settings file again: another copy of the program may have saved
+    // its options (a password, say) since. A file that cannot be read whole
+    // leaves the options as they are.
+    void reloadOptions();
     const SkinColourTexts& skinColours() const { return skinColours_; }
     void setSkinColours(SkinColourTexts colours) { skinColours_ = std::move(colours); }
 
@@ -107,6 +113,11 @@ public:
     // The folder holding the program and its own files (no trailing "/").
     const QString& programFolder() const { return programFolder_; }
     QString programFile(const QString& name) const;
+    // The file beside the program holding the picture this copy of the program
+    // fetched last: "00000001.dat" for the first copy running on the program
+    // folder, "00000002.dat" for a second, and so on, so that each saves the
+    // picture it shows. Claimed on first use until this copy ends.
+    QString downloadFile() const;
     // The folder holding the program itself, its companion tools and its manual.
     // The same as programFolder unless the program keeps its own files in the
     // user's data folder because it cannot write beside itself.
@@ -181,6 +192,8 @@ private:
     SkinColourTexts skinColours_;
     QString programFolder_;
     QString toolFolder_;
+    mutable QString downloadFile_;
+    mutable std::unique_ptr<QLockFile> downloadClaim_;
     Platform& platform_;
     MainWindow* main_ = nullptr;
     ImageWindow* image_ = nullptr;

@@ -173,6 +173,31 @@ Step expectShowStopped(const char* name = "the show stops: the main and image wi
             }};
 }
 
+// The save dialog is up, centred on the main window (as the window manager's
+// frame allows), and has the keyboard.
+Step expectSaveDialogOverMain(const char* name) {
+    return {name, [](Session& s) {
+                s.expect("the save dialog centred on the main window", [&]() -> QString {
+                    const auto dialog = s.titled(kSavePdfTitle);
+                    const auto main = s.mainWindow();
+                    if (!dialog || !main)
+                        return s.shownWindows();
+                    // Centred on it, then moved wholly onto the screen.
+                    const QRect screen = s.screen().rect();
+                    QRect expected({}, dialog->frame.size());
+                    expected.moveCenter(main->frame.center());
+                    expected.moveRight(std::min(expected.right(), screen.right()));
+                    expected.moveBottom(std::min(expected.bottom(), screen.bottom()));
+                    expected.moveLeft(std::max(expected.left(), screen.left()));
+                    expected.moveTop(std::max(expected.top(), screen.top()));
+                    if ((dialog->frame.topLeft() - expected.topLeft()).manhattanLength() <= 4)
+                        return {};
+                    return describe(*dialog) + QStringLiteral(" over ") + describe(*main);
+                });
+                expectKeyboard(s, s.titled(kSavePdfTitle));
+            }};
+}
+
 // The user's choice, made in an earlier session, to show every picture type.
 Step showAllTypes(bool on) {
     return {on ? "Show all picture types was ticked before" : "only the short list is shown",
@@ -560,9 +585,42 @@ std::vector<Journey> journeys() {
                    return s.titled(kSavePdfTitle) ? QString() : s.shownWindows();
                });
            }},
-          {"Enter takes the name offered",
+          expectSaveDialogOverMain("the dialog stands over the main window, with the keyboard"),
+          {"type the name of the picture itself, a.bmp, and press Enter",
            [](Session& s) {
-               expectKeyboard(s, s.titled(kSavePdfTitle));
+               s.screen().key(QStringLiteral("ctrl+a"));
+               s.screen().type(QStringLiteral("a.bmp"));
+               s.screen().key(QStringLiteral("Return"));
+           }},
+          expectMessageBox("the question whether to replace a.bmp"),
+          {"Enter answers No",
+           [](Session& s) {
+               expectKeyboard(s, s.messageBox());
+               s.screen().key(QStringLiteral("Return"));
+               s.expect("no message box",
+                        [&]() -> QString { return s.messageBox() ? s.shownWindows() : QString(); });
+           }},
+          expectSaveDialogOverMain(
+              "the dialog opens again over the main window, with the keyboard"),
+          {"type the name of the program's own settings file and press Enter",
+           [](Session& s) {
+               s.screen().key(QStringLiteral("ctrl+a"));
+               s.screen().type(s.programFolderPath() + QStringLiteral("/10000000.dat"));
+               s.screen().key(QStringLiteral("Return"));
+           }},
+          expectMessageBox("the message that the file belongs to Kelvaro"),
+          {"Enter closes the message",
+           [](Session& s) {
+               expectKeyboard(s, s.messageBox());
+               s.screen().key(QStringLiteral("Return"));
+               s.expect("no message box",
+                        [&]() -> QString { return s.messageBox() ? s.shownWindows() : QString(); });
+           }},
+          expectSaveDialogOverMain("the dialog opens once more, with the keyboard"),
+          {"type a.pdf in the picture's folder and press Enter",
+           [](Session& s) {
+               s.screen().key(QStringLiteral("ctrl+a"));
+               s.screen().type(s.pictureFile(QStringLiteral("a.pdf")));
                s.screen().key(QStringLiteral("Return"));
                s.expect("the dialog gone", [&]() -> QString {
                    return s.titled(kSavePdfTitle) ? s.shownWindows() : QString();

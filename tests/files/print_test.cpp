@@ -101,6 +101,46 @@ TEST_F(PrintTest, PrintsThePictureAtItsOnScreenSizeNearTheTopLeft) {
     EXPECT_NEAR(red.height(), 240.0 / 96 * kRenderDpi, 2);
 }
 
+TEST_F(PrintTest, APictureLargerThanThePrintableAreaIsScaledDownToFitIt) {
+    // Letter paper is 8.5 x 11 inches; the printable area is what the margins
+    // leave, and the picture starts 100 twips into it.
+    const auto margins = app.doubles.printer->marginsInch;
+    const double corner = 100.0 / 1440;
+    const double roomWidth = 8.5 - margins.left() - margins.right() - corner;
+    const double roomHeight = 11 - margins.top() - margins.bottom() - corner;
+    const struct {
+        const char* what;
+        QSize pixels;
+        double widthInch;
+    } cases[] = {
+        {"too wide", {1200, 300}, roomWidth},
+        {"too tall", {300, 1500}, roomHeight * 300 / 1500},
+        {"both", {6000, 4000}, roomWidth},
+    };
+    for (const auto& c : cases)
+        pics.picture(QString::fromLatin1(c.what) + QStringLiteral(".bmp"), c.pixels.width(),
+                     c.pixels.height(), Qt::red);
+    showFolder(pics, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto name = QString::fromLatin1(c.what) + QStringLiteral(".bmp");
+        clickRow(files(), name);
+        ASSERT_EQ(selected(), name);
+        QFile::remove(pdf());
+
+        pressPrint();
+
+        EXPECT_EQ(info(), QStringLiteral("print complete."));
+        const QRect red = redArea(renderedPage());
+        const double heightInch = c.widthInch * c.pixels.height() / c.pixels.width();
+        EXPECT_NEAR(red.left(), (margins.left() + corner) * kRenderDpi, 2);
+        EXPECT_NEAR(red.top(), (margins.top() + corner) * kRenderDpi, 2);
+        EXPECT_NEAR(red.width(), c.widthInch * kRenderDpi, 3);
+        EXPECT_NEAR(red.height(), heightInch * kRenderDpi, 3);
+        EXPECT_LE(heightInch, roomHeight + 1e-9);
+    }
+}
+
 TEST_F(PrintTest, NoSelectedImagePrintsNothing) {
     // At start-up the file list is empty; an empty folder lists "[none]".
     for (const bool emptyFolder : {false, true}) {

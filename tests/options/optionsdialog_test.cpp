@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace kelvaro::testing {
 namespace {
@@ -307,6 +308,43 @@ TEST_F(Options, BrowseButtonsShareTheNameChosenLast) {
     EXPECT_EQ(dialogs.requests[2].start, QStringLiteral("/usr/bin/firefox"));
     EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("Choose picture editor"));
     EXPECT_EQ(dialogs.requests[1].title, QStringLiteral("Choose web browser"));
+}
+
+// Two copies of the program on one program folder: a save here writes what was
+// changed here, and keeps what the other copy saved meanwhile; the other's
+// password guards this copy too.
+TEST_F(Options, ASaveKeepsWhatAnotherCopySavedAndItsPasswordGuardsThisOne) {
+    QPointer<OptionsDialog> dialog = openOptions(app);
+    ASSERT_NE(dialog, nullptr);
+    const auto password = hashPassword(QStringLiteral("other copy"));
+    const auto file = toFsPath(app.folder.file(QString::fromLatin1(kSettingsFileName)));
+    auto elsewhere = sample();
+    elsewhere.password = password.toStdString();
+    elsewhere.seconds = "12";
+    ASSERT_TRUE(saveSettings(file, elsewhere));
+
+    typeInto(child<QLineEdit>(*dialog, "txteditor"), QStringLiteral("/opt/other/editor"));
+    pressItem(*dialog, "file_save");
+    EXPECT_EQ(dialog->windowTitle(), kCaption);
+    auto expected = elsewhere;
+    expected.editor = "/opt/other/editor";
+    const auto disk = settingsOnDisk(app);
+    EXPECT_EQ(std::tie(disk.seconds, disk.firstimage, disk.loop, disk.password, disk.browser,
+                       disk.editor),
+              std::tie(expected.seconds, expected.firstimage, expected.loop, expected.password,
+                       expected.browser, expected.editor));
+    EXPECT_EQ(app.state().options().password, password);
+    pressItem(*dialog, "file_close");
+    afterClosing();
+
+    // Set by the other copy while this one had no dialog open: asked for too.
+    setOption(app.state(), &ProgramOptions::password, QString());
+    elsewhere.seconds = "3";
+    ASSERT_TRUE(saveSettings(file, elsewhere));
+    EXPECT_EQ(openOptions(app), nullptr);
+    EXPECT_NE(shownWindow<PasswordPrompt>(), nullptr);
+    if (auto* prompt = shownWindow<PasswordPrompt>())
+        prompt->close();
 }
 
 TEST_F(Options, SettingsFileThatCannotBeWrittenKeepsTheDialogAndItsChanges) {

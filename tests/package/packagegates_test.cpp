@@ -2,6 +2,10 @@
 
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "platform/paths.h"
+#include "storage/failures.h"
+#include "storage/settings.h"
+#include "ui/appstate.h"
 #include "ui/mainwindow.h"
 
 #include <QLineEdit>
@@ -93,6 +97,19 @@ TEST_F(PackageGates, MatureGateAsksForASetPasswordOncePerOpening) {
     pick(0);
     EXPECT_NE(shownWindow("frmpassword"), nullptr);
     EXPECT_EQ(web.requests.size(), 3u);
+}
+
+TEST_F(PackageGates, APasswordSetByAnotherCopyOfTheProgramGuardsMaturePictures) {
+    open({record("a", served("/a.png", 10, 10), {.mature = true})});
+    auto settings = state().options().toSettings();
+    settings.password = "secret";
+    ASSERT_TRUE(saveSettings(toFsPath(state().programFile(QString::fromLatin1(kSettingsFileName))),
+                             settings));
+    pick(0);
+    EXPECT_NE(shownWindow("frmpassword"), nullptr);
+    EXPECT_TRUE(web.requests.empty());
+    answer("frmpassword", {{"txtpassword", "secret"}}, "Command1", Confirm::click);
+    EXPECT_EQ(caption(), QStringLiteral("a described"));
 }
 
 TEST_F(PackageGates, AFetchTheAnswerStartedReportsItsFailure) {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -214,6 +215,24 @@ TEST_F(PackageViewing, EveryPickFetchesAndAClickBelowTheEntriesNone) {
     EXPECT_EQ(web.requests.size(), 4u);
     EXPECT_EQ(caption(), QStringLiteral("a described"));
     EXPECT_TRUE(app.doubles.messages->texts.isEmpty());
+}
+
+TEST_F(PackageViewing, PrintWithNoPackagePicturePickedPrintsNothing) {
+    const QTemporaryDir out;
+    app.doubles.printer->outputFile = out.filePath(QStringLiteral("page.pdf"));
+    open({record("a", served("/a.png", 8, 6))});
+    const auto print = [&] {
+        pressShortcut(mainWindow(), mainWindow().menuItem(MenuItem::print).shortcut());
+    };
+
+    print();
+    EXPECT_EQ(caption(), QStringLiteral("You must select an image first."));
+    EXPECT_EQ(app.doubles.printer->pagesPrinted, 0);
+
+    pick(0);
+    print();
+    EXPECT_EQ(caption(), QStringLiteral("print complete."));
+    EXPECT_EQ(app.doubles.printer->pagesPrinted, 1);
 }
 
 TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {

@@ -52,7 +52,7 @@ QString PackageViewing::caption() {
 }
 
 QString PackageViewing::download() {
-    return state().programFile(QStringLiteral("00000001.dat"));
+    return state().downloadFile();
 }
 
 QSize PackageViewing::shownSize() {

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLockFile>
 #include <gtest/gtest.h>
 
 namespace kelvaro::testing {
@@ -120,6 +121,28 @@ TEST_F(SavePicture, EnterSavesInTheListedFolderUnderTheNameAndTrueTypeOfThePictu
         EXPECT_EQ(contents(settingsFile()), settings);
         QFile::remove(pics.file(c.offered));
     }
+}
+
+// Two copies of the program on one program folder, each showing a package
+// picture: Ctrl+S saves the picture this copy shows, whatever the other fetched
+// since.
+TEST_F(SavePicture, EachCopyOfTheProgramSavesThePictureItShows) {
+    // The other copy started first: it holds the first download file.
+    const auto othersDownload = app.folder.file(QStringLiteral("00000001.dat"));
+    QLockFile otherCopy(othersDownload + QStringLiteral(".lock"));
+    ASSERT_TRUE(otherCopy.tryLock(0));
+    const auto mine = png(10, 10);
+    fetch(QStringLiteral("sunset"), "/sunset.png", mine);
+    // The other copy fetches a picture of its own.
+    writeFile(othersDownload, png(30, 20));
+
+    dialogs().answers = {ScriptedFileDialogs::acceptOffered};
+    save();
+
+    EXPECT_EQ(caption(), QStringLiteral("image saved."));
+    EXPECT_EQ(contents(pics.file(QStringLiteral("sunset.png"))), mine);
+    EXPECT_EQ(contents(othersDownload), png(30, 20));
+    EXPECT_EQ(download(), app.folder.file(QStringLiteral("00000002.dat")));
 }
 
 TEST_F(SavePicture, TheProgramsOwnFilesAreRefusedAndTheDialogOpensAgain) {

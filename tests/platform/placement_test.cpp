@@ -2,6 +2,7 @@
 #include "platform/placement.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -94,6 +95,26 @@ TEST(DialogPlacement, AMessageBoxOpensAboveAWindowThatStaysOnTop) {
     });
     QtMessageBoxes().show(nullptr, QStringLiteral("Important files are missing."), Buttons::ok);
     EXPECT_TRUE(onTop);
+}
+
+// A narrow box is wide enough for its title beside a title bar's buttons (an
+// icon, minimise, maximise and close, each about as wide as the bar is high).
+TEST(MessageBox, ANarrowBoxIsWideEnoughForItsTitle) {
+    int width = 0;
+    int titleRoom = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QFont bold = box->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        titleRoom = metrics.horizontalAdvance(QStringLiteral("Kelvaro")) + 4 * metrics.height();
+        width = box->width();
+        box->close();
+    });
+    QtMessageBoxes().show(nullptr, QStringLiteral("Sure?"), Buttons::ok);
+    ASSERT_GT(titleRoom, 0);
+    EXPECT_GE(width, titleRoom);
 }
 
 // Enter answers with the default button; a question whose Yes cannot be undone

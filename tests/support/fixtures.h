@@ -5,20 +5,27 @@
 #include "app/application.h"
 #include "doubles.h"
 #include "folders.h"
+#include "platform/paths.h"
+#include "storage/settings.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace kelvaro::testing {
 
-// Sets one of the six settings as if the settings file had held it.
+// Sets one of the six settings as if the settings file had held it: the file
+// holds it too, for the program reads the file again before it asks for a
+// password.
 inline void setOption(AppState& state, QString ProgramOptions::*option, const QString& value) {
     auto options = state.options();
     options.*option = value;
+    ASSERT_TRUE(saveSettings(toFsPath(state.programFile(QString::fromLatin1(kSettingsFileName))),
+                             options.toSettings()));
     state.setOptions(std::move(options));
 }
 

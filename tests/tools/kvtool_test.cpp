@@ -1,17 +1,25 @@
 #include "package/packagerecord.h"
+#include "storage/descriptionstore.h"
 #include "storage/settings.h"
 
 #include "boundedmemory.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+#include <thread>
 
 namespace kelvaro {
 namespace {
@@ -107,6 +115,116 @@ TEST_F(Kvtool, PasswordIsShownOnlyAsSetOrNotSet) {
     std::ofstream(file, std::ios::trunc).close();
     EXPECT_NE(kvtool({"settings", path("settings.dat")}).exitCode, 0);
     EXPECT_NE(kvtool({"settings", path("none.dat")}).exitCode, 0);
+}
+
+// Two writers at once on one store file, the program's store code and kvtool, each
+// writing records of its own: every write acknowledged is in the file afterwards.
+TEST_F(Kvtool, TwoWritersOnOneStoreFileLoseNothing) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("data"));
+    const QString data = path("data");
+    constexpr int kWrites = 150;
+    std::atomic<int> programWrites = 0;
+    std::atomic<bool> toolDone = false;
+    // The program's writes go on as long as kvtool's do.
+    std::thread program([&] {
+        const DescriptionStore store(data.toStdString());
+        for (int i = 0; i < kWrites || !toolDone; ++i) {
+            const auto folder = "/program/" + std::to_string(i) + "/";
+            if (store.write({"a.jpg", folder, "program " + std::to_string(i), "k"}))
+                ++programWrites;
+            // A person describes one picture after another, never all at once.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    int toolWrites = 0;
+    for (int i = 0; i < kWrites; ++i) {
+        const auto n = QString::number(i);
+        const Result run =
+            kvtool({"describe", data, "a.gif", "/tool/" + n + "/", "tool " + n, "k"});
+        if (run.exitCode == 0)
+            ++toolWrites;
+        else
+            ADD_FAILURE() << run.err.toStdString();
+    }
+    toolDone = true;
+    program.join();
+    EXPECT_GE(programWrites, kWrites);
+    EXPECT_EQ(toolWrites, kWrites);
+
+    const DescriptionStore store(data.toStdString());
+    int lost = 0;
+    for (int i = 0; i < programWrites; ++i)
+        lost += store.findDescription("a.jpg", "/program/" + std::to_string(i) + "/") !=
+                "program " + std::to_string(i);
+    for (int i = 0; i < toolWrites; ++i)
+        lost += store.findDescription("a.gif", "/tool/" + std::to_string(i) + "/") !=
+                "tool " + std::to_string(i);
+    EXPECT_EQ(lost, 0) << "of " << programWrites + toolWrites << " writes";
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList{"a.dat"});
+}
+
+// Two writers changing different settings of one settings file: neither ever finds
+// its own last change undone by the other.
+TEST_F(Kvtool, TwoWritersOnOneSettingsFileLoseNothing) {
+    const fs::path file = path("settings.dat").toStdString();
+    ASSERT_TRUE(saveSettings(file, {"0", "1", "0", "", "", ""}));
+    constexpr int kWrites = 300;
+    const auto writer = [&](std::string Settings::*field, std::atomic<int>& lost) {
+        std::string last = field == &Settings::seconds ? "0" : "";
+        for (int i = 1; i <= kWrites; ++i) {
+            const auto changed = updateSettings(file, [&](Settings& now) {
+                lost += now.*field != last;
+                now.*field = std::to_string(i);
+            });
+            ASSERT_TRUE(changed) << changed.failure().message;
+            last = std::to_string(i);
+        }
+    };
+    std::atomic<int> lostSeconds = 0;
+    std::atomic<int> lostEditor = 0;
+    std::thread seconds(writer, &Settings::seconds, std::ref(lostSeconds));
+    std::thread editor(writer, &Settings::editor, std::ref(lostEditor));
+    seconds.join();
+    editor.join();
+    EXPECT_EQ(lostSeconds + lostEditor, 0);
+    Settings now;
+    ASSERT_EQ(loadSettings(file, now), SettingsLoad::loaded);
+    EXPECT_EQ(now.seconds, std::to_string(kWrites));
+    EXPECT_EQ(now.editor, std::to_string(kWrites));
+    EXPECT_EQ(now.firstimage, "1");
+}
+
+// A writer that finds the lock held by a live writer waits, then gives up with a
+// clear message and changes nothing; a lock left by a process that is gone is
+// taken over.
+TEST_F(Kvtool, ALockHeldTooLongRefusesTheWriteAndALeftLockIsTakenOver) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("data"));
+    const QString data = path("data");
+    const QString lockPath = data + "/a.dat.lock";
+    {
+        QLockFile held(lockPath);
+        ASSERT_TRUE(held.tryLock(0));
+        const Result refused = kvtool({"describe", data, "a.jpg", "/x/", "d", "k"});
+        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_TRUE(
+            refused.err.contains("is being changed by another copy of Kelvaro or by kvtool"))
+            << refused.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(data + "/a.dat"));
+    }
+    // A lock whose owner has ended: a process that no longer runs.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const auto endedId = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    QFile left(lockPath);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write(QByteArray::number(endedId) + "\nkvtool\n" + QSysInfo::machineHostName().toUtf8() +
+               "\n");
+    left.close();
+    const Result run = kvtool({"describe", data, "a.jpg", "/x/", "d", "k"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lockPath));
 }
 
 TEST_F(Kvtool, DescribeWritesWhatStoreLists) {

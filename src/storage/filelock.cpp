@@ -1,0 +1,47 @@
+#include "storage/filelock.h"
+
+#include "storage/failures.h"
+
+#include <QFile>
+#include <QLockFile>
+#include <QString>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace kelvaro {
+namespace {
+
+// A writer holds the lock for one read and one write of a small file; one that
+// holds it far longer has hung, and its lock counts as left behind.
+constexpr int kStaleLockMs = 30000;
+constexpr int kShortestPauseMs = 1;
+constexpr int kLongestPauseMs = 10;
+
+} // namespace
+
+Status withFileLock(const std::filesystem::path& file, const std::function<Status()>& change) {
+    QLockFile lock(QFile::decodeName(QByteArray::fromStdString(file.string() + ".lock")));
+    lock.setStaleLockTime(kStaleLockMs);
+    // Tried often, at moments that differ between writers, so that a writer
+    // waiting on another busy one still gets its turn soon.
+    thread_local std::minstd_rand pauses{std::random_device{}()};
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kFileLockWaitMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError)
+            return Failure{failure::cannotWrite,
+                           "Cannot lock " + file.string() + " for writing; nothing was saved."};
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Failure{failure::fileBusy,
+                           file.filename().string() +
+                               " is being changed by another copy of Kelvaro or by kvtool; "
+                               "nothing was saved.  Try again in a moment."};
+        std::this_thread::sleep_for(std::chrono::milliseconds(
+            std::uniform_int_distribution<int>(kShortestPauseMs, kLongestPauseMs)(pauses)));
+    }
+    return change();
+}
+
+} // namespace kelvaro
