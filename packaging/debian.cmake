@@ -53,8 +53,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kelvaro.example.org/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The default settings name the desktop's URL opener as the browser; Qt's extra
-# image plugins read TIFF, WebP and TGA. (libheif, libavif and libjxl are found
-# by the shared-library dependencies.)
+# image plugins read TIFF, WebP and TGA. (libheif, libavif, libjxl and lcms2 are
+# found by the shared-library dependencies.)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-image-formats-plugins")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

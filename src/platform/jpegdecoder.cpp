@@ -1,6 +1,7 @@
 #include "platform/jpegdecoder.h"
 
 #include "jpeg/decompression.h"
+#include "platform/displaycolours.h"
 #include "platform/exiforientation.h"
 #include "platform/picturebuffer.h"
 #include "platform/pictureloader.h"
@@ -181,14 +182,26 @@ void cmykToRgb(uchar* row, int width) {
     }
 }
 
+// Turns a decoded row into the display's colours while it is at hand: grey rows
+// (one byte a pixel) by their levels, colour rows as RGB32 words.
+void convertRow(const ColourConversion& colours, uchar* row, int width, int pixelBytes) {
+    if (pixelBytes == 1) {
+        const auto& levels = *colours.greyLevels();
+        std::transform(row, row + width, row, [&](uchar grey) { return levels[grey]; });
+    } else {
+        colours.convert(reinterpret_cast<std::uint32_t*>(row), size_t(width));
+    }
+}
+
 // Takes the rows libjpeg decodes, top to bottom as stored, and puts them upright
 // into the picture: mirrored or flipped rows go straight to their place; for a
 // quarter turn a strip of rows is decoded aside and written across.
 class UprightRows {
 public:
-    UprightRows(QImage& picture, QSize stored, int orientation, bool cmyk)
+    UprightRows(QImage& picture, QSize stored, int orientation, bool cmyk,
+                const ColourConversion* colours)
         : bits_(picture.bits()), stride_(picture.bytesPerLine()), pixelBytes_(picture.depth() / 8),
-          stored_(stored), cmyk_(cmyk) {
+          stored_(stored), cmyk_(cmyk), colours_(colours) {
         mirror_ = orientation == 2 || orientation == 3;
         flip_ = orientation == 3 || orientation == 4;
         turn_ = orientation >= 5;
@@ -222,6 +235,8 @@ public:
         for (int k = first; k < first + int(count); ++k) {
             if (cmyk_)
                 cmykToRgb(rows_[size_t(k)], stored_.width());
+            if (colours_)
+                convertRow(*colours_, rows_[size_t(k)], stored_.width(), pixelBytes_);
             if (mirror_)
                 mirror(rows_[size_t(k)]);
         }
@@ -286,6 +301,7 @@ private:
     int pixelBytes_;
     QSize stored_;
     bool cmyk_;
+    const ColourConversion* colours_;
     bool mirror_ = false;
     bool flip_ = false;
     bool turn_ = false;
@@ -297,19 +313,32 @@ private:
     int filled_ = 0; // rows waiting in the strip
 };
 
-// Reads the header and sets the output up; the colour space delivered, or why not.
-std::variant<J_COLOR_SPACE, JpegRefusal> prepare(JpegDecompression& jpeg, DeviceSource& source,
-                                                 qint64 budgetBytes) {
+// How the rows come out of libjpeg.
+struct Output {
+    J_COLOR_SPACE space;
+    // Into the display's colours, for a picture with a colour profile that needs it.
+    std::optional<ColourConversion> colours;
+};
+
+// Reads the header and sets the output up; how the rows come out, or why not. A
+// grey picture whose profile tints its greys on this display comes out in colour.
+std::variant<Output, JpegRefusal> prepare(JpegDecompression& jpeg, DeviceSource& source,
+                                          qint64 budgetBytes) {
     auto& info = jpeg.info();
     if (!jpeg.readHeader([&](jpeg_decompress_struct& created) { created.src = &source; }))
         return refusalOf(jpeg.failure());
-    const auto space = outputSpace(info.jpeg_color_space);
+    auto space = outputSpace(info.jpeg_color_space);
     if (!space)
         return JpegRefusal::notHandled;
     if (decodedBytes(QSize(int(info.image_width), int(info.image_height))) > budgetBytes)
         return JpegRefusal::tooLarge;
+    const auto profile = jpeg.colourProfile();
+    auto colours =
+        *space == JCS_CMYK ? std::nullopt : displayConversionFrom(QByteArrayView(profile));
+    if (colours && *space == JCS_GRAYSCALE && !colours->greyLevels())
+        space = kRgb32Space;
     jpeg.decodeInto(*space);
-    return *space;
+    return Output{*space, std::move(colours)};
 }
 
 } // namespace
@@ -335,7 +364,8 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
     const auto prepared = prepare(jpeg, source, budgetBytes);
     if (const auto* refusal = std::get_if<JpegRefusal>(&prepared))
         return *refusal;
-    const auto space = std::get<J_COLOR_SPACE>(prepared);
+    const auto& output = std::get<Output>(prepared);
+    const auto space = output.space;
     const QSize stored(int(info.image_width), int(info.image_height));
 
     const int orientation = orientationOf(info);
@@ -344,7 +374,8 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
                    space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (picture.isNull())
         return JpegRefusal::damaged; // no memory for it: unreadable, as QImageReader says
-    UprightRows rows(picture, stored, orientation, space == JCS_CMYK);
+    UprightRows rows(picture, stored, orientation, space == JCS_CMYK,
+                     output.colours ? &*output.colours : nullptr);
 
     bool severalScans = false;
     const bool decoded = jpeg.run([&] {
@@ -384,7 +415,8 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
     const auto prepared = prepare(jpeg, source, budgetBytes);
     if (const auto* refusal = std::get_if<JpegRefusal>(&prepared))
         return *refusal;
-    const auto space = std::get<J_COLOR_SPACE>(prepared);
+    const auto& output = std::get<Output>(prepared);
+    const auto space = output.space;
     const QSize stored(int(info.image_width), int(info.image_height));
     // A turned or mirrored picture's region lies elsewhere in the stored rows; the
     // whole decode shows it soon enough.
@@ -423,8 +455,11 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
                 continue;
             if (space == JCS_CMYK)
                 cmykToRgb(row.data(), int(info.output_width));
+            uchar* const out = picture.scanLine(y - region.top());
             std::copy_n(row.data() + size_t(region.left() - int(left)) * pixelBytes,
-                        size_t(region.width()) * pixelBytes, picture.scanLine(y - region.top()));
+                        size_t(region.width()) * pixelBytes, out);
+            if (output.colours)
+                convertRow(*output.colours, out, region.width(), pixelBytes);
         }
         // Rows past the file's end are grey: the region is not the picture's.
         if (jpeg.endedEarly())
