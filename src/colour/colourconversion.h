@@ -54,7 +54,7 @@ public:
     ColourConversion& operator=(ColourConversion&&) noexcept;
 
     // Converts `count` pixels in place. A grey picture's pixels are read by their
-    // green.
+    // green. Several threads may convert at once.
     void convert(std::uint32_t* pixels, std::size_t count) const;
 
     // For a picture of grey pixels 0..255: the grey each becomes when greys stay

@@ -3,13 +3,40 @@
 #include "colour/displayprofile.h"
 
 #include <QColorSpace>
+#include <algorithm>
 #include <span>
+#include <thread>
+#include <vector>
 
 namespace kelvaro {
 namespace {
 
 std::span<const std::uint8_t> bytesOf(QByteArrayView profile) {
     return {reinterpret_cast<const std::uint8_t*>(profile.data()), size_t(profile.size())};
+}
+
+// Below this many pixels a thread of its own costs more than it saves.
+constexpr qsizetype kPixelsWorthAThread = qsizetype(1) << 19;
+
+// Converts the picture's rows in bands, one on each core for a large picture: the
+// conversion costs about what the decode does, and the decode leaves them idle.
+void convertRows(QImage& picture, const ColourConversion& conversion) {
+    const int height = picture.height();
+    const int width = picture.width();
+    const qsizetype pixels = qsizetype(width) * height;
+    const int bands = int(std::clamp<qsizetype>(pixels / kPixelsWorthAThread, 1,
+                                                std::max(1u, std::thread::hardware_concurrency())));
+    // Taken here once: scanLine() would check for sharing from every thread.
+    uchar* const bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    const auto convertBand = [&](int band) {
+        for (int y = height * band / bands; y < height * (band + 1) / bands; ++y)
+            conversion.convert(reinterpret_cast<std::uint32_t*>(bits + y * stride), size_t(width));
+    };
+    std::vector<std::jthread> helpers;
+    for (int band = 1; band < bands; ++band)
+        helpers.emplace_back(convertBand, band);
+    convertBand(0);
 }
 
 } // namespace
@@ -59,9 +86,7 @@ void convertPicture(QImage& picture, const ColourConversion& conversion) {
             picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         break;
     }
-    for (int y = 0; y < picture.height(); ++y)
-        conversion.convert(reinterpret_cast<std::uint32_t*>(picture.scanLine(y)),
-                           size_t(picture.width()));
+    convertRows(picture, conversion);
     picture.setColorSpace(QColorSpace());
 }
 

@@ -26,7 +26,7 @@ void toDisplayColours(QImage& picture, QByteArrayView profile);
 // The same for a picture tagged with a colour space, as the toolkit's readers tag
 // the pictures whose files embed one.
 void toDisplayColours(QImage& picture);
-// Converts a decoded picture by `conversion`.
+// Converts a decoded picture by `conversion`; a large one on every core.
 void convertPicture(QImage& picture, const ColourConversion& conversion);
 
 } // namespace kelvaro

@@ -182,26 +182,14 @@ void cmykToRgb(uchar* row, int width) {
     }
 }
 
-// Turns a decoded row into the display's colours while it is at hand: grey rows
-// (one byte a pixel) by their levels, colour rows as RGB32 words.
-void convertRow(const ColourConversion& colours, uchar* row, int width, int pixelBytes) {
-    if (pixelBytes == 1) {
-        const auto& levels = *colours.greyLevels();
-        std::transform(row, row + width, row, [&](uchar grey) { return levels[grey]; });
-    } else {
-        colours.convert(reinterpret_cast<std::uint32_t*>(row), size_t(width));
-    }
-}
-
 // Takes the rows libjpeg decodes, top to bottom as stored, and puts them upright
 // into the picture: mirrored or flipped rows go straight to their place; for a
 // quarter turn a strip of rows is decoded aside and written across.
 class UprightRows {
 public:
-    UprightRows(QImage& picture, QSize stored, int orientation, bool cmyk,
-                const ColourConversion* colours)
+    UprightRows(QImage& picture, QSize stored, int orientation, bool cmyk)
         : bits_(picture.bits()), stride_(picture.bytesPerLine()), pixelBytes_(picture.depth() / 8),
-          stored_(stored), cmyk_(cmyk), colours_(colours) {
+          stored_(stored), cmyk_(cmyk) {
         mirror_ = orientation == 2 || orientation == 3;
         flip_ = orientation == 3 || orientation == 4;
         turn_ = orientation >= 5;
@@ -235,8 +223,6 @@ public:
         for (int k = first; k < first + int(count); ++k) {
             if (cmyk_)
                 cmykToRgb(rows_[size_t(k)], stored_.width());
-            if (colours_)
-                convertRow(*colours_, rows_[size_t(k)], stored_.width(), pixelBytes_);
             if (mirror_)
                 mirror(rows_[size_t(k)]);
         }
@@ -301,7 +287,6 @@ private:
     int pixelBytes_;
     QSize stored_;
     bool cmyk_;
-    const ColourConversion* colours_;
     bool mirror_ = false;
     bool flip_ = false;
     bool turn_ = false;
@@ -316,18 +301,18 @@ private:
 // How the rows come out of libjpeg.
 struct Output {
     J_COLOR_SPACE space;
-    // Into the display's colours, for a picture with a colour profile that needs it.
+    // Into the display's colours, for a picture with a colour profile that needs it:
+    // the decoded picture is converted whole, on every core.
     std::optional<ColourConversion> colours;
 };
 
-// Reads the header and sets the output up; how the rows come out, or why not. A
-// grey picture whose profile tints its greys on this display comes out in colour.
+// Reads the header and sets the output up; how the rows come out, or why not.
 std::variant<Output, JpegRefusal> prepare(JpegDecompression& jpeg, DeviceSource& source,
                                           qint64 budgetBytes) {
     auto& info = jpeg.info();
     if (!jpeg.readHeader([&](jpeg_decompress_struct& created) { created.src = &source; }))
         return refusalOf(jpeg.failure());
-    auto space = outputSpace(info.jpeg_color_space);
+    const auto space = outputSpace(info.jpeg_color_space);
     if (!space)
         return JpegRefusal::notHandled;
     if (decodedBytes(QSize(int(info.image_width), int(info.image_height))) > budgetBytes)
@@ -335,8 +320,6 @@ std::variant<Output, JpegRefusal> prepare(JpegDecompression& jpeg, DeviceSource&
     const auto profile = jpeg.colourProfile();
     auto colours =
         *space == JCS_CMYK ? std::nullopt : displayConversionFrom(QByteArrayView(profile));
-    if (colours && *space == JCS_GRAYSCALE && !colours->greyLevels())
-        space = kRgb32Space;
     jpeg.decodeInto(*space);
     return Output{*space, std::move(colours)};
 }
@@ -374,8 +357,7 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
                    space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (picture.isNull())
         return JpegRefusal::damaged; // no memory for it: unreadable, as QImageReader says
-    UprightRows rows(picture, stored, orientation, space == JCS_CMYK,
-                     output.colours ? &*output.colours : nullptr);
+    UprightRows rows(picture, stored, orientation, space == JCS_CMYK);
 
     bool severalScans = false;
     const bool decoded = jpeg.run([&] {
@@ -391,6 +373,8 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
     });
     if (!decoded)
         return refusalOf(jpeg.failure());
+    if (output.colours)
+        convertPicture(picture, *output.colours);
     // Cut short: what the file held is shown, the rest left open; a progressive
     // file lacks refinements all over, a sequential one rows at the bottom. An
     // arithmetic-coded scan misses data with no warning but the early end.
@@ -455,11 +439,8 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
                 continue;
             if (space == JCS_CMYK)
                 cmykToRgb(row.data(), int(info.output_width));
-            uchar* const out = picture.scanLine(y - region.top());
             std::copy_n(row.data() + size_t(region.left() - int(left)) * pixelBytes,
-                        size_t(region.width()) * pixelBytes, out);
-            if (output.colours)
-                convertRow(*output.colours, out, region.width(), pixelBytes);
+                        size_t(region.width()) * pixelBytes, picture.scanLine(y - region.top()));
         }
         // Rows past the file's end are grey: the region is not the picture's.
         if (jpeg.endedEarly())
@@ -468,6 +449,8 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
     });
     if (!decoded)
         return refusalOf(jpeg.failure());
+    if (output.colours)
+        convertPicture(picture, *output.colours);
     return picture;
 }
 
