@@ -346,10 +346,6 @@ void ColourConversion::convert(std::uint32_t* pixels, std::size_t count) const {
     }
 }
 
-} // namespace kelvaro
-
-namespace kelvaro {
-
 void ColourConversion::convertByLattice(std::uint32_t* pixels, std::size_t count) const {
     const auto& levels = lattice_->encoding->levels;
     for (std::size_t i = 0; i < count; ++i) {
