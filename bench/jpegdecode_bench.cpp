@@ -14,10 +14,21 @@
 // megapixels (1732 x 1155), stored upright, and 24 megapixels taken upright with
 // the camera turned (EXIF orientation 6), as portrait photographs come.
 // The benchmark's own time is the loader's.
+//
+// TaggedDecode: the cost of true colours. A 24-megapixel JPEG with a ProPhoto RGB
+// profile (matrix and curves, as editors write it) is decoded by the loader, which
+// converts it into the display's colours (sRGB here) as the rows come out, beside
+// the same file without the profile:
+//  - decode_ms: the untagged file, decoded as it is;
+//  - tagged_ms: the tagged file, decoded and converted;
+//  - convert_ms: the conversion alone, over the decoded picture;
+//  - convert/decode and (tagged-decode)/decode: the conversion's share.
 
+#include "platform/displaycolours.h"
 #include "platform/pictureloader.h"
 #include "support/pictures.h"
 
+#include <QColorSpace>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
@@ -153,8 +164,72 @@ void Decode(benchmark::State& state, QSize size, bool turned) {
     state.counters["file_MB"] = double(QFile(path).size()) / (1024.0 * 1024.0);
 }
 
+// The photograph in ProPhoto's numbers, saved with the profile (the toolkit embeds
+// it) and without.
+QString wideGamutFile(QSize size, bool tagged) {
+    static QTemporaryDir dir;
+    const auto path = dir.filePath(QStringLiteral("%1x%2-prophoto%3.jpg")
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(tagged ? QString() : QStringLiteral("-untagged")));
+    if (!QFile::exists(path)) {
+        QImage picture = kelvaro::bench::photograph(size);
+        picture.setColorSpace(QColorSpace::SRgb);
+        picture.convertToColorSpace(QColorSpace::ProPhotoRgb);
+        if (!tagged)
+            picture.setColorSpace(QColorSpace());
+        picture.save(path, "JPG", 90);
+    }
+    return path;
+}
+
+void TaggedDecode(benchmark::State& state, QSize size) {
+    const auto tagged = wideGamutFile(size, true);
+    const auto untagged = wideGamutFile(size, false);
+    const auto profile = QColorSpace(QColorSpace::ProPhotoRgb).iccProfile();
+    const auto conversion = kelvaro::displayConversionFrom(profile);
+    if (!conversion) {
+        state.SkipWithError("ProPhoto needs no conversion on this display");
+        return;
+    }
+    std::vector<double> decode, taggedDecode, convert;
+    for (auto _ : state) {
+        {
+            QImage plain;
+            decode.push_back(timedMs([&] {
+                auto picture = kelvaro::loadPicture(untagged);
+                if (picture)
+                    plain = std::move(*picture);
+            }));
+            if (plain.size() != size)
+                state.SkipWithError("the loader did not decode the picture");
+            convert.push_back(timedMs([&] { kelvaro::convertPicture(plain, *conversion); }));
+        }
+        // With the picture above let go of, so that both decodes find the same
+        // memory free (a second one at once would find fewer large pages).
+        const double ms = timedMs([&] {
+            const auto picture = kelvaro::loadPicture(tagged);
+            if (!picture || picture->size() != size)
+                state.SkipWithError("the loader did not decode the tagged picture");
+        });
+        taggedDecode.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
+    }
+    const double decodeMs = median(decode), taggedMs = median(taggedDecode),
+                 convertMs = median(convert);
+    state.counters["decode_ms"] = decodeMs;
+    state.counters["tagged_ms"] = taggedMs;
+    state.counters["convert_ms"] = convertMs;
+    state.counters["convert/decode"] = convertMs / decodeMs;
+    state.counters["(tagged-decode)/decode"] = (taggedMs - decodeMs) / decodeMs;
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(TaggedDecode, 24MP_ProPhoto, QSize(6000, 4000))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 BENCHMARK_CAPTURE(Decode, 24MP, QSize(6000, 4000), false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -54,8 +54,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The default settings name the desktop's URL opener as the browser; Qt's extra
 # image plugins read TIFF, WebP and TGA; Qt's Wayland plugin runs it natively where
-# there is no X server. (libheif, libavif and libjxl are found
-# by the shared-library dependencies.)
+# there is no X server. (libheif, libavif, libjxl and lcms2 are found by the
+# shared-library dependencies.)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-image-formats-plugins, qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -3,6 +3,8 @@
 // After jpeglib.h, whose configuration names the optional messages.
 #include <jerror.h>
 
+#include <cstdlib>
+
 namespace kelvaro {
 namespace {
 
@@ -27,6 +29,16 @@ void JpegDecompression::decodeInto(J_COLOR_SPACE space) {
     info_.out_color_space = space;
     info_.dct_method = JDCT_ISLOW;
     info_.do_fancy_upsampling = TRUE;
+}
+
+std::vector<std::uint8_t> JpegDecompression::colourProfile() {
+    JOCTET* bytes = nullptr;
+    unsigned int length = 0;
+    if (!jpeg_read_icc_profile(&info_, &bytes, &length))
+        return {};
+    std::vector<std::uint8_t> profile(bytes, bytes + length);
+    std::free(bytes);
+    return profile;
 }
 
 void JpegDecompression::fail(JpegFailure why) {

@@ -6,8 +6,10 @@
 
 #include <bit>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio> // jpeglib.h uses FILE and size_t without including them
 #include <optional>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -49,12 +51,14 @@ public:
 
     // Reads the header of the JPEG that `feed` gives: it is handed the created
     // decompression to set its source (and a progress monitor) on. An EXIF block
-    // (APP1) is kept in info().marker_list. False when libjpeg stopped.
+    // (APP1) is kept in info().marker_list, and a colour profile (APP2) for
+    // colourProfile(). False when libjpeg stopped.
     template <class Feed> bool readHeader(const Feed& feed) {
         return run([&] {
             jpeg_create_decompress(&info_);
             feed(info_);
             jpeg_save_markers(&info_, JPEG_APP0 + 1, 0xffff);
+            jpeg_save_markers(&info_, JPEG_APP0 + 2, 0xffff);
             jpeg_read_header(&info_, TRUE);
         });
     }
@@ -63,6 +67,10 @@ public:
     // integer DCT and smooth chroma upsampling (libjpeg's defaults, which
     // QImageReader keeps at its default quality and djpeg uses).
     void decodeInto(J_COLOR_SPACE space);
+
+    // After the header: the ICC profile embedded in the file, put together from its
+    // APP2 pieces; empty when there is none or a piece is missing.
+    std::vector<std::uint8_t> colourProfile();
 
     jpeg_decompress_struct& info() { return info_; }
     JpegFailure failure() const { return errors_.failure; }

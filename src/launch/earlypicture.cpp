@@ -1,5 +1,6 @@
 #include "launch/earlypicture.h"
 
+#include "colour/displayprofile.h"
 #include "jpeg/decodelimits.h"
 #include "jpeg/decompression.h"
 
@@ -133,7 +134,8 @@ bool windowManagerRuns(xcb_connection_t* connection, const xcb_screen_t& screen)
 } // namespace
 
 bool decodeEarlyJpeg(const char* path, std::int64_t mostBytes, const PixelsFor& pixelsFor,
-                     const std::atomic<bool>& stop, FileState* opened) {
+                     const std::atomic<bool>& stop, const ConversionFor& conversionFor,
+                     FileState* opened) {
     FileState state;
     std::unique_ptr<std::FILE, FileCloser> file(openRegularFile(path, state));
     if (!file)
@@ -160,6 +162,8 @@ bool decodeEarlyJpeg(const char* path, std::int64_t mostBytes, const PixelsFor& 
         pixels = pixelsFor(int(info.image_width), int(info.image_height));
     if (!pixels)
         return false;
+    const auto profile = jpeg.colourProfile();
+    const auto colours = profile.empty() ? std::nullopt : conversionFor(profile);
     // Grey pictures too, as the X server takes them.
     jpeg.decodeInto(kRgb32Space);
     const bool decoded = jpeg.run([&] {
@@ -171,7 +175,9 @@ bool decodeEarlyJpeg(const char* path, std::int64_t mostBytes, const PixelsFor& 
             const auto count = std::min<JDIMENSION>(rows.size(), info.output_height - first);
             for (JDIMENSION r = 0; r < count; ++r)
                 rows[r] = reinterpret_cast<JSAMPROW>(pixels + (first + r) * width);
-            jpeg_read_scanlines(&info, rows.data(), count);
+            const auto read = jpeg_read_scanlines(&info, rows.data(), count);
+            if (colours)
+                colours->convert(pixels + first * width, read * width);
         }
         jpeg_finish_decompress(&info);
     });
@@ -223,8 +229,7 @@ void EarlyPicture::hide() {
 }
 
 const xcb_screen_t* EarlyPicture::screenToShowOn() {
-    int screenNumber = 0;
-    auto* connection = xcb_connect(nullptr, &screenNumber);
+    auto* connection = xcb_connect(nullptr, &screenNumber_);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return nullptr;
@@ -232,7 +237,7 @@ const xcb_screen_t* EarlyPicture::screenToShowOn() {
     connection_ = connection;
     const auto* setup = xcb_get_setup(connection);
     auto screens = xcb_setup_roots_iterator(setup);
-    for (int s = 0; s < screenNumber && screens.rem; ++s)
+    for (int s = 0; s < screenNumber_ && screens.rem; ++s)
         xcb_screen_next(&screens);
     if (!screens.rem || !rootTakesBgrx(*setup, *screens.data) ||
         windowManagerRuns(connection, *screens.data) || !sharesMemory(connection))
@@ -257,7 +262,15 @@ void EarlyPicture::run(const std::string& path, std::int64_t mostBytes, int left
                                       fits ? connection_ : nullptr, segment, attached);
         return picture.pixels;
     };
-    const bool decoded = decodeEarlyJpeg(path.c_str(), mostBytes, pixelsFor, stop_, &picture.file);
+    // The monitor's profile is asked for only for a picture with a profile of its own.
+    const auto conversionFor = [&](std::span<const std::uint8_t> profile) {
+        const DisplayColours display(connection_
+                                         ? publishedDisplayProfile(connection_, screenNumber_)
+                                         : std::vector<std::uint8_t>());
+        return display.conversionFrom(profile);
+    };
+    const bool decoded =
+        decodeEarlyJpeg(path.c_str(), mostBytes, pixelsFor, stop_, conversionFor, &picture.file);
     if (decoded && attached)
         show(picture, segment, *screen, left, top);
     else if (attached)

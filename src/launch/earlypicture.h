@@ -3,20 +3,23 @@
 // first few milliseconds: while the toolkit and the program's own library are still
 // being loaded (some 150 ms on a small machine), a thread decodes the JPEG and shows
 // it in a plain window of its own, exactly where and as the image window will show
-// it. The image window is mapped above it; once that has painted the picture, this
-// window is taken down. Only what the image window would show the same way is
-// shown: a small colour or grey JPEG with no EXIF block (whose orientation may
-// turn it) and no damage, wholly on the screen of a local X server (the pixels
+// it, in the display's colours where the file embeds a colour profile. The image window is mapped
+// above it; once that has painted the picture, this window is taken down. Only what the image
+// window would show the same way is shown: a small colour or grey JPEG with no EXIF block (whose
+// orientation may turn it) and no damage, wholly on the screen of a local X server (the pixels
 // travel through shared memory) with no window manager (whose frame would move
 // the image window). The decoded picture is then handed to the program, which
 // need not decode it again; under a window manager it is decoded for that alone.
 // Anything else is left to the program.
+
+#include "colour/colourconversion.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -33,6 +36,10 @@ using PixelsFor = std::function<std::uint32_t*(int width, int height)>;
 // early window around its own: 0x00RRGGBB.
 inline constexpr std::uint32_t kEarlyFrameColour = 0xbebebe;
 
+// How a picture whose file embeds the ICC profile `profile` is shown on the display.
+using ConversionFor =
+    std::function<std::optional<ColourConversion>(std::span<const std::uint8_t> profile)>;
+
 // A file's size and modification time.
 struct FileState {
     long long bytes = 0;
@@ -42,11 +49,13 @@ struct FileState {
 
 // Decodes the JPEG at `path` as the program decodes it, into what `pixelsFor`
 // gives, when it is one the early window shows: a regular file, at most
-// `mostBytes` decoded, colour or grey, no EXIF block. False when it is not, when
-// libjpeg finds it damaged, or once `stop` is set (what was written is then no
-// picture). `opened` gets the file's state as it was opened.
+// `mostBytes` decoded, colour or grey, no EXIF block. A picture with a colour
+// profile is converted as `conversionFor` says. False when it is not, when libjpeg
+// finds it damaged, or once `stop` is set (what was written is then no picture).
+// `opened` gets the file's state as it was opened.
 bool decodeEarlyJpeg(const char* path, std::int64_t mostBytes, const PixelsFor& pixelsFor,
-                     const std::atomic<bool>& stop, FileState* opened = nullptr);
+                     const std::atomic<bool>& stop, const ConversionFor& conversionFor,
+                     FileState* opened = nullptr);
 
 struct EarlyDecoded {
     int width = 0;
@@ -86,6 +95,7 @@ private:
     std::atomic<bool> stop_ = false;
     std::once_flag joined_;
     xcb_connection_t* connection_ = nullptr;
+    int screenNumber_ = 0;
     std::uint32_t window_ = 0;
     EarlyDecoded decoded_;
     // Last: the thread uses every member above from its first moment.

@@ -1,10 +1,10 @@
 #include "platform/avifdecoder.h"
 
+#include "platform/displaycolours.h"
 #include "platform/picturebuffer.h"
 #include "platform/pictureloader.h"
 #include "storage/failures.h"
 
-#include <QColorSpace>
 #include <QThread>
 #include <QTransform>
 #include <avif/avif.h>
@@ -84,8 +84,7 @@ Outcome<QImage> decodeAvif(QByteArrayView file, qint64 budgetBytes) {
     if (auto result = avifImageYUVToRGB(&image, &rgb); result != AVIF_RESULT_OK)
         return failureOf(result);
     if (image.icc.size > 0)
-        picture.setColorSpace(QColorSpace::fromIccProfile(
-            QByteArray(reinterpret_cast<const char*>(image.icc.data), qsizetype(image.icc.size))));
+        toDisplayColours(picture, QByteArrayView(image.icc.data, qsizetype(image.icc.size)));
     return upright(std::move(picture), image);
 }
 

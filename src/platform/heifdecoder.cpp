@@ -1,9 +1,9 @@
 #include "platform/heifdecoder.h"
 
+#include "platform/displaycolours.h"
 #include "platform/pictureloader.h"
 #include "storage/failures.h"
 
-#include <QColorSpace>
 #include <QtEndian>
 #include <libheif/heif.h>
 #include <memory>
@@ -101,7 +101,7 @@ Outcome<QImage> decodeHeif(QByteArrayView file, qint64 budgetBytes) {
     if (const auto iccBytes = heif_image_handle_get_raw_color_profile_size(primary)) {
         QByteArray icc(qsizetype(iccBytes), Qt::Uninitialized);
         if (heif_image_handle_get_raw_color_profile(primary, icc.data()).code == heif_error_Ok)
-            picture.setColorSpace(QColorSpace::fromIccProfile(icc));
+            toDisplayColours(picture, icc);
     }
     return picture;
 }

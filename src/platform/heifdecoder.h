@@ -21,8 +21,8 @@ bool hasHeifDecoder();
 // The size of the primary picture, upright; nothing when the file does not tell.
 std::optional<QSize> heifDeclaredSize(QByteArrayView file);
 
-// The primary picture of a HEIF file, turned and cropped as the file says, with
-// its colour profile. Refused (loaderFailed) before anything is decoded when its
+// The primary picture of a HEIF file, turned and cropped as the file says, in the
+// display's colours. Refused (loaderFailed) before anything is decoded when its
 // size takes more than `budgetBytes` decoded; noDecoder when no codec here reads it.
 Outcome<QImage> decodeHeif(QByteArrayView file, qint64 budgetBytes);
 

@@ -1,6 +1,7 @@
 #include "platform/jpegdecoder.h"
 
 #include "jpeg/decompression.h"
+#include "platform/displaycolours.h"
 #include "platform/exiforientation.h"
 #include "platform/picturebuffer.h"
 #include "platform/pictureloader.h"
@@ -297,9 +298,17 @@ private:
     int filled_ = 0; // rows waiting in the strip
 };
 
-// Reads the header and sets the output up; the colour space delivered, or why not.
-std::variant<J_COLOR_SPACE, JpegRefusal> prepare(JpegDecompression& jpeg, DeviceSource& source,
-                                                 qint64 budgetBytes) {
+// How the rows come out of libjpeg.
+struct Output {
+    J_COLOR_SPACE space;
+    // Into the display's colours, for a picture with a colour profile that needs it:
+    // the decoded picture is converted whole, on every core.
+    std::optional<ColourConversion> colours;
+};
+
+// Reads the header and sets the output up; how the rows come out, or why not.
+std::variant<Output, JpegRefusal> prepare(JpegDecompression& jpeg, DeviceSource& source,
+                                          qint64 budgetBytes) {
     auto& info = jpeg.info();
     if (!jpeg.readHeader([&](jpeg_decompress_struct& created) { created.src = &source; }))
         return refusalOf(jpeg.failure());
@@ -308,8 +317,11 @@ std::variant<J_COLOR_SPACE, JpegRefusal> prepare(JpegDecompression& jpeg, Device
         return JpegRefusal::notHandled;
     if (decodedBytes(QSize(int(info.image_width), int(info.image_height))) > budgetBytes)
         return JpegRefusal::tooLarge;
+    const auto profile = jpeg.colourProfile();
+    auto colours =
+        *space == JCS_CMYK ? std::nullopt : displayConversionFrom(QByteArrayView(profile));
     jpeg.decodeInto(*space);
-    return *space;
+    return Output{*space, std::move(colours)};
 }
 
 } // namespace
@@ -335,7 +347,8 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
     const auto prepared = prepare(jpeg, source, budgetBytes);
     if (const auto* refusal = std::get_if<JpegRefusal>(&prepared))
         return *refusal;
-    const auto space = std::get<J_COLOR_SPACE>(prepared);
+    const auto& output = std::get<Output>(prepared);
+    const auto space = output.space;
     const QSize stored(int(info.image_width), int(info.image_height));
 
     const int orientation = orientationOf(info);
@@ -360,6 +373,8 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
     });
     if (!decoded)
         return refusalOf(jpeg.failure());
+    if (output.colours)
+        convertPicture(picture, *output.colours);
     // Cut short: what the file held is shown, the rest left open; a progressive
     // file lacks refinements all over, a sequential one rows at the bottom. An
     // arithmetic-coded scan misses data with no warning but the early end.
@@ -384,7 +399,8 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
     const auto prepared = prepare(jpeg, source, budgetBytes);
     if (const auto* refusal = std::get_if<JpegRefusal>(&prepared))
         return *refusal;
-    const auto space = std::get<J_COLOR_SPACE>(prepared);
+    const auto& output = std::get<Output>(prepared);
+    const auto space = output.space;
     const QSize stored(int(info.image_width), int(info.image_height));
     // A turned or mirrored picture's region lies elsewhere in the stored rows; the
     // whole decode shows it soon enough.
@@ -433,6 +449,8 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
     });
     if (!decoded)
         return refusalOf(jpeg.failure());
+    if (output.colours)
+        convertPicture(picture, *output.colours);
     return picture;
 }
 

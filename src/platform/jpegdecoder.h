@@ -3,7 +3,8 @@
 // colour and CMYK pictures as QImage::Format_RGB32, grey ones as Format_Grayscale8,
 // pixel for pixel what QImageReader gives, but without its conversion pass. The
 // EXIF orientation is applied while the rows come out of the library, so an upright
-// picture never exists twice in memory.
+// picture never exists twice in memory; a picture with a colour profile is then
+// converted into the display's colours in place (displaycolours.h).
 
 #include <QByteArrayView>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "platform/jxldecoder.h"
 
+#include "platform/displaycolours.h"
 #include "platform/picturebuffer.h"
 #include "platform/pictureloader.h"
 #include "storage/failures.h"
 
-#include <QColorSpace>
 #include <jxl/decode_cxx.h>
 #include <jxl/thread_parallel_runner_cxx.h>
 
@@ -95,8 +95,7 @@ Outcome<QImage> decodeJpegXl(QByteArrayView file, qint64 budgetBytes) {
         }
         case JXL_DEC_FULL_IMAGE:
             // The first frame is the picture; an animation's others are not shown.
-            if (!icc.isEmpty())
-                picture.setColorSpace(QColorSpace::fromIccProfile(icc));
+            toDisplayColours(picture, icc);
             return picture;
         case JXL_DEC_SUCCESS:
         case JXL_DEC_NEED_MORE_INPUT:

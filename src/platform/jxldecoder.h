@@ -15,7 +15,7 @@ bool startsJpegXl(QByteArrayView head);
 // The picture's size as stored; nothing when the file does not tell.
 std::optional<QSize> jpegXlDeclaredSize(QByteArrayView file);
 
-// The JPEG XL file's picture, upright, with its colour profile. Refused
+// The JPEG XL file's picture, upright, in the display's colours. Refused
 // (loaderFailed) before anything is decoded when its size takes more than
 // `budgetBytes` decoded.
 Outcome<QImage> decodeJpegXl(QByteArrayView file, qint64 budgetBytes);

@@ -2,6 +2,7 @@
 
 #include "jpeg/decodelimits.h"
 #include "platform/avifdecoder.h"
+#include "platform/displaycolours.h"
 #include "platform/heifdecoder.h"
 #include "platform/jpegdecoder.h"
 #include "platform/jxldecoder.h"
@@ -37,6 +38,7 @@ Outcome<QImage> decode(QImageReader& reader, const QString& name, qint64 budgetB
             return Failure{failure::notAPicture, name.toStdString()};
         return Failure{failure::loaderFailed, reader.errorString().toStdString()};
     }
+    toDisplayColours(image);
     return image;
 }
 

@@ -6,8 +6,8 @@
 // JPEGs are decoded by libjpeg-turbo directly (platform/jpegdecoder.h); HEIC,
 // AVIF and JPEG XL, told by their first bytes, by libheif, libavif and libjxl;
 // camera RAW files, told by their ending, by their embedded preview; other
-// formats by QImageReader. Each decoder hands on the picture's colour profile
-// (QImage::colorSpace) unconverted.
+// formats by QImageReader. A picture whose file embeds a colour profile comes out
+// converted into the display's colours (displaycolours.h), once, as it is decoded.
 // Failures: fileNotFound (53), cannotRead (52), notAPicture (481),
 // loaderFailed (50003, also for a picture over the budget), noDecoder (its
 // message names the package that brings the decoder).

@@ -211,6 +211,18 @@ std::vector<Journey> journeys() {
           expectImage("the .jpeg picture shows, sized to it", kJpeg),
           expectNoMessageBox("nothing to say")}},
 
+        {"pictures_with_wide_gamut_profiles_show_in_true_colours",
+         {showAllTypes(false),
+          start(QString::fromLatin1(kProPhoto.name)),
+          expectImage("the ProPhoto picture shows sRGB red, not its stored numbers", kProPhoto),
+          expectNoMessageBox("nothing to say"),
+          {"start again with the Adobe RGB picture",
+           [](Session& s) {
+               s.kill();
+               s.start(QString::fromLatin1(kAdobeRgb.name));
+           }},
+          expectImage("the Adobe RGB picture shows its sRGB green", kAdobeRgb)}},
+
         {"open_heic_and_avif_from_the_command_line",
          {showAllTypes(true),
           start(QString::fromLatin1(kHeic.name)),

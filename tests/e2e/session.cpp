@@ -6,6 +6,7 @@
 #include "support/picturefiles.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <utility>
 
 namespace kelvaro::e2e {
 
@@ -21,9 +23,10 @@ QString hex(QRgb colour) {
     return QColor(colour).name();
 }
 
-bool near(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) <= 24 && std::abs(qGreen(a) - qGreen(b)) <= 24 &&
-           std::abs(qBlue(a) - qBlue(b)) <= 24;
+bool near(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 bool isHighlight(QRgb colour) {
@@ -31,13 +34,13 @@ bool isHighlight(QRgb colour) {
     return c.hsvSaturation() > 100 && c.value() > 100;
 }
 
-double shareOf(const QImage& image, QRgb colour) {
+double shareOf(const QImage& image, QRgb colour, int tolerance) {
     if (image.isNull())
         return 0;
     qint64 matching = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            matching += near(image.pixel(x, y), colour) ? 1 : 0;
+            matching += near(image.pixel(x, y), colour, tolerance) ? 1 : 0;
     return double(matching) / double(qint64(image.width()) * image.height());
 }
 
@@ -268,7 +271,7 @@ QString Session::imageShows(const Picture& picture) const {
     if (!window)
         return shownWindows();
     const auto inside = window->rect.adjusted(1, 1, -1, -1);
-    const double share = shareOf(screen_.grab(inside), picture.colour);
+    const double share = shareOf(screen_.grab(inside), picture.colour, picture.tolerance);
     if (window->rect.topLeft() == imageTopLeft_ &&
         window->rect.size() == picture.size + kPictureFrame && share > 0.98)
         return {};
@@ -301,6 +304,15 @@ void Session::makeFixture() {
         EXPECT_TRUE(
             testing::writePictureFile(pics_.file(QString::fromLatin1(picture->name)), plain))
             << picture->name;
+    }
+    // Written by the toolkit, which embeds the picture's profile.
+    for (const auto& [picture, space] : {std::pair(&kProPhoto, QColorSpace::ProPhotoRgb),
+                                         std::pair(&kAdobeRgb, QColorSpace::AdobeRgb)}) {
+        QImage wideGamut(picture->size, QImage::Format_RGB32);
+        wideGamut.fill(picture->colour);
+        wideGamut.setColorSpace(QColorSpace::SRgb);
+        wideGamut.convertToColorSpace(space);
+        EXPECT_TRUE(wideGamut.save(pics_.file(QString::fromLatin1(picture->name)), "JPG", 95));
     }
     pics_.text(QStringLiteral("broken.jpg"));
     pics_.text(QStringLiteral("sub/torn.jpg"));

@@ -56,11 +56,13 @@ inline constexpr QRect kListname{8, 84, 193, 223};
 // The picture control's one-pixel frame on each side.
 inline constexpr QSize kPictureFrame{2, 2};
 
-// A picture of one colour, named by its place in the fixture folder or on the web server.
+// A picture of one colour, named by its place in the fixture folder or on the web server,
+// shown in that colour within `tolerance` levels a channel.
 struct Picture {
     const char* name;
     QSize size;
     QRgb colour;
+    int tolerance = 24;
 };
 inline constexpr Picture kRed{"a.bmp", {300, 200}, qRgb(200, 30, 30)};
 inline constexpr Picture kBlue{"b.bmp", {160, 240}, qRgb(30, 60, 200)};
@@ -74,6 +76,11 @@ inline constexpr QRgb kLargeRight = qRgb(20, 180, 200);
 inline constexpr Picture kJpeg{"types/photo.jpeg", {220, 160}, qRgb(200, 120, 30)};
 inline constexpr Picture kHeic{"types/phone.heic", {180, 240}, qRgb(40, 160, 160)};
 inline constexpr Picture kAvif{"types/photo.avif", {240, 140}, qRgb(150, 60, 170)};
+// A JPEG with a ProPhoto RGB profile, sRGB's pure red stored as ProPhoto's numbers for it
+// (a dull brown taken as they are): it shows red, as the reference conversion gives it.
+inline constexpr Picture kProPhoto{"types/prophoto.jpg", {200, 150}, qRgb(255, 0, 0), 3};
+// The same with an Adobe RGB profile and a green that Adobe RGB stores otherwise.
+inline constexpr Picture kAdobeRgb{"types/adobergb.jpg", {180, 130}, qRgb(40, 190, 70), 3};
 // The full-screen view's background: the system's text colour, black.
 inline constexpr QRgb kFullScreenBackground = qRgb(0, 0, 0);
 
@@ -92,11 +99,11 @@ inline const Settings kSettings{"1", "1", "1", "", "", ""};
 
 QString hex(QRgb colour);
 // Whether two colours are alike, give or take the screen's rounding.
-bool near(QRgb a, QRgb b);
+bool near(QRgb a, QRgb b, int tolerance = 24);
 // A selected row's band: a strong colour, unlike text, frames and the background.
 bool isHighlight(QRgb colour);
 // Share of the pixels of `image` that have `colour`.
-double shareOf(const QImage& image, QRgb colour);
+double shareOf(const QImage& image, QRgb colour, int tolerance = 24);
 QByteArray pngOf(const Picture& picture);
 QString describe(const QRect& rect);
 QString describe(const ShownWindow& window);

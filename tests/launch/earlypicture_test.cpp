@@ -1,5 +1,6 @@
 #include "launch/earlypicture.h"
 
+#include "../platform/colourprofiles.h"
 #include "../platform/jpegfixtures.h"
 #include "folders.h"
 #include "jpeg/decodelimits.h"
@@ -9,13 +10,16 @@
 #include "xvfb.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -50,8 +54,12 @@ Decoded decodeEarly(const QString& path, std::int64_t mostBytes = kMostBytes, bo
         decoded.picture.fill(Qt::black);
         return reinterpret_cast<std::uint32_t*>(decoded.picture.bits());
     };
-    decoded.ok =
-        decodeEarlyJpeg(QFile::encodeName(path).constData(), mostBytes, pixelsFor, stopAsked);
+    // The display of these tests, as the program finds it: sRGB.
+    const auto conversionFor = [](std::span<const std::uint8_t> profile) {
+        return DisplayColours().conversionFrom(profile);
+    };
+    decoded.ok = decodeEarlyJpeg(QFile::encodeName(path).constData(), mostBytes, pixelsFor,
+                                 stopAsked, conversionFor);
     return decoded;
 }
 
@@ -77,6 +85,9 @@ TEST(EarlyJpeg, PixelsAreTheProgramsOwnForEveryKindItShows) {
         {"arithmetic", {.arithmetic = true}},
         {"restart markers", {.restartInterval = 2}},
         {"grey", {.colours = JpegColours::grey}},
+        {"ProPhoto profile", {.colourProfile = QColorSpace(QColorSpace::ProPhotoRgb).iccProfile()}},
+        {"grey, linear grey profile",
+         {.colours = JpegColours::grey, .colourProfile = linearGrey()}},
     };
     QTemporaryDir dir;
     for (const auto& kind : kinds) {
@@ -212,6 +223,41 @@ TEST_F(EarlyOnScreen, ShowsNothingUnderAWindowManagerButDecodesForTheProgram) {
     EarlyPicture early(QFile::encodeName(path).toStdString(), kMostBytes, 10, 10);
     EXPECT_FALSE(early.wasShown());
     expectHandedOver(early, path, jpeg);
+}
+
+// A picture with a colour profile is shown in the colours of the monitor's profile
+// where the desktop publishes one (here a wide-gamut Display P3 monitor).
+TEST_F(EarlyOnScreen, ShowsATaggedPictureInTheMonitorsColours) {
+    const QColorSpace proPhoto(QColorSpace::ProPhotoRgb);
+    const QColorSpace monitor(QColorSpace::DisplayP3);
+    publishDisplayProfile(xvfb_.display(), monitor.iccProfile());
+    QImage stored = jpegSource({160, 120});
+    stored.setColorSpace(QColorSpace::SRgb);
+    stored.convertToColorSpace(proPhoto);
+    stored.setColorSpace(QColorSpace());
+    JpegRecipe recipe{.size = {160, 120}};
+    auto expected = decodedByTheProgram(encodeJpeg(recipe, stored));
+    expected.setColorSpace(proPhoto);
+    expected.convertToColorSpace(monitor);
+    recipe.colourProfile = proPhoto.iccProfile();
+    const auto path = writeFile(dir_, QStringLiteral("prophoto.jpg"), encodeJpeg(recipe, stored));
+
+    EarlyPicture early(QFile::encodeName(path).toStdString(), kMostBytes, 40, 30);
+    ASSERT_TRUE(early.wasShown());
+    auto decoded = early.take();
+    ASSERT_TRUE(decoded);
+    const QImage shown(reinterpret_cast<const uchar*>(decoded->pixels), decoded->width,
+                       decoded->height, QImage::Format_RGB32);
+    int furthest = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb got = shown.pixel(x, y), want = expected.pixel(x, y);
+            furthest = std::max({furthest, std::abs(qRed(got) - qRed(want)),
+                                 std::abs(qGreen(got) - qGreen(want)),
+                                 std::abs(qBlue(got) - qBlue(want))});
+        }
+    EXPECT_LE(furthest, 3);
+    releaseEarlyPixels(decoded->pixels);
 }
 
 TEST_F(EarlyOnScreen, ShowsNothingLargerThanTheScreen) {

@@ -1,5 +1,6 @@
 #include "xlook.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -17,6 +18,14 @@ QImage screenPart(_XDisplay* display, const QRect& part) {
             picture.setPixel(x, y, QRgb(XGetPixel(raw, x, y)) | 0xff000000);
     XDestroyImage(raw);
     return picture;
+}
+
+void publishDisplayProfile(_XDisplay* display, const QByteArray& profile) {
+    XChangeProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, "_ICC_PROFILE", False), XA_CARDINAL, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(profile.constData()),
+                    int(profile.size()));
+    XSync(display, False);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // What a private X server shows, read back through its own connection. Xlib's
 // macros stay in xlook.cpp.
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 
@@ -11,6 +12,10 @@ namespace kelvaro::testing {
 
 // The part of the screen, once everything asked of the server before is done.
 QImage screenPart(_XDisplay* display, const QRect& part);
+
+// Publishes `profile` as the monitor's colour profile, as colord does: the root
+// window's _ICC_PROFILE.
+void publishDisplayProfile(_XDisplay* display, const QByteArray& profile);
 
 // How many override-redirect windows `width` pixels wide the server shows.
 int overrideRedirectWindows(_XDisplay* display, int width);

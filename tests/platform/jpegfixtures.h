@@ -25,7 +25,8 @@ struct JpegRecipe {
     int restartInterval = 0; // in MCUs
     int orientation = 0;     // EXIF orientation; 0 writes no EXIF block
     bool littleEndianExif = false;
-    QSize size{61, 45}; // not whole MCUs nor whole strips of rows
+    QSize size{61, 45};       // not whole MCUs nor whole strips of rows
+    QByteArray colourProfile = {}; // ICC bytes, embedded in APP2 when there are any
 };
 
 // A picture whose every pixel differs from its neighbours in all channels, so a
@@ -61,11 +62,11 @@ inline QByteArray exifBlock(int orientation, bool littleEndian) {
     return QByteArray("Exif\0\0", 6) + tiff;
 }
 
-// The file libjpeg writes for the source picture by this recipe, at quality 90.
-// libjpeg's own error handler ends the test program, which only a wrong recipe
-// here would make it do.
-inline QByteArray encodeJpeg(const JpegRecipe& recipe) {
-    const QImage source = jpegSource(recipe.size);
+// The file libjpeg writes for `source` (by default jpegSource) by this recipe, at
+// quality 90. libjpeg's own error handler ends the test program, which only a
+// wrong recipe here would make it do.
+inline QByteArray encodeJpeg(const JpegRecipe& recipe, const QImage& picture = {}) {
+    const QImage source = picture.isNull() ? jpegSource(recipe.size) : picture;
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -102,6 +103,9 @@ inline QByteArray encodeJpeg(const JpegRecipe& recipe) {
     if (recipe.progressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
+    if (!recipe.colourProfile.isEmpty())
+        jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(recipe.colourProfile.data()),
+                               unsigned(recipe.colourProfile.size()));
     if (recipe.orientation > 0) {
         const auto exif = exifBlock(recipe.orientation, recipe.littleEndianExif);
         jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
