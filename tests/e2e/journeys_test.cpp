@@ -71,7 +71,8 @@ struct Journey {
 };
 
 Step start(const QString& file) {
-    return {"start with " + file.toStdString() + " on the command line",
+    return {"start with " + (file.isEmpty() ? std::string("nothing") : file.toStdString()) +
+                " on the command line",
             [file](Session& s) { s.start(file); }};
 }
 
@@ -235,6 +236,17 @@ std::vector<Journey> journeys() {
           expectImage("the AVIF picture shows, sized to it", kAvif),
           expectNoMessageBox("nothing to say"),
           showAllTypes(false)}},
+
+        {"keys_work_at_once_after_a_start_without_a_file",
+         {start(QString()),
+          {"Ctrl+E before any click opens the search window in the main window's place",
+           [](Session& s) {
+               ASSERT_TRUE(s.mainWindow()) << s.shownWindows().toStdString();
+               s.screen().key(QStringLiteral("ctrl+e"));
+               s.expect("the search window, no main window", [&]() -> QString {
+                   return s.searchWindow() && !s.mainWindow() ? QString() : s.shownWindows();
+               });
+           }}}},
 
         {"start_with_a_picture",
          {start(QString::fromLatin1(kRed.name)),
@@ -794,9 +806,11 @@ QMap<QString, QByteArray> filesBelow(const QString& folder) {
     QDirIterator each(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (each.hasNext()) {
         QFile file(each.next());
-        // Not the program itself, nor what it prints.
+        // Not the program itself, nor what it prints, nor the lock by which a running
+        // copy claims its download file at its first fetch.
         const auto name = QFileInfo(file).fileName();
-        if (name == QLatin1String("kelvaro") || name == QLatin1String("output.txt"))
+        if (name == QLatin1String("kelvaro") || name == QLatin1String("output.txt") ||
+            name.endsWith(QLatin1String(".dat.lock")))
             continue;
         if (file.open(QIODevice::ReadOnly))
             files.insert(file.fileName(), file.readAll());

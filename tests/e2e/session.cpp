@@ -110,7 +110,7 @@ void Session::start(const QString& file) {
                                    QIODevice::Append);
     program_.setStandardErrorFile(programFolder_.file(QStringLiteral("output.txt")),
                                   QIODevice::Append);
-    program_.start(programFile_, {pics_.file(file)});
+    program_.start(programFile_, file.isEmpty() ? QStringList{} : QStringList{pics_.file(file)});
     ASSERT_TRUE(program_.waitForStarted(kStartMs)) << program_.errorString().toStdString();
     mainId_ = 0;
     const bool up = expect(

@@ -132,9 +132,9 @@ public:
     // one (/dev/shm): a save there copies rather than renames.
     QString elsewhereFile(const QString& name) const { return elsewhere_.filePath(name); }
 
-    // Starts the program with a file of the fixture folder on its command line and
-    // waits until its start-up is over: the splash window gone, the main and image
-    // windows up.
+    // Starts the program with `file` of the fixture folder on its command line (with
+    // nothing when `file` is empty) and waits until its start-up is over: the splash
+    // window gone, the main and image windows up.
     void start(const QString& file);
 
     // The program's peak resident memory so far, from /proc; nothing where it

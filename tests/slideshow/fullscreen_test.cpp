@@ -59,7 +59,7 @@ TEST(FullScreenView, KeysStepThroughThePictures) {
     pictures.picture(QStringLiteral("b.jpg"), 50, 30);
     pictures.picture(QStringLiteral("c.jpg"), 60, 30);
     auto settings = ProgramFolder::defaultSettings();
-    settings.seconds = "30";
+    settings.seconds = "1";
     settings.firstimage = "0";
     RunningApp app(QString(), settings);
     app.finishStartup();
@@ -97,13 +97,14 @@ TEST(FullScreenView, KeysStepThroughThePictures) {
         SCOPED_TRACE("in a show");
         pressShortcut(main, main.menuItem(MenuItem::slideShow).shortcut());
         ASSERT_TRUE(view.isVisible());
-        auto& timer = main.slideTimer();
         stepAll();
-        // Well into the interval, a step starts it again.
-        QTest::qWait(300);
-        ASSERT_LT(timer.remainingTime(), 29'800);
+        // Well into the second a picture stays, a step gives b.jpg a whole second:
+        // the show's own step does not come 0.3 s later, but after the second.
+        QTest::qWait(700);
         pressKey(view, Qt::Key_Right);
-        EXPECT_GE(timer.remainingTime(), 29'800);
+        QTest::qWait(600);
+        EXPECT_EQ(main.fileList().text(), QStringLiteral("b.jpg"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return main.fileList().text() == "c.jpg"; }, 1500));
         EXPECT_TRUE(app.state().slideshowOn(SlideShowKind::folder));
         pressKey(view, Qt::Key_Escape);
     }
