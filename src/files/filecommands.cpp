@@ -57,8 +57,8 @@ FileCommands::FileCommands(AppState& state) : QObject(state.mainWindow()), state
             &FileCommands::renamePicture);
     connect(&window.menuItem(MenuItem::remove), &QAction::triggered, this,
             [this] { deletePicture(false); });
-    auto* deleteKey = new QShortcut(QKeySequence::Delete, &window.fileList(), nullptr, nullptr,
-                                    Qt::WidgetShortcut);
+    auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), &window.fileList(), nullptr,
+                                    nullptr, Qt::WidgetShortcut);
     connect(deleteKey, &QShortcut::activated, this, [this] { deletePicture(false); });
     auto* forGoodKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete), &window, nullptr,
                                      nullptr, Qt::WindowShortcut);

@@ -150,7 +150,10 @@ void Session::start(const QString& file) {
     });
     imageTopLeft_ = imageWindow()->rect.topLeft();
     // The rows are measured on the file list's selected entry, once the enabled
-    // window has painted it in the highlight colour.
+    // window has painted it in the highlight colour. Without a file nothing is
+    // selected.
+    if (file.isEmpty())
+        return;
     expect("the file list's selected entry", [this]() -> QString {
         const auto main = mainWindow();
         if (main && readList(onScreen(*main, kFilelist)).selected >= 0)
