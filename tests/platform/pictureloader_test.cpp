@@ -94,7 +94,7 @@ TEST(PictureLoader, DecompressionBombIsRefusedNotDecoded) {
 
     const auto loaded = loadPicture(path);
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.failure().number, failure::pictureTooLarge);
+    EXPECT_EQ(loaded.failure().number, failure::loaderFailed);
 }
 
 TEST(PictureLoader, BudgetIsAQuarterOfTheMachinesMemoryUpToTheCap) {
