@@ -263,6 +263,9 @@ void PackageLoader::report(int number) {
         showCaption(mainWindow_,
                     QStringLiteral("downloading of image timed out.  Please try again."));
         break;
+    case failure::pictureTooLarge:
+        showCaption(mainWindow_, QStringLiteral("The picture is too large to show."));
+        break;
     case failure::transferCancelled:
         showCaption(mainWindow_, QStringLiteral("downloading of image cancelled."));
         break;

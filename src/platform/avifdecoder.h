@@ -16,7 +16,7 @@ bool hasAvifDecoder();
 std::optional<QSize> avifDeclaredSize(QByteArrayView file);
 
 // The AVIF file's picture, turned and mirrored as the file says, in the
-// display's colours. Refused (loaderFailed) before anything is decoded when its size takes
+// display's colours. Refused (pictureTooLarge) before anything is decoded when its size takes
 // more than `budgetBytes` decoded; noDecoder when no codec here reads it.
 Outcome<QImage> decodeAvif(QByteArrayView file, qint64 budgetBytes);
 

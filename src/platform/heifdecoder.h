@@ -22,7 +22,7 @@ bool hasHeifDecoder();
 std::optional<QSize> heifDeclaredSize(QByteArrayView file);
 
 // The primary picture of a HEIF file, turned and cropped as the file says, in the
-// display's colours. Refused (loaderFailed) before anything is decoded when its
+// display's colours. Refused (pictureTooLarge) before anything is decoded when its
 // size takes more than `budgetBytes` decoded; noDecoder when no codec here reads it.
 Outcome<QImage> decodeHeif(QByteArrayView file, qint64 budgetBytes);
 

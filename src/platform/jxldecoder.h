@@ -16,7 +16,7 @@ bool startsJpegXl(QByteArrayView head);
 std::optional<QSize> jpegXlDeclaredSize(QByteArrayView file);
 
 // The JPEG XL file's picture, upright, in the display's colours. Refused
-// (loaderFailed) before anything is decoded when its size takes more than
+// (pictureTooLarge) before anything is decoded when its size takes more than
 // `budgetBytes` decoded.
 Outcome<QImage> decodeJpegXl(QByteArrayView file, qint64 budgetBytes);
 

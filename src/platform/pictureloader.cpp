@@ -161,7 +161,7 @@ void markPartRead(QImage& picture) {
 }
 
 Failure pictureTooLarge() {
-    return Failure{failure::loaderFailed, "The picture is too large to be shown."};
+    return Failure{failure::pictureTooLarge, "The picture is too large to show."};
 }
 
 qint64 pictureBudgetBytes(qint64 physicalMemoryBytes) {

@@ -9,8 +9,8 @@
 // formats by QImageReader. A picture whose file embeds a colour profile comes out
 // converted into the display's colours (displaycolours.h), once, as it is decoded.
 // Failures: fileNotFound (53), cannotRead (52), notAPicture (481),
-// loaderFailed (50003, also for a picture over the budget), noDecoder (its
-// message names the package that brings the decoder).
+// loaderFailed (50003), pictureTooLarge (10017, a picture over the budget),
+// noDecoder (its message names the package that brings the decoder).
 
 #include "platform/jpegdecoder.h"
 #include "storage/outcome.h"

@@ -15,7 +15,7 @@ std::optional<QSize> rawPreviewSize(QByteArrayView file);
 
 // The largest embedded preview of the RAW file, upright by the file's EXIF
 // orientation. notAPicture when the file has no preview exiv2 finds; refused
-// (loaderFailed) before it is decoded when it takes more than `budgetBytes`.
+// (pictureTooLarge) before it is decoded when it takes more than `budgetBytes`.
 Outcome<QImage> decodeRawPreview(QByteArrayView file, qint64 budgetBytes);
 
 } // namespace kelvaro

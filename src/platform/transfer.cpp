@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QTimer>
+#include <ctime>
 
 namespace kelvaro {
 namespace {
@@ -16,6 +17,15 @@ namespace {
 constexpr int kMaxRedirects = 10;
 // The block the content is read and written in.
 constexpr qint64 kBlockBytes = 64 * 1024;
+// A full block is read at once, less once it has waited a while. A fetch costing
+// the program more CPU time than a server sending in blocks would (one sending
+// in tiny pieces) waits longer, also with a block there: while the reply's
+// buffer stays full the connection is not read, the system gathers the pieces
+// meanwhile, and they come in blocks again.
+constexpr int kGatherMs = 100;
+constexpr int kCostlyGatherMs = 1000;
+constexpr double kBytesPerCpuSecond = 4e6;
+constexpr double kCpuSecondsAllowed = 0.02;
 
 Failure transferFailure(int number, const char* text) {
     return Failure{number, text};
@@ -39,6 +49,7 @@ private:
     void start();
     // Ends the reply for the reason `why` names.
     void stop(bool& why);
+    void gather();
     void drain();
     void answerLogin(QAuthenticator* authenticator);
     void followRedirect(const QUrl& target);
@@ -56,12 +67,15 @@ private:
     bool loginAnswered_ = false;
     qint64 received_ = 0;     // all bytes so far, for the rate
     qint64 receivedMark_ = 0; // `received_` when the rate window began
+    std::clock_t cpuAtAnswer_ = std::clock();
+    bool costly_ = false;
     FetchEnd end_;
     QSaveFile out_;
     ContentSink content_;
     QTimer idle_;
     QTimer deadline_;
     QTimer rate_;
+    QTimer gather_;
     QNetworkAccessManager manager_;
     QPointer<QNetworkReply> reply_;
 };
@@ -95,6 +109,7 @@ void NetworkFetch::start() {
     deadline_.setSingleShot(true);
     deadline_.setInterval(limits_.deadlineMs);
     rate_.setInterval(limits_.rateWindowMs);
+    gather_.setSingleShot(true);
 
     QNetworkRequest request(address_);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -111,15 +126,12 @@ void NetworkFetch::start() {
             [this](QNetworkReply*, QAuthenticator* authenticator) { answerLogin(authenticator); });
     connect(reply_, &QNetworkReply::redirected, this, &NetworkFetch::followRedirect);
     connect(reply_, &QNetworkReply::metaDataChanged, this, &NetworkFetch::takeAnswerHead);
-    connect(reply_, &QNetworkReply::readyRead, this, [this] {
-        idle_.start();
-        drain();
-    });
-    connect(reply_, &QNetworkReply::downloadProgress, this, [this] { idle_.start(); });
+    connect(reply_, &QNetworkReply::readyRead, this, &NetworkFetch::gather);
     connect(reply_, &QNetworkReply::finished, this, &NetworkFetch::onReplyFinished);
     connect(&idle_, &QTimer::timeout, this, [this] { stop(end_.timedOut); });
     connect(&deadline_, &QTimer::timeout, this, [this] { stop(end_.timedOut); });
     connect(&rate_, &QTimer::timeout, this, &NetworkFetch::checkRate);
+    connect(&gather_, &QTimer::timeout, this, &NetworkFetch::drain);
     idle_.start();
     deadline_.start();
     // An address the manager refuses outright may finish before anyone listens.
@@ -139,7 +151,17 @@ void NetworkFetch::stop(bool& why) {
     reply_->abort();
 }
 
+void NetworkFetch::gather() {
+    if (!costly_ && reply_->bytesAvailable() >= kBlockBytes)
+        return drain();
+    if (!gather_.isActive())
+        gather_.start(costly_ ? kCostlyGatherMs : kGatherMs);
+}
+
 void NetworkFetch::drain() {
+    gather_.stop();
+    if (reply_->bytesAvailable() > 0)
+        idle_.start();
     QByteArray block;
     while (!end_.tooLarge && !end_.writeFailed && reply_->bytesAvailable() > 0) {
         block = reply_->read(kBlockBytes);
@@ -155,6 +177,11 @@ void NetworkFetch::drain() {
             break;
         }
     }
+    // Once costly, the fetch stays so: what the system gathered while it waited
+    // comes cheaply, and must not buy the tiny pieces another round.
+    const double cpuSeconds = double(std::clock() - cpuAtAnswer_) / CLOCKS_PER_SEC;
+    const double bytes = double(received_);
+    costly_ = costly_ || cpuSeconds > kCpuSecondsAllowed + bytes / kBytesPerCpuSecond;
 }
 
 // The login is answered only to the address's own origin, and only once: a
@@ -186,6 +213,8 @@ void NetworkFetch::takeAnswerHead() {
     // The rate counts from the answer on: waiting for it is the idle time-out's
     // and the deadline's business.
     if (!rate_.isActive()) {
+        // The CPU time the content costs counts from here as well.
+        cpuAtAnswer_ = std::clock();
         receivedMark_ = received_;
         rate_.start();
     }
@@ -221,6 +250,7 @@ void NetworkFetch::end(const Status& outcome) {
     idle_.stop();
     deadline_.stop();
     rate_.stop();
+    gather_.stop();
     if (!outcome && out_.isOpen()) {
         // What came so far is thrown away; the file stays as it was.
         out_.cancelWriting();

@@ -28,5 +28,6 @@ inline constexpr int connectionBroken = 10013; // the connection broke off durin
 inline constexpr int noAnswer = 10014;         // the server closed the connection unanswered
 inline constexpr int loginRefused = 10015;     // the server asked for a login (401)
 inline constexpr int fileBusy = 10016;         // another writer held a file's lock too long
+inline constexpr int pictureTooLarge = 10017;  // a picture would take more memory than allowed
 
 } // namespace kelvaro::failure

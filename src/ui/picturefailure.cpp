@@ -12,6 +12,7 @@ QString pictureFailureText(const Failure& why, const QString& name, const QStrin
     case failure::notAPicture:
         return QStringLiteral("There was an error with this image. It will not be displayed.");
     case failure::loaderFailed:
+    case failure::pictureTooLarge:
         return QStringLiteral("This image cannot be viewed.");
     case failure::noDecoder:
         return lacksDecoderText(name, QString::fromStdString(why.message));

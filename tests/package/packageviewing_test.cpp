@@ -3,6 +3,7 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "storage/failures.h"
+#include "support/picturebombs.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>
@@ -243,6 +244,9 @@ TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
     web.serve("/trickle.png", CannedResponse::content(QByteArray(2000, 'x')).trickled(20));
     web.serve("/cut.png", CannedResponse::content(png(30, 30)).cutShort(20));
     web.serve("/hangup.png", CannedResponse::hangUp());
+    // A JPEG of a few hundred bytes whose size would take far more memory than
+    // any picture may.
+    web.serve("/bomb.jpg", CannedResponse::content(jpegDeclaring({65000, 65000}), "image/jpeg"));
     const QString refused = QStringLiteral("http://127.0.0.1:%1/a.png").arg(closedPort());
     const QString couldNot = QStringLiteral("this image could not be retrieved.");
     const QString timedOut = QStringLiteral("downloading of image timed out.  Please try again.");
@@ -259,6 +263,7 @@ TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
         {refused, "Could not connect to 127.0.0.1.", false},
         {web.url("/cut.png"), "The connection to 127.0.0.1 broke off; try again.", false},
         {web.url("/hangup.png"), "127.0.0.1 did not answer.", false},
+        {web.url("/bomb.jpg"), "The picture is too large to show.", false},
     };
     state().platform().intervals.transferTimeoutMs = 300;
     state().platform().intervals.transferDeadlineMs = 800;

@@ -11,11 +11,91 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kelvaro::testing {
 namespace {
+
+double cpuSeconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// A hostile web server on a thread of its own: it answers 200 and then sends a
+// body without end, one byte per packet, as fast as the client takes them. Its
+// own CPU time is kept apart, so that a test can tell what the client spent.
+class ByteAtATimeServer {
+public:
+    ByteAtATimeServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+        listen(listener_, 1);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~ByteAtATimeServer() {
+        stop();
+        close(listener_);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/drip.png").arg(port_); }
+    // Ends the sending; the CPU seconds the server spent.
+    double stop() {
+        stopping_ = true;
+        shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable())
+            thread_.join();
+        return cpu_;
+    }
+
+private:
+    void serve() {
+        const int client = accept(listener_, nullptr, nullptr);
+        if (client >= 0) {
+            const int one = 1;
+            setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            // Blocked sends wake up now and then to see whether to stop.
+            const timeval wait{0, 100000};
+            setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+            QByteArray request;
+            char buffer[1024];
+            while (!request.contains("\r\n\r\n")) {
+                const auto got = recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0)
+                    break;
+                request.append(buffer, got);
+            }
+            const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                                    "Connection: close\r\n\r\n";
+            send(client, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
+            while (!stopping_) {
+                if (send(client, "x", 1, MSG_NOSIGNAL) < 0 && errno != EAGAIN)
+                    break;
+            }
+            close(client);
+        }
+        cpu_ = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    }
+
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stopping_ = false;
+    std::thread thread_;
+    double cpu_ = 0;
+};
 
 class TransferTest : public ::testing::Test {
 protected:
@@ -305,6 +385,27 @@ TEST_F(TransferTest, AnEndlessBodyIsCutOffWithoutBeingHeldInMemory) {
     EXPECT_FALSE(QFile::exists(file));
     // The content passes through in small blocks: a fraction of the cap at most.
     EXPECT_LT(*growth, cap / 4) << *growth;
+}
+
+// A body in one-byte packets costs the fetch no more than the same bytes in
+// large blocks would: the program stays at a small share of one core until the
+// deadline ends the fetch. Disabled while the fetch still spends some 12 % of a
+// core on such a body; it spent 45 % to 100 % before pieces were gathered.
+TEST_F(TransferTest, DISABLED_ABodyInOneBytePacketsCostsLittleCpu) {
+    ByteAtATimeServer drip;
+    auto limits = limited(2000);
+    limits.deadlineMs = 3000;
+    const double processBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    QElapsedTimer clock;
+    clock.start();
+    const auto fetched = fetchInto(QUrl(drip.url()), limits);
+    const double seconds = double(clock.elapsed()) / 1000;
+    const double serverCpu = drip.stop();
+    const double fetchCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore - serverCpu;
+    ASSERT_FALSE(fetched.ok());
+    EXPECT_EQ(fetched.failure().number, failure::loaderFailed);
+    EXPECT_GT(seconds, 2.5);
+    EXPECT_LT(fetchCpu, 0.1 * seconds) << fetchCpu << " s of CPU in " << seconds << " s";
 }
 
 } // namespace

@@ -158,7 +158,7 @@ TEST(PictureLoader, PictureOverTheBudgetIsRefusedBeforeDecoding) {
             continue;
         }
         ASSERT_FALSE(loaded->ok());
-        EXPECT_EQ(loaded->failure().number, failure::loaderFailed);
+        EXPECT_EQ(loaded->failure().number, failure::pictureTooLarge);
         // Nothing near the declared size was taken.
         ASSERT_TRUE(growth.has_value());
         EXPECT_LT(*growth, 64 << 20);
