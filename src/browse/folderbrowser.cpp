@@ -90,11 +90,12 @@ void FolderBrowser::onPathChanged() {
         entries.append(std::move(found.value().folders));
     w_.folderList().setItems(entries);
     if (!found) {
-        const int number = found.failure().number;
+        const auto& failure = found.failure();
         state_.platform().messages->show(
-            &w_, number == failure::cannotRead
-                     ? QStringLiteral("There was a problem processing this image, folder or drive.")
-                     : QStringLiteral("You received error %1 in filepath_change.").arg(number));
+            &w_,
+            failure.is(FileFailure::cannotRead)
+                ? QStringLiteral("There was a problem processing this image, folder or drive.")
+                : QStringLiteral("You received error %1 in filepath_change.").arg(failure.number));
         return;
     }
     if (!foldersListed_) {

@@ -21,7 +21,7 @@ Status copyFile(const QString& from, const QString& to) {
     if (QFileInfo::exists(to))
         return succeeded();
     if (!QFile::copy(from, to))
-        return Failure{failure::cannotWrite, to.toStdString()};
+        return Failure{FileFailure::cannotWrite, to.toStdString()};
     // Installed files may be read-only; the user's copies must not be.
     QFile::setPermissions(to, kUserPermissions);
     return succeeded();
@@ -36,7 +36,7 @@ Status copyFolderContents(const QString& from, const QString& to) {
         const auto target = to + QLatin1Char('/') + source.relativeFilePath(entry.filePath());
         if (entry.isDir()) {
             if (!QDir().mkpath(target))
-                return Failure{failure::cannotWrite, target.toStdString()};
+                return Failure{FileFailure::cannotWrite, target.toStdString()};
         } else if (const auto copied = copyFile(entry.filePath(), target); !copied) {
             return copied;
         }
@@ -61,7 +61,7 @@ Status layOutUserFolder(const QString& installFolder, const QString& userFolder)
     for (const auto* name : {"data", "custom"}) {
         const auto folder = user.filePath(QString::fromLatin1(name));
         if (!QDir().mkpath(folder))
-            return Failure{failure::cannotWrite, folder.toStdString()};
+            return Failure{FileFailure::cannotWrite, folder.toStdString()};
     }
     const QDir install(installFolder);
     if (const auto copied = copyFolderContents(install.filePath(QStringLiteral("custom")),

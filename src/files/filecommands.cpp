@@ -122,12 +122,12 @@ void FileCommands::deletePicture(bool forGood) {
     }
     const auto deleted = deleteFile(toFsPath(path));
     if (!deleted) {
-        const int number = deleted.failure().number;
+        const auto& failure = deleted.failure();
         messages.show(
             window,
-            number == failure::readOnly
+            failure.is(FileFailure::readOnly)
                 ? QStringLiteral("This image is read-only.  Change attributes and try again.")
-                : QStringLiteral("error %1 in image_delete_click ").arg(number));
+                : QStringLiteral("error %1 in image_delete_click ").arg(failure.number));
         return;
     }
     if (QFileInfo::exists(sidecar))

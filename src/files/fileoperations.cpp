@@ -12,23 +12,23 @@
 namespace kelvaro {
 namespace {
 
-Failure systemFailure(int number, int error) {
-    return Failure{number, std::strerror(error)};
+Failure systemFailure(FileFailure code, int error) {
+    return Failure{code, std::strerror(error)};
 }
 
 Failure fileFailure(int error) {
     switch (error) {
     case ENOENT:
-        return systemFailure(failure::fileNotFound, error);
+        return systemFailure(FileFailure::fileNotFound, error);
     case EEXIST:
     case ENOTEMPTY:
-        return systemFailure(failure::nameTaken, error);
+        return systemFailure(FileFailure::nameTaken, error);
     case EINVAL:
     case ENAMETOOLONG:
     case EILSEQ:
-        return systemFailure(failure::badName, error);
+        return systemFailure(FileFailure::badName, error);
     default:
-        return systemFailure(failure::cannotWrite, error);
+        return systemFailure(FileFailure::cannotWrite, error);
     }
 }
 
@@ -51,7 +51,7 @@ Status plainRename(const std::filesystem::path& from, const std::filesystem::pat
 Status whenTaken(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (sameFile(from, to))
         return plainRename(from, to);
-    return systemFailure(failure::nameTaken, EEXIST);
+    return systemFailure(FileFailure::nameTaken, EEXIST);
 }
 
 } // namespace
@@ -127,15 +127,15 @@ Status deleteFile(const std::filesystem::path& file) {
     if (::lstat(file.c_str(), &info) != 0)
         return fileFailure(errno);
     if (isReadOnly(file))
-        return Failure{failure::readOnly, "the file is read-only"};
+        return Failure{FileFailure::readOnly, "the file is read-only"};
     if (::unlink(file.c_str()) == 0)
         return succeeded();
     const int error = errno;
     if (error == EACCES || error == EPERM || error == EROFS)
-        return systemFailure(failure::readOnly, error);
+        return systemFailure(FileFailure::readOnly, error);
     if (error == ENOENT)
-        return systemFailure(failure::fileNotFound, error);
-    return systemFailure(failure::cannotWrite, error);
+        return systemFailure(FileFailure::fileNotFound, error);
+    return systemFailure(FileFailure::cannotWrite, error);
 }
 
 } // namespace kelvaro

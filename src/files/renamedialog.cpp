@@ -72,7 +72,7 @@ void RenameDialog::renameToTypedName() {
         return;
     }
     if (check == NameCheck::invalid) {
-        showRefusal(Failure{failure::badName, {}}, newName);
+        showRefusal(Failure{FileFailure::badName, {}}, newName);
         return;
     }
     // The name as typed: no blanks trimmed, no ending added or kept.
@@ -91,24 +91,19 @@ void RenameDialog::renameToTypedName() {
 
 void RenameDialog::showRefusal(const Failure& refusal, const QString& newName) {
     QString text;
-    switch (refusal.number) {
-    case failure::nameTaken:
+    if (refusal.is(FileFailure::nameTaken)) {
         text = QStringLiteral("There is already a file named \"%1\" in this folder.  "
                               "Choose another name.")
                    .arg(newName);
-        break;
-    case failure::badName:
+    } else if (refusal.is(FileFailure::badName)) {
         text = QStringLiteral("\"%1\" cannot be used as a file name.  A name may not be \".\" "
                               "or \"..\" and may not contain \"/\".")
                    .arg(newName);
-        break;
-    case failure::fileNotFound:
+    } else if (refusal.is(FileFailure::fileNotFound)) {
         text = QStringLiteral("The file %1 no longer exists.").arg(folder_ + oldName_);
-        break;
-    default:
+    } else {
         text = QStringLiteral("The file %1 could not be renamed: %2.")
                    .arg(folder_ + oldName_, QString::fromStdString(refusal.message));
-        break;
     }
     state_.platform().messages->show(this, text);
 }

@@ -241,7 +241,7 @@ void PackageCreationDialog::onCreateClicked() {
     const auto run = createPackage(source, state_.store(), toFsPath(target), progress);
     if (!run) {
         statusLine_->setText(
-            run.failure().number == failure::cannotRead
+            run.failure().is(FileFailure::cannotRead)
                 ? QStringLiteral("The folder %1 cannot be read; no .KVF was made.").arg(sourceText)
                 : QStringLiteral("%1 could not be written; no .KVF was made.").arg(target));
     } else if (run->files == 0) {

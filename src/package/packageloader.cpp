@@ -5,11 +5,11 @@
 #include "package/packagerecord.h"
 #include "package/packageview.h"
 #include "platform/busycursor.h"
+#include "platform/failures.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/pictureloader.h"
-#include "storage/failures.h"
 #include "ui/appstate.h"
 #include "ui/currentpicture.h"
 #include "ui/mainwindow.h"
@@ -124,14 +124,14 @@ std::optional<PackageRecord> PackageLoader::chooseRecord(const std::vector<std::
     for (const auto& raw : records) {
         const auto name = decodeImageName(raw);
         if (!name) {
-            report(name.failure().number);
+            report(name.failure());
             return std::nullopt;
         }
         if (*name != selected)
             continue;
         auto record = decodePackageRecord(raw);
         if (!record) {
-            report(record.failure().number);
+            report(record.failure());
             return std::nullopt;
         }
         state_.setPackageAllowSave(record->allowSave);
@@ -156,7 +156,7 @@ void PackageLoader::fetch(const Outcome<std::vector<std::string>>& records) {
     wanted_ = {};
     // A package that cannot be read fetches nothing.
     if (!records)
-        return report(records.failure().number);
+        return report(records.failure());
     const auto record = chooseRecord(*records);
     if (!record)
         return;
@@ -176,10 +176,10 @@ void PackageLoader::startTransfer() {
     // The login travels as the address's user information and is never shown.
     const auto address = fetchAddress(wanted_.storedAddress, state_.package().login);
     if (!address)
-        return report(failure::unsafeAddress);
+        return report(TransferFailure::unsafeAddress);
     auto* transfer = state_.platform().transfer.get();
     if (!transfer)
-        return report(failure::transferFailed);
+        return report(TransferFailure::failed);
     const auto& intervals = state_.platform().intervals;
     TransferLimits limits;
     limits.timeoutMs = intervals.transferTimeoutMs;
@@ -189,7 +189,7 @@ void PackageLoader::startTransfer() {
         *transfer, transfer->fetch(*address, downloadFile(state_), limits));
     connect(&running_->job(), &TransferJob::finished, this, &PackageLoader::showFetched);
     connect(&running_->job(), &TransferJob::failed, this,
-            [this](const Failure& failure) { fetchFailed(failure.number); });
+            [this](const Failure& failure) { fetchFailed(failure); });
 }
 
 bool PackageLoader::stillWanted() const {
@@ -210,7 +210,7 @@ void PackageLoader::showFetched() {
     if (!picture) {
         // What came is not the picture: nothing of it is left to be saved.
         removeDownload(state_);
-        return report(picture.failure().number);
+        return report(picture.failure());
     }
     state_.current().show(QPixmap::fromImage(std::move(picture).value()));
     showCaption(mainWindow_, wanted_.description);
@@ -218,21 +218,18 @@ void PackageLoader::showFetched() {
         removeDownload(state_);
 }
 
-void PackageLoader::fetchFailed(int number) {
+void PackageLoader::fetchFailed(const Failure& failure) {
     running_.reset();
     if (stillWanted())
-        report(number);
+        report(failure);
 }
 
-void PackageLoader::report(int number) {
-    switch (number) {
-    case failure::notAPicture:
-    case failure::loginRefused:
-    case failure::unsafeAddress:
-    case failure::tooLarge: {
-        const bool loginFailure =
-            (number == failure::notAPicture || number == failure::loginRefused) &&
-            state_.package().login.has_value();
+void PackageLoader::report(const Failure& failure) {
+    const bool refused =
+        failure.is(PictureFailure::notAPicture) || failure.is(TransferFailure::loginRefused);
+    if (refused || failure.is(TransferFailure::unsafeAddress) ||
+        failure.is(TransferFailure::tooLarge)) {
+        const bool loginFailure = refused && state_.package().login.has_value();
         showCaption(mainWindow_,
                     loginFailure
                         ? QStringLiteral("this image could not be retrieved. Possibly login "
@@ -242,37 +239,27 @@ void PackageLoader::report(int number) {
         mainWindow_.infoLabel().setToolTip(wanted_.storedAddress);
         // A refused login is not sent again: the next picture behind the login
         // asks for a new one.
-        if (number == failure::loginRefused)
+        if (failure.is(TransferFailure::loginRefused))
             state_.forgetPackageLogin();
-        break;
-    }
-    case failure::transferFailed:
+    } else if (failure.is(TransferFailure::failed)) {
         showCaption(mainWindow_, QStringLiteral("Could not connect to %1.").arg(host()));
-        break;
-    case failure::connectionBroken:
+    } else if (failure.is(TransferFailure::connectionBroken)) {
         showCaption(mainWindow_,
                     QStringLiteral("The connection to %1 broke off; try again.").arg(host()));
-        break;
-    case failure::noAnswer:
+    } else if (failure.is(TransferFailure::noAnswer)) {
         showCaption(mainWindow_, QStringLiteral("%1 did not answer.").arg(host()));
-        break;
-    case failure::transferBusy:
+    } else if (failure.is(TransferFailure::busy)) {
         showCaption(mainWindow_, QStringLiteral("still getting last request..."));
-        break;
-    case failure::loaderFailed:
+    } else if (failure.is(TransferFailure::timedOut)) {
         showCaption(mainWindow_,
                     QStringLiteral("downloading of image timed out.  Please try again."));
-        break;
-    case failure::pictureTooLarge:
+    } else if (failure.is(PictureFailure::pictureTooLarge)) {
         showCaption(mainWindow_, QStringLiteral("The picture is too large to show."));
-        break;
-    case failure::transferCancelled:
+    } else if (failure.is(TransferFailure::cancelled)) {
         showCaption(mainWindow_, QStringLiteral("downloading of image cancelled."));
-        break;
-    default:
+    } else {
         state_.platform().messages->show(&mainWindow_,
-                                         QStringLiteral("error %1 in loadkvf").arg(number));
-        break;
+                                         QStringLiteral("error %1 in loadkvf").arg(failure.number));
     }
 }
 

@@ -56,10 +56,10 @@ private:
     std::optional<PackageRecord> chooseRecord(const std::vector<std::string>& records);
     void startTransfer();
     void showFetched();
-    void fetchFailed(int number);
+    void fetchFailed(const Failure& failure);
     // The user picked nothing else since the fetch started.
     bool stillWanted() const;
-    void report(int number);
+    void report(const Failure& failure);
     // The web server of the picture wanted, as its failures name it.
     QString host() const;
 

@@ -22,12 +22,12 @@ constexpr std::size_t kMatureOffset = 1530;
 static_assert(kMatureOffset + 2 == kPackageRecordLength);
 
 Failure damaged(const char* field) {
-    return Failure{failure::damagedField,
+    return Failure{FileFailure::damagedField,
                    std::string("The package record's ") + field + " does not decode."};
 }
 
 Failure notWhole() {
-    return Failure{failure::damagedField, "The package record is not whole."};
+    return Failure{FileFailure::damagedField, "The package record is not whole."};
 }
 
 } // namespace

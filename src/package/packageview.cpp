@@ -84,7 +84,7 @@ Status moveReplacing(const fs::path& from, const fs::path& to) {
     if (!error)
         return succeeded();
     if (error != std::errc::cross_device_link)
-        return Failure{failure::cannotWrite, error.message()};
+        return Failure{FileFailure::cannotWrite, error.message()};
 
     // Another file system: the content replaces the target in one step, so a
     // failure leaves the file that was there.

@@ -4,8 +4,8 @@
 #include "package/packageloader.h"
 #include "package/saveimage.h"
 #include "platform/busycursor.h"
+#include "platform/failures.h"
 #include "platform/listbox.h"
-#include "storage/failures.h"
 #include "ui/appstate.h"
 #include "ui/currentpicture.h"
 #include "ui/mainwindow.h"
@@ -51,15 +51,15 @@ void PackageViewer::listPackage(const QString& path) {
     if (listed)
         return;
     auto& messages = *state_.platform().messages;
-    const int number = listed.failure().number;
-    if (number == failure::notAPicture)
+    const auto& failure = listed.failure();
+    if (failure.is(PictureFailure::notAPicture))
         messages.show(state_.mainWindow(), QStringLiteral("There was an error with this image. It "
                                                           "will not be displayed."));
-    else if (number == failure::loaderFailed)
+    else if (failure.is(PictureFailure::loaderFailed))
         messages.show(state_.mainWindow(), QStringLiteral("This image cannot be viewed."));
     else
         messages.show(state_.mainWindow(),
-                      QStringLiteral("Error: %1 at filelist_click").arg(number));
+                      QStringLiteral("Error: %1 at filelist_click").arg(failure.number));
 }
 
 void PackageViewer::fetchAgain() {

@@ -1,9 +1,9 @@
 #include "platform/avifdecoder.h"
 
 #include "platform/displaycolours.h"
+#include "platform/failures.h"
 #include "platform/picturebuffer.h"
 #include "platform/pictureloader.h"
-#include "storage/failures.h"
 
 #include <QThread>
 #include <QTransform>
@@ -19,8 +19,8 @@ struct DecoderRelease {
 
 Failure failureOf(avifResult result) {
     if (result == AVIF_RESULT_NO_CODEC_AVAILABLE)
-        return Failure{failure::noDecoder, "libavif15"};
-    return Failure{failure::loaderFailed, avifResultToString(result)};
+        return Failure{PictureFailure::noDecoder, "libavif15"};
+    return Failure{PictureFailure::loaderFailed, avifResultToString(result)};
 }
 
 // The file's turn (anticlockwise quarters) and then its mirror.
@@ -53,7 +53,7 @@ std::optional<QSize> avifDeclaredSize(QByteArrayView file) {
 Outcome<QImage> decodeAvif(QByteArrayView file, qint64 budgetBytes) {
     const std::unique_ptr<avifDecoder, DecoderRelease> decoder(avifDecoderCreate());
     if (!decoder)
-        return Failure{failure::loaderFailed, "AVIF: no memory"};
+        return Failure{PictureFailure::loaderFailed, "AVIF: no memory"};
     decoder->ignoreExif = AVIF_TRUE;
     decoder->ignoreXMP = AVIF_TRUE;
     decoder->maxThreads = std::max(1, QThread::idealThreadCount());

@@ -42,7 +42,7 @@ Outcome<FolderContents> searchDirectory(const QString& folder, Listing listing,
                                         FileNameFilter acceptFile) {
     const std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
     if (!dir)
-        return Failure{failure::cannotRead, folder.toStdString()};
+        return Failure{FileFailure::cannotRead, folder.toStdString()};
     const int fd = dirfd(dir.get());
     // QStringList grows in place where the allocator can, which matters for folders
     // of tens of thousands of pictures.

@@ -1,5 +1,6 @@
 #include "platform/fetchanswer.h"
 
+#include "platform/failures.h"
 #include "storage/failures.h"
 
 #include <QFileDevice>
@@ -9,10 +10,6 @@ namespace {
 
 bool isHttps(const QUrl& url) {
     return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-}
-
-Failure failed(int number, const char* text) {
-    return Failure{number, text};
 }
 
 // A failed answer that never began: the server took the request, or seemed to,
@@ -47,29 +44,33 @@ bool announcesTooMuch(const QVariant& contentLength, qint64 maxBytes) {
 
 Status fetchVerdict(const FetchEnd& end) {
     if (end.cancelled)
-        return failed(failure::transferCancelled, "The transfer was cancelled.");
+        return Failure(TransferFailure::cancelled, "The transfer was cancelled.");
     if (end.timedOut)
-        return failed(failure::loaderFailed, "The transfer timed out.");
+        return Failure(TransferFailure::timedOut, "The transfer timed out.");
     if (end.tooLarge)
-        return failed(failure::tooLarge, "The content is larger than the program accepts.");
+        return Failure(TransferFailure::tooLarge,
+                       "The content is larger than the program accepts.");
     if (end.writeFailed)
-        return failed(failure::cannotWrite, "The download file cannot be written.");
+        return Failure(FileFailure::cannotWrite, "The download file cannot be written.");
     // A redirect left standing was not followed (Qt itself follows none to
     // another scheme): its target is not fetched.
     if (end.redirectRefused || end.error == QNetworkReply::InsecureRedirectError ||
         (end.httpStatus >= 300 && end.httpStatus < 400))
-        return failed(failure::unsafeAddress, "The server redirected to an address not fetched.");
+        return Failure(TransferFailure::unsafeAddress,
+                       "The server redirected to an address not fetched.");
     if (end.httpStatus == 401)
-        return failed(failure::loginRefused, "The server wants a login it was not given.");
+        return Failure(TransferFailure::loginRefused, "The server wants a login it was not given.");
     if (end.httpStatus != 0 && (end.httpStatus < 200 || end.httpStatus >= 300))
-        return failed(failure::notAPicture, "The server answered with an error page.");
+        return Failure(PictureFailure::notAPicture, "The server answered with an error page.");
     if (end.error == QNetworkReply::NoError)
         return succeeded();
     if (end.httpStatus != 0)
-        return failed(failure::connectionBroken, "The connection broke off during the answer.");
+        return Failure(TransferFailure::connectionBroken,
+                       "The connection broke off during the answer.");
     if (unanswered(end.error))
-        return failed(failure::noAnswer, "The server closed the connection without an answer.");
-    return failed(failure::transferFailed, "The server could not be reached.");
+        return Failure(TransferFailure::noAnswer,
+                       "The server closed the connection without an answer.");
+    return Failure(TransferFailure::failed, "The server could not be reached.");
 }
 
 ContentSink::Took ContentSink::take(QByteArrayView block) {

@@ -1,8 +1,8 @@
 #include "platform/heifdecoder.h"
 
 #include "platform/displaycolours.h"
+#include "platform/failures.h"
 #include "platform/pictureloader.h"
-#include "storage/failures.h"
 
 #include <QtEndian>
 #include <libheif/heif.h>
@@ -21,8 +21,8 @@ using Options = std::unique_ptr<heif_decoding_options, Releaser<heif_decoding_op
 Failure failureOf(const heif_error& error) {
     if (error.code == heif_error_Unsupported_feature &&
         error.subcode == heif_suberror_Unsupported_codec)
-        return Failure{failure::noDecoder, "libheif1"};
-    return Failure{failure::loaderFailed, error.message ? error.message : "HEIF"};
+        return Failure{PictureFailure::noDecoder, "libheif1"};
+    return Failure{PictureFailure::loaderFailed, error.message ? error.message : "HEIF"};
 }
 
 // libheif's pixels stay where it decoded them; the picture lets go of them.
@@ -93,7 +93,7 @@ Outcome<QImage> decodeHeif(QByteArrayView file, qint64 budgetBytes) {
                         heif_image_get_height(decoded, heif_channel_interleaved));
     if (!pixels || upright.isEmpty()) {
         heif_image_release(decoded);
-        return Failure{failure::loaderFailed, "HEIF: no pixels"};
+        return Failure{PictureFailure::loaderFailed, "HEIF: no pixels"};
     }
     QImage picture(pixels, upright.width(), upright.height(), stride,
                    alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888, releaseHeifImage,

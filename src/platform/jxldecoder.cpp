@@ -1,9 +1,9 @@
 #include "platform/jxldecoder.h"
 
 #include "platform/displaycolours.h"
+#include "platform/failures.h"
 #include "platform/picturebuffer.h"
 #include "platform/pictureloader.h"
-#include "storage/failures.h"
 
 #include <jxl/decode_cxx.h>
 #include <jxl/thread_parallel_runner_cxx.h>
@@ -12,7 +12,7 @@ namespace kelvaro {
 namespace {
 
 Failure unreadable(const char* why) {
-    return Failure{failure::loaderFailed, std::string("JPEG XL: ") + why};
+    return Failure{PictureFailure::loaderFailed, std::string("JPEG XL: ") + why};
 }
 
 } // namespace
@@ -99,7 +99,7 @@ Outcome<QImage> decodeJpegXl(QByteArrayView file, qint64 budgetBytes) {
             return picture;
         case JXL_DEC_SUCCESS:
         case JXL_DEC_NEED_MORE_INPUT:
-            return Failure{failure::loaderFailed, "JPEG XL: the file ends early"};
+            return Failure{PictureFailure::loaderFailed, "JPEG XL: the file ends early"};
         case JXL_DEC_ERROR:
         default:
             return unreadable("damaged");

@@ -3,6 +3,7 @@
 #include "jpeg/decodelimits.h"
 #include "platform/avifdecoder.h"
 #include "platform/displaycolours.h"
+#include "platform/failures.h"
 #include "platform/heifdecoder.h"
 #include "platform/jpegdecoder.h"
 #include "platform/jxldecoder.h"
@@ -28,15 +29,15 @@ Outcome<QImage> decode(QImageReader& reader, const QString& name, qint64 budgetB
     // Formats whose header does not tell the size still stop at the budget.
     reader.setAllocationLimit(int((budgetBytes + (1 << 20) - 1) >> 20));
     if (!reader.canRead())
-        return Failure{failure::notAPicture, name.toStdString()};
+        return Failure{PictureFailure::notAPicture, name.toStdString()};
     if (const auto size = reader.size(); size.isValid() && decodedBytes(size) > budgetBytes)
         return pictureTooLarge();
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         const auto error = reader.error();
         if (error == QImageReader::UnsupportedFormatError)
-            return Failure{failure::notAPicture, name.toStdString()};
-        return Failure{failure::loaderFailed, reader.errorString().toStdString()};
+            return Failure{PictureFailure::notAPicture, name.toStdString()};
+        return Failure{PictureFailure::loaderFailed, reader.errorString().toStdString()};
     }
     toDisplayColours(image);
     return image;
@@ -54,10 +55,10 @@ std::optional<Outcome<QImage>> decodeJpegFile(QIODevice& file, qint64 budgetByte
         return pictureTooLarge();
     case JpegRefusal::damaged:
         return Failure{
-            failure::loaderFailed,
+            PictureFailure::loaderFailed,
             QCoreApplication::translate("QImageReader", "Unable to read image data").toStdString()};
     case JpegRefusal::stopped:
-        return Failure{failure::loaderFailed, "Stopped: the picture is no longer wanted."};
+        return Failure{PictureFailure::loaderFailed, "Stopped: the picture is no longer wanted."};
     case JpegRefusal::notHandled:
         break;
     }
@@ -161,7 +162,7 @@ void markPartRead(QImage& picture) {
 }
 
 Failure pictureTooLarge() {
-    return Failure{failure::pictureTooLarge, "The picture is too large to show."};
+    return Failure{PictureFailure::pictureTooLarge, "The picture is too large to show."};
 }
 
 qint64 pictureBudgetBytes(qint64 physicalMemoryBytes) {
@@ -225,13 +226,13 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes) {
 Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes, const StopAsked& stopAsked) {
     const QFileInfo info(path);
     if (!info.exists())
-        return Failure{failure::fileNotFound, path.toStdString()};
+        return Failure{FileFailure::fileNotFound, path.toStdString()};
     // A folder, a named pipe or a device.
     if (!info.isFile())
-        return Failure{failure::notAPicture, path.toStdString()};
+        return Failure{PictureFailure::notAPicture, path.toStdString()};
     QFile file(path);
     if (!openPictureFile(file))
-        return Failure{failure::cannotRead, path.toStdString()};
+        return Failure{FileFailure::cannotRead, path.toStdString()};
     if (startsJpeg(file.peek(2))) {
         if (auto loaded = decodeJpegFile(file, budgetBytes, stopAsked))
             return std::move(*loaded);
@@ -242,7 +243,7 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes, const StopA
         auto decoded = withMappedFile(
             file, [&](QByteArrayView bytes) { return decodeWith(*decoder, bytes, budgetBytes); });
         if (!decoded)
-            return Failure{failure::notAPicture, path.toStdString()};
+            return Failure{PictureFailure::notAPicture, path.toStdString()};
         return std::move(*decoded);
     }
     QImageReader reader(&file);

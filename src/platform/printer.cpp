@@ -1,6 +1,6 @@
 #include "platform/printer.h"
 
-#include "storage/failures.h"
+#include "platform/failures.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -17,7 +17,7 @@ bool DefaultPrinter::available() const {
 
 Status DefaultPrinter::printPage(const PageDrawing& draw) {
     if (!available())
-        return Failure{failure::printFailed, "no printer is installed"};
+        return Failure{PrintFailure::failed, "no printer is installed"};
     QPrinter printer(QPrinter::HighResolution);
     return printOnePage(printer, draw);
 }
@@ -26,7 +26,7 @@ Status printPageToPdf(const QString& file, const PageDrawing& draw) {
     // The page is written beside the target first, then put in its place.
     QTemporaryFile part(QFileInfo(file).absolutePath() + QStringLiteral("/.kelvaro-XXXXXX.pdf"));
     if (!part.open())
-        return Failure{failure::printFailed, "the PDF file could not be written"};
+        return Failure{PrintFailure::failed, "the PDF file could not be written"};
     part.close();
     // A temporary file is private to its owner; a saved page is an ordinary file.
     part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
@@ -40,7 +40,7 @@ Status printPageToPdf(const QString& file, const PageDrawing& draw) {
     std::filesystem::rename(QFile::encodeName(part.fileName()).toStdString(),
                             QFile::encodeName(file).toStdString(), error);
     if (error)
-        return Failure{failure::printFailed, "the PDF file could not be written"};
+        return Failure{PrintFailure::failed, "the PDF file could not be written"};
     part.setAutoRemove(false); // it is the target now
     return succeeded();
 }
@@ -49,11 +49,11 @@ Status printOnePage(QPrinter& printer, const PageDrawing& draw) {
     printer.setCopyCount(1);
     QPainter painter;
     if (!painter.begin(&printer))
-        return Failure{failure::printFailed, "the printer could not be opened"};
+        return Failure{PrintFailure::failed, "the printer could not be opened"};
     draw(painter);
     if (!painter.end() || printer.printerState() == QPrinter::Error ||
         printer.printerState() == QPrinter::Aborted)
-        return Failure{failure::printFailed, "the printer refused the page"};
+        return Failure{PrintFailure::failed, "the printer refused the page"};
     return succeeded();
 }
 

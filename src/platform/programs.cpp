@@ -1,6 +1,6 @@
 #include "platform/programs.h"
 
-#include "storage/failures.h"
+#include "platform/failures.h"
 
 #include <QProcess>
 
@@ -8,7 +8,7 @@ namespace kelvaro {
 
 Status DetachedProgramStarter::start(const QString& program, const QStringList& arguments) {
     if (program.trimmed().isEmpty() || !QProcess::startDetached(program, arguments))
-        return Failure{failure::cannotStart, program.toStdString()};
+        return Failure{ProgramFailure::cannotStart, program.toStdString()};
     return succeeded();
 }
 

@@ -1,9 +1,9 @@
 #include "platform/rawpreview.h"
 
 #include "platform/exiforientation.h"
+#include "platform/failures.h"
 #include "platform/jpegdecoder.h"
 #include "platform/pictureloader.h"
-#include "storage/failures.h"
 
 #include <QBuffer>
 #include <exiv2/exiv2.hpp>
@@ -58,7 +58,7 @@ Outcome<QImage> decodeRawPreview(QByteArrayView file, qint64 budgetBytes) {
         const Exiv2::PreviewManager previews(*image);
         const auto found = previews.getPreviewProperties();
         if (found.empty())
-            return Failure{failure::notAPicture, "no preview in the RAW file"};
+            return Failure{PictureFailure::notAPicture, "no preview in the RAW file"};
         // Listed from the smallest to the largest.
         const auto& largest = found.back();
         if (decodedBytes(QSize(int(largest.width_), int(largest.height_))) > budgetBytes)
@@ -76,7 +76,7 @@ Outcome<QImage> decodeRawPreview(QByteArrayView file, qint64 budgetBytes) {
             orientation = int(tag->toLong());
         return turnedUpright(std::move(picture).value(), orientation);
     } catch (const Exiv2::AnyError& error) {
-        return Failure{failure::notAPicture, error.what()};
+        return Failure{PictureFailure::notAPicture, error.what()};
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/transfer.h"
 
+#include "platform/failures.h"
 #include "platform/fetchanswer.h"
 #include "storage/failures.h"
 
@@ -26,10 +27,6 @@ constexpr int kGatherMs = 100;
 constexpr int kCostlyGatherMs = 1000;
 constexpr double kBytesPerCpuSecond = 4e6;
 constexpr double kCpuSecondsAllowed = 0.02;
-
-Failure transferFailure(int number, const char* text) {
-    return Failure{number, text};
-}
 
 } // namespace
 
@@ -88,7 +85,7 @@ NetworkFetch::NetworkFetch(const QUrl& address, const QString& file, const Trans
     : address_(address), limits_(limits), withLogin_(!address.userInfo().isEmpty()),
       current_(address), out_(file), content_(out_, limits.maxBytes) {
     if (!out_.open(QIODevice::WriteOnly)) {
-        end(transferFailure(failure::cannotWrite, "The download file cannot be written."));
+        end(Failure(FileFailure::cannotWrite, "The download file cannot be written."));
         return;
     }
     start();
@@ -239,9 +236,9 @@ void NetworkFetch::onReplyFinished() {
     drain();
     if (end_.tooLarge)
         return end(
-            transferFailure(failure::tooLarge, "The content is larger than the program accepts."));
+            Failure(TransferFailure::tooLarge, "The content is larger than the program accepts."));
     if (end_.writeFailed || !out_.commit())
-        return end(transferFailure(failure::cannotWrite, "The download file cannot be written."));
+        return end(Failure(FileFailure::cannotWrite, "The download file cannot be written."));
     end(succeeded());
 }
 
@@ -273,10 +270,10 @@ std::unique_ptr<TransferJob> NetworkTransfer::fetch(const QUrl& address, const Q
                                                     const TransferLimits& limits) {
     if (busy())
         return std::make_unique<NetworkFetch>(
-            transferFailure(failure::transferBusy, "An earlier transfer is still running."));
+            Failure(TransferFailure::busy, "An earlier transfer is still running."));
     if (!isWebAddress(address))
         return std::make_unique<NetworkFetch>(
-            transferFailure(failure::unsafeAddress, "Only http and https addresses are fetched."));
+            Failure(TransferFailure::unsafeAddress, "Only http and https addresses are fetched."));
     auto job = std::make_unique<NetworkFetch>(address, file, limits);
     if (job->running())
         running_ = job.get();

@@ -179,20 +179,20 @@ std::optional<DescriptionRecord> DescriptionStore::load(std::string_view fileNam
 Status DescriptionStore::write(const DescriptionRecord& record) const {
     const auto file = storeFile(record.fileName);
     if (!file) {
-        return Failure{failure::badName,
+        return Failure{FileFailure::badName,
                        "No store file can be made for the name \"" + record.fileName + "\"."};
     }
     const auto key = PictureKey::of(record.fileName, record.folder);
     if (!key || !fitsTextField(key->folder)) {
-        return Failure{failure::badName, fitsTextField(record.fileName)
-                                             ? tooLong("folder", record.folder)
-                                             : tooLong("file name", record.fileName)};
+        return Failure{FileFailure::badName, fitsTextField(record.fileName)
+                                                 ? tooLong("folder", record.folder)
+                                                 : tooLong("file name", record.fileName)};
     }
     if (!fitsTextField(record.description)) {
-        return Failure{failure::tooLarge, tooLong("description", record.description)};
+        return Failure{FileFailure::tooLarge, tooLong("description", record.description)};
     }
     if (!fitsTextField(record.keywords)) {
-        return Failure{failure::tooLarge, tooLong("keyword text", record.keywords)};
+        return Failure{FileFailure::tooLarge, tooLong("keyword text", record.keywords)};
     }
     // The file is read again under its lock, so that what another writer saved
     // since is kept.
@@ -201,10 +201,10 @@ Status DescriptionStore::write(const DescriptionRecord& record) const {
         if (auto existing = readRecords(*file, kDescriptionRecordLength, kMostDescriptionRecords)) {
             if (existing->cut) {
                 // Writing now would drop the records beyond the bound.
-                return Failure{failure::tooLarge, tooManyRecords(*file)};
+                return Failure{FileFailure::tooLarge, tooManyRecords(*file)};
             }
             records = std::move(existing->list);
-        } else if (existing.failure().number != failure::fileNotFound) {
+        } else if (!existing.failure().is(FileFailure::fileNotFound)) {
             // Writing now would lose the records of the other pictures in the file.
             return existing.failure();
         }

@@ -31,10 +31,10 @@ Status withFileLock(const std::filesystem::path& file, const std::function<Statu
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kFileLockWaitMs);
     while (!lock.tryLock(0)) {
         if (lock.error() != QLockFile::LockFailedError)
-            return Failure{failure::cannotWrite,
+            return Failure{FileFailure::cannotWrite,
                            "Cannot lock " + file.string() + " for writing; nothing was saved."};
         if (std::chrono::steady_clock::now() >= deadline)
-            return Failure{failure::fileBusy,
+            return Failure{FileFailure::fileBusy,
                            file.filename().string() +
                                " is being changed by another copy of Kelvaro or by kvtool; "
                                "nothing was saved.  Try again in a moment."};

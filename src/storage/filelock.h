@@ -16,7 +16,7 @@ namespace kelvaro {
 inline constexpr int kFileLockWaitMs = 5000;
 
 // Runs `change` while holding the lock on `file`. When the lock cannot be had
-// within the wait, fails (failure::fileBusy) with a message saying so, and
+// within the wait, fails (FileFailure::fileBusy) with a message saying so, and
 // `change` does not run.
 Status withFileLock(const std::filesystem::path& file, const std::function<Status()>& change);
 

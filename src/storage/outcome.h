@@ -1,15 +1,27 @@
 #pragma once
 // A value or a numbered failure: the result of an operation that can fail in an
-// expected way (a missing file, a damaged record). Failure numbers are listed in
-// storage/failures.h.
+// expected way (a missing file, a damaged record). The failures are enums kept
+// beside their users: storage/failures.h, platform/failures.h.
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
 namespace kelvaro {
 
 struct Failure {
+    Failure() = default;
+    // From a failure enum (storage/failures.h, platform/failures.h): the number
+    // is the one messages show.
+    template <class Code>
+    requires std::is_enum_v<Code> Failure(Code code, std::string why = {})
+        : number(static_cast<int>(code)), message(std::move(why)) {}
+
+    template <class Code>
+    requires std::is_enum_v<Code>
+    bool is(Code code) const { return number == static_cast<int>(code); }
+
     int number = 0;
     std::string message;
 };

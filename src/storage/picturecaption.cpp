@@ -23,7 +23,7 @@ constexpr std::string_view kIptcUtf8 = "\x1b%G";
 constexpr std::uintmax_t kLargestSidecar = 16u << 20;
 
 Failure unreadable(const std::filesystem::path& file, const std::string& why) {
-    return {failure::cannotRead, "cannot read " + file.string() + ": " + why};
+    return {FileFailure::cannotRead, "cannot read " + file.string() + ": " + why};
 }
 
 std::string trimmed(std::string text) {

@@ -48,7 +48,8 @@ private:
     int fd_;
 };
 
-Failure failureFromErrno(int number, const std::string& what, const std::filesystem::path& file) {
+Failure failureFromErrno(FileFailure number, const std::string& what,
+                         const std::filesystem::path& file) {
     if (errno == ENOENT && file.native().find(kReplacementCharacter) != std::string::npos) {
         return Failure{number, what + " " + file.string() +
                                    ": the file's name is not valid UTF-8 text, so the file "
@@ -153,7 +154,8 @@ Status readFileInto(const std::filesystem::path& file, std::string& bytes, std::
     bytes.clear();
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
-        return failureFromErrno(errno == ENOENT ? failure::fileNotFound : failure::cannotOpen,
+        return failureFromErrno(errno == ENOENT ? FileFailure::fileNotFound
+                                                : FileFailure::cannotOpen,
                                 "Cannot open", file);
     }
     // Reads straight into the caller's buffer, sized by what the file says it
@@ -178,7 +180,7 @@ Status readFileInto(const std::filesystem::path& file, std::string& bytes, std::
         if (got <= 0) {
             bytes.resize(filled);
             if (got < 0) {
-                return failureFromErrno(failure::cannotOpen, "Cannot read", file);
+                return failureFromErrno(FileFailure::cannotOpen, "Cannot read", file);
             }
             return succeeded();
         }
@@ -191,7 +193,8 @@ Outcome<RecordScan> scanRecords(const std::filesystem::path& file, std::size_t r
                                 const std::function<bool(std::string_view)>& visit) {
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
-        return failureFromErrno(errno == ENOENT ? failure::fileNotFound : failure::cannotOpen,
+        return failureFromErrno(errno == ENOENT ? FileFailure::fileNotFound
+                                                : FileFailure::cannotOpen,
                                 "Cannot open", file);
     }
     // A block of whole records, no larger than the file needs: most store files
@@ -210,7 +213,7 @@ Outcome<RecordScan> scanRecords(const std::filesystem::path& file, std::size_t r
             continue;
         }
         if (got < 0) {
-            return failureFromErrno(failure::cannotOpen, "Cannot read", file);
+            return failureFromErrno(FileFailure::cannotOpen, "Cannot read", file);
         }
         filled += static_cast<std::size_t>(got);
         // Whole records go to the visitor; a partial one waits for the next read.
@@ -253,7 +256,7 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view b
     // Replacing by rename would not ask the file itself; a file the user may not
     // write stays as it is, as it would with a write in place.
     if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) {
-        return failureFromErrno(failure::readOnly, "Cannot write", file);
+        return failureFromErrno(FileFailure::readOnly, "Cannot write", file);
     }
     const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     // A hidden name without the final extension, so that no scan of the folder
@@ -272,10 +275,10 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view b
     }
     Descriptor fd(created);
     if (fd.get() < 0) {
-        return failureFromErrno(failure::cannotWrite, "Cannot create a file beside", file);
+        return failureFromErrno(FileFailure::cannotWrite, "Cannot create a file beside", file);
     }
     auto fail = [&](const char* what) {
-        Failure failed = failureFromErrno(failure::cannotWrite, what, file);
+        Failure failed = failureFromErrno(FileFailure::cannotWrite, what, file);
         ::unlink(temporary.c_str());
         return failed;
     };

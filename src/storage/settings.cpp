@@ -36,8 +36,8 @@ SettingsLoad loadSettings(const std::filesystem::path& file, Settings& settings)
     // Record 1 alone holds the settings, whatever the file's size.
     const auto bytes = readFileBytes(file, kSettingsRecordLength);
     if (!bytes) {
-        return bytes.failure().number == failure::fileNotFound ? SettingsLoad::missing
-                                                               : SettingsLoad::damaged;
+        return bytes.failure().is(FileFailure::fileNotFound) ? SettingsLoad::missing
+                                                             : SettingsLoad::damaged;
     }
     // Record 1 must be whole; a shorter file holds no record at all.
     if (bytes->size() < kSettingsRecordLength) {
@@ -71,7 +71,7 @@ Status writeSettings(const std::filesystem::path& file, const Settings& settings
         if (old->size() > kSettingsRecordLength) {
             bytes.append(*old, kSettingsRecordLength);
         }
-    } else if (old.failure().number != failure::fileNotFound) {
+    } else if (!old.failure().is(FileFailure::fileNotFound)) {
         return old.failure();
     }
     return writeFileAtomically(file, bytes);

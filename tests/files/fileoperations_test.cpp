@@ -85,17 +85,27 @@ TEST(RenameNoReplace, RenamesOnlyWhenTheNewNameIsFree) {
          {{"a.jpg", "A"}, {"c.gif", "C"}},
          "a.jpg",
          "c.gif",
-         failure::nameTaken,
+         int(FileFailure::nameTaken),
          {{"a.jpg", "A"}, {"c.gif", "C"}}},
         {"other case, free", {{"a.jpg", "A"}}, "a.jpg", "A.jpg", 0, {{"A.jpg", "A"}}},
         {"other case, taken",
          {{"a.jpg", "a"}, {"A.jpg", "A"}},
          "a.jpg",
          "A.jpg",
-         failure::nameTaken,
+         int(FileFailure::nameTaken),
          {{"a.jpg", "a"}, {"A.jpg", "A"}}},
-        {"file gone", {{"c.gif", "C"}}, "a.jpg", "b.jpg", failure::fileNotFound, {{"c.gif", "C"}}},
-        {"name too long", {{"a.jpg", "A"}}, "a.jpg", longName, failure::badName, {{"a.jpg", "A"}}},
+        {"file gone",
+         {{"c.gif", "C"}},
+         "a.jpg",
+         "b.jpg",
+         int(FileFailure::fileNotFound),
+         {{"c.gif", "C"}}},
+        {"name too long",
+         {{"a.jpg", "A"}},
+         "a.jpg",
+         longName,
+         int(FileFailure::badName),
+         {{"a.jpg", "A"}}},
     };
     for (const auto& way : ways) {
         for (const auto& c : cases) {
@@ -120,8 +130,8 @@ TEST(DeleteFile, DeletesWritableFilesOnly) {
         {"ordinary file", true, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther, 0},
         {"write permission only", true, QFile::WriteOwner, 0},
         {"read-only for everyone", true, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther,
-         failure::readOnly},
-        {"file gone", false, {}, failure::fileNotFound},
+         int(FileFailure::readOnly)},
+        {"file gone", false, {}, int(FileFailure::fileNotFound)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,11 +143,12 @@ TEST(DeleteFile, DeletesWritableFilesOnly) {
                 QString::fromStdString(folder.path(QStringLiteral("a.jpg")).string()),
                 c.permissions));
         }
-        EXPECT_EQ(isReadOnly(folder.path(QStringLiteral("a.jpg"))), c.failure == failure::readOnly);
+        EXPECT_EQ(isReadOnly(folder.path(QStringLiteral("a.jpg"))),
+                  c.failure == int(FileFailure::readOnly));
         const auto deleted = deleteFile(folder.path(QStringLiteral("a.jpg")));
         EXPECT_EQ(deleted.ok() ? 0 : deleted.failure().number, c.failure);
         Contents expected{{"keep.jpg", "K"}};
-        if (c.failure == failure::readOnly)
+        if (c.failure == int(FileFailure::readOnly))
             expected[QStringLiteral("a.jpg")] = "A";
         EXPECT_EQ(folder.contents(), expected);
     }

@@ -79,7 +79,7 @@ TEST_F(Package, ReadsWholeRecordsOnly) {
         }
     }
     EXPECT_EQ(readPackageRecords(file.parent_path() / "none.kvf").failure().number,
-              failure::fileNotFound);
+              int(FileFailure::fileNotFound));
 }
 
 TEST_F(Package, OddRecordsReadAsTheirBytesSay) {
@@ -97,10 +97,10 @@ TEST_F(Package, OddRecordsReadAsTheirBytesSay) {
     // A damaged field other than the name still lets the list show the name.
     raw.replace(1274, 254, std::string(254, ' '));
     EXPECT_EQ(decodeImageName(raw).value(), "dawn");
-    EXPECT_EQ(decodePackageRecord(raw).failure().number, failure::damagedField);
+    EXPECT_EQ(decodePackageRecord(raw).failure().number, int(FileFailure::damagedField));
 
     raw.replace(256, 254, std::string(254, '\0'));
-    EXPECT_EQ(decodeImageName(raw).failure().number, failure::damagedField);
+    EXPECT_EQ(decodeImageName(raw).failure().number, int(FileFailure::damagedField));
     EXPECT_FALSE(decodeImageName(raw.substr(0, 600)));
 }
 

@@ -101,7 +101,7 @@ TEST(PackageView, NamesAreReadInFileOrderFromWholeRecords) {
     }
     const auto missing = readPackageNames(fs::path(dir.filePath("none.kvf").toStdString()));
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.failure().number, failure::fileNotFound);
+    EXPECT_EQ(missing.failure().number, int(FileFailure::fileNotFound));
 }
 
 TEST(PackageView, HugePackageIsListedUpToTheBoundInSmallMemory) {
@@ -199,7 +199,7 @@ TEST_F(MoveReplacing, FailureKeepsTheSource) {
         SCOPED_TRACE(to.string());
         const auto moved = moveReplacing(from, to);
         ASSERT_FALSE(moved.ok());
-        EXPECT_EQ(moved.failure().number, failure::cannotWrite);
+        EXPECT_EQ(moved.failure().number, int(FileFailure::cannotWrite));
         EXPECT_EQ(read(from), "picture");
     }
 }

@@ -83,7 +83,7 @@ TEST_F(PackageViewing, DamagedPackageIsReportedAndNothingIsFetched) {
     file.close();
     pick(0);
     EXPECT_EQ(app.doubles.messages->texts.value(0),
-              QStringLiteral("error %1 in loadkvf").arg(failure::damagedField));
+              QStringLiteral("error %1 in loadkvf").arg(int(FileFailure::damagedField)));
     EXPECT_EQ(web.requests.size(), 1u);
 }
 

@@ -1,5 +1,6 @@
 #include "localwebserver.h"
 #include "package/packageview.h"
+#include "platform/failures.h"
 #include "platform/transfer.h"
 #include "storage/failures.h"
 #include "support/peakmemory.h"
@@ -106,6 +107,8 @@ protected:
         return limits;
     }
 
+    enum class JobNeverEnded {};
+
     // Starts the fetch and waits for its job to end.
     Status fetchInto(const QUrl& url, const TransferLimits& limits) {
         const auto job = transfer.fetch(url, file, limits);
@@ -114,8 +117,9 @@ protected:
         QObject::connect(job.get(), &TransferJob::failed,
                          [&](const Failure& failure) { ended = failure; });
         EXPECT_FALSE(ended.has_value()) << "the job ended within the call that started it";
+        // A failure no fetch gives: the test's own number 0.
         if (!QTest::qWaitFor([&] { return ended.has_value(); }, 30000))
-            return Failure{0, "the job never ended"};
+            return Failure{JobNeverEnded{}, "the job never ended"};
         return *ended;
     }
 
@@ -134,7 +138,7 @@ protected:
             return fetched.failure();
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly))
-            return Failure{failure::cannotRead, "no file"};
+            return Failure{FileFailure::cannotRead, "no file"};
         return in.readAll();
     }
 
@@ -174,18 +178,18 @@ TEST_F(TransferTest, FailuresAreNumberedByKind) {
         TransferLimits limits;
         int number;
     } cases[] = {
-        {web.url("/missing.png"), {}, failure::notAPicture},
-        {web.url("/broken.png"), {}, failure::notAPicture},
-        {web.url("/secret.png"), {}, failure::loginRefused},
-        {web.url("/slow.png"), limited(150), failure::loaderFailed},
-        {web.url("/big.png"), small, failure::tooLarge},
-        {web.url("/unsized.png"), small, failure::tooLarge},
-        {web.url("/tofile.png"), {}, failure::unsafeAddress},
+        {web.url("/missing.png"), {}, int(PictureFailure::notAPicture)},
+        {web.url("/broken.png"), {}, int(PictureFailure::notAPicture)},
+        {web.url("/secret.png"), {}, int(TransferFailure::loginRefused)},
+        {web.url("/slow.png"), limited(150), int(PictureFailure::loaderFailed)},
+        {web.url("/big.png"), small, int(TransferFailure::tooLarge)},
+        {web.url("/unsized.png"), small, int(TransferFailure::tooLarge)},
+        {web.url("/tofile.png"), {}, int(TransferFailure::unsafeAddress)},
         {QStringLiteral("http://127.0.0.1:%1/a.png").arg(closedPort()),
          {},
-         failure::transferFailed},
-        {web.url("/cut.png"), {}, failure::connectionBroken},
-        {web.url("/hangup.png"), {}, failure::noAnswer},
+         int(TransferFailure::failed)},
+        {web.url("/cut.png"), {}, int(TransferFailure::connectionBroken)},
+        {web.url("/hangup.png"), {}, int(TransferFailure::noAnswer)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
@@ -207,7 +211,7 @@ TEST_F(TransferTest, FetchesOnlyWebAddresses) {
         SCOPED_TRACE(address.toStdString());
         const auto content = fetchInto(QUrl(address), {});
         ASSERT_FALSE(content.ok());
-        EXPECT_EQ(content.failure().number, failure::unsafeAddress);
+        EXPECT_EQ(content.failure().number, int(TransferFailure::unsafeAddress));
     }
     EXPECT_TRUE(web.requests.empty());
 }
@@ -227,7 +231,7 @@ TEST_F(TransferTest, LoginIsAnsweredToItsSiteWithTheTextAsTyped) {
 
         const auto refused = fetch(web.url("/secret.png"), PackageLogin{login.userName, "wrong"});
         ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.failure().number, failure::loginRefused);
+        EXPECT_EQ(refused.failure().number, int(TransferFailure::loginRefused));
     }
 }
 
@@ -245,7 +249,7 @@ TEST_F(TransferTest, RedirectsLeaveTheSiteOnlyWithoutALogin) {
 
     const auto withLogin = fetch(web.url("/away.png"), PackageLogin{"ann", "pw"});
     ASSERT_FALSE(withLogin.ok());
-    EXPECT_EQ(withLogin.failure().number, failure::unsafeAddress);
+    EXPECT_EQ(withLogin.failure().number, int(TransferFailure::unsafeAddress));
     EXPECT_EQ(other.requests.size(), 1u);
 
     const auto sameSite = fetch(web.url("/home.png"), PackageLogin{"ann", "pw"});
@@ -274,7 +278,7 @@ TEST_F(TransferTest, SecureAddressesAreNeverRedirectedToPlainOnes) {
 
     const auto down = fetch(secure.url("/down.png"));
     ASSERT_FALSE(down.ok());
-    EXPECT_EQ(down.failure().number, failure::unsafeAddress);
+    EXPECT_EQ(down.failure().number, int(TransferFailure::unsafeAddress));
     EXPECT_TRUE(web.requests.empty());
 }
 
@@ -290,7 +294,7 @@ TEST_F(TransferTest, StartingReturnsAtOnceAndASecondFetchMeanwhileIsRefused) {
 
     const auto second = fetch(web.url("/a.png"));
     ASSERT_FALSE(second.ok());
-    EXPECT_EQ(second.failure().number, failure::transferBusy);
+    EXPECT_EQ(second.failure().number, int(TransferFailure::busy));
     EXPECT_TRUE(transfer.busy());
 
     ASSERT_TRUE(firstDone.wait(5000));
@@ -344,9 +348,9 @@ TEST_F(TransferTest, SlowOrCancelledFetchesEndInTimeAndTheNextOneWorks) {
         bool cancel;
         int number;
     } cases[] = {
-        {"deadline", overall, false, failure::loaderFailed},
-        {"minimum rate", slow, false, failure::loaderFailed},
-        {"cancelled", limited(2000), true, failure::transferCancelled},
+        {"deadline", overall, false, int(PictureFailure::loaderFailed)},
+        {"minimum rate", slow, false, int(PictureFailure::loaderFailed)},
+        {"cancelled", limited(2000), true, int(TransferFailure::cancelled)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -381,7 +385,7 @@ TEST_F(TransferTest, AnEndlessBodyIsCutOffWithoutBeingHeldInMemory) {
     ASSERT_TRUE(growth.has_value());
     ASSERT_TRUE(content.has_value());
     ASSERT_FALSE(content->ok());
-    EXPECT_EQ(content->failure().number, failure::tooLarge);
+    EXPECT_EQ(content->failure().number, int(TransferFailure::tooLarge));
     EXPECT_FALSE(QFile::exists(file));
     // The content passes through in small blocks: a fraction of the cap at most.
     EXPECT_LT(*growth, cap / 4) << *growth;
@@ -403,7 +407,7 @@ TEST_F(TransferTest, ABodyInOneBytePacketsCostsASmallShareOfACore) {
     const double serverCpu = drip.stop();
     const double fetchCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore - serverCpu;
     ASSERT_FALSE(fetched.ok());
-    EXPECT_EQ(fetched.failure().number, failure::loaderFailed);
+    EXPECT_EQ(fetched.failure().number, int(PictureFailure::loaderFailed));
     EXPECT_GT(seconds, 2.5);
     EXPECT_LT(fetchCpu, 0.25 * seconds) << fetchCpu << " s of CPU in " << seconds << " s";
 }

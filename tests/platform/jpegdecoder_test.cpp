@@ -2,7 +2,7 @@
 #include "platform/pictureloader.h"
 
 #include "jpegfixtures.h"
-#include "storage/failures.h"
+#include "platform/failures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -172,7 +172,7 @@ TEST(JpegDecoder, DamagedFileGivesTheLoadersFailureAndNoPicture) {
                   qtSize.isValid() ? std::optional<QSize>(qtSize) : std::nullopt);
         const auto loaded = loadPicture(path);
         ASSERT_FALSE(loaded.ok());
-        EXPECT_EQ(loaded.failure().number, failure::loaderFailed);
+        EXPECT_EQ(loaded.failure().number, int(PictureFailure::loaderFailed));
         EXPECT_EQ(loaded.failure().message, unreadable);
         QBuffer device;
         device.setData(c.bytes);

@@ -1,5 +1,6 @@
 #include "platform/pictureloader.h"
 
+#include "platform/failures.h"
 #include "platform/startpicture.h"
 #include "storage/failures.h"
 #include "support/peakmemory.h"
@@ -39,9 +40,9 @@ TEST(PictureLoader, FailureNumbersTellTheCasesApart) {
         cut.write(whole.read(20));
     }
 
-    EXPECT_EQ(loadPicture(path("missing.jpg")).failure().number, failure::fileNotFound);
-    EXPECT_EQ(loadPicture(path("notes.jpg")).failure().number, failure::notAPicture);
-    EXPECT_EQ(loadPicture(path("cut.jpg")).failure().number, failure::loaderFailed);
+    EXPECT_EQ(loadPicture(path("missing.jpg")).failure().number, int(FileFailure::fileNotFound));
+    EXPECT_EQ(loadPicture(path("notes.jpg")).failure().number, int(PictureFailure::notAPicture));
+    EXPECT_EQ(loadPicture(path("cut.jpg")).failure().number, int(PictureFailure::loaderFailed));
     const auto loaded = loadPicture(path("whole.jpg"));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->size(), QSize(40, 30));
@@ -54,7 +55,7 @@ TEST(PictureLoader, ANamedPipeIsRefusedWithoutWaiting) {
     const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const std::function<bool()> readers[] = {
-        [&] { return loadPicture(pipe).failure().number == failure::notAPicture; },
+        [&] { return loadPicture(pipe).failure().is(PictureFailure::notAPicture); },
         [&] { return !declaredPictureSize(pipe); },
         [&] {
             return !loadVisibleRegion(pipe, {0, 0, 10, 10});
@@ -94,7 +95,7 @@ TEST(PictureLoader, DecompressionBombIsRefusedNotDecoded) {
 
     const auto loaded = loadPicture(path);
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.failure().number, failure::loaderFailed);
+    EXPECT_EQ(loaded.failure().number, int(PictureFailure::loaderFailed));
 }
 
 TEST(PictureLoader, BudgetIsAQuarterOfTheMachinesMemoryUpToTheCap) {
@@ -158,7 +159,7 @@ TEST(PictureLoader, PictureOverTheBudgetIsRefusedBeforeDecoding) {
             continue;
         }
         ASSERT_FALSE(loaded->ok());
-        EXPECT_EQ(loaded->failure().number, failure::pictureTooLarge);
+        EXPECT_EQ(loaded->failure().number, int(PictureFailure::pictureTooLarge));
         // Nothing near the declared size was taken.
         ASSERT_TRUE(growth.has_value());
         EXPECT_LT(*growth, 64 << 20);

@@ -184,13 +184,15 @@ TEST_F(Store, KeysTooLongForTheirFieldAreRefusedNotCut) {
         int failure;
         const char* named;
     } cases[] = {
-        {{"a.jpg", kept + "more/", "other", ""}, failure::badName, "folder"},
-        {{"a.jpg", "/" + std::string(300, 'f') + "/", "other", ""}, failure::badName, "folder"},
+        {{"a.jpg", kept + "more/", "other", ""}, int(FileFailure::badName), "folder"},
+        {{"a.jpg", "/" + std::string(300, 'f') + "/", "other", ""},
+         int(FileFailure::badName),
+         "folder"},
         // 40 characters, 320 bytes stored.
-        {{"a.jpg", "/" + times("\u6771", 40) + "/", "", ""}, failure::badName, "folder"},
-        {{std::string(248, 'n') + ".jpg", "/", "", ""}, failure::badName, "file name"},
-        {{"a.jpg", "/", std::string(252, 'd'), ""}, failure::tooLarge, "description"},
-        {{"a.jpg", "/", "", times("\u6771", 32) + "k"}, failure::tooLarge, "keyword"},
+        {{"a.jpg", "/" + times("\u6771", 40) + "/", "", ""}, int(FileFailure::badName), "folder"},
+        {{std::string(248, 'n') + ".jpg", "/", "", ""}, int(FileFailure::badName), "file name"},
+        {{"a.jpg", "/", std::string(252, 'd'), ""}, int(FileFailure::tooLarge), "description"},
+        {{"a.jpg", "/", "", times("\u6771", 32) + "k"}, int(FileFailure::tooLarge), "keyword"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record.folder.size());
@@ -250,7 +252,7 @@ TEST_F(Store, HugeStoreFileIsReadUpToTheBoundAndNotRewritten) {
         const auto cut = store.forEachRecord([](const DescriptionRecord&) { return true; });
         const Status written = store.write({"a.jpg", "/", "d", "k"});
         return cut == std::vector<fs::path>{huge} && !written &&
-               written.failure().number == failure::tooLarge &&
+               written.failure().is(FileFailure::tooLarge) &&
                written.failure().message.find("more than 100000 records") != std::string::npos &&
                store.findDescription("a.jpg", "/").empty();
     }));
@@ -262,13 +264,13 @@ TEST_F(Store, WritingRefusesNamesWithoutAStoreFile) {
         SCOPED_TRACE(name);
         const Status status = store.write({name, "/", "d", "k"});
         ASSERT_FALSE(status);
-        EXPECT_EQ(status.failure().number, failure::badName);
+        EXPECT_EQ(status.failure().number, int(FileFailure::badName));
     }
     EXPECT_TRUE(fs::is_empty(data));
     EXPECT_FALSE(fs::exists(data.parent_path() / "x.dat"));
 
     const Status missing = DescriptionStore(data / "none").write({"a.jpg", "/", "d", "k"});
-    EXPECT_EQ(missing.failure().number, failure::cannotWrite);
+    EXPECT_EQ(missing.failure().number, int(FileFailure::cannotWrite));
 }
 
 TEST_F(Store, ReadingTheWholeStorePassesOverWhatDoesNotRead) {

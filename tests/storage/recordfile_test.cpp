@@ -119,7 +119,7 @@ TEST(RecordFile, ReadsWholeRecordsOnlyUpToTheBound) {
         }
     }
     EXPECT_EQ(readRecords(file.parent_path() / "none.dat", 10, 9).failure().number,
-              failure::fileNotFound);
+              int(FileFailure::fileNotFound));
 }
 
 TEST(RecordFile, HugeFilesAreReadOnlyUpToTheBoundInSmallMemory) {
@@ -185,7 +185,7 @@ TEST(RecordFile, FailedAtomicWriteKeepsWhatWasThere) {
     put(folder / "taken.dat" / "inside", "kept");
     const Status status = writeFileAtomically(folder / "taken.dat", "new");
     ASSERT_FALSE(status);
-    EXPECT_EQ(status.failure().number, failure::cannotWrite);
+    EXPECT_EQ(status.failure().number, int(FileFailure::cannotWrite));
     EXPECT_EQ(contents(folder / "taken.dat" / "inside"), "kept");
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"taken.dat"});
 
@@ -202,7 +202,7 @@ TEST(RecordFile, ReadOnlyFileIsNotReplaced) {
     fs::permissions(file, fs::perms::owner_read);
     const Status status = writeFileAtomically(file, "new");
     ASSERT_FALSE(status);
-    EXPECT_EQ(status.failure().number, failure::readOnly);
+    EXPECT_EQ(status.failure().number, int(FileFailure::readOnly));
     EXPECT_EQ(contents(file), "old");
 }
 

@@ -1,6 +1,6 @@
 #include "doubles.h"
 
-#include "storage/failures.h"
+#include "platform/failures.h"
 
 #include <QPageLayout>
 #include <QPrinter>
@@ -63,13 +63,13 @@ std::optional<QString> ScriptedFileDialogs::save(QWidget*, const QString& title,
 Status RecordingProgramStarter::start(const QString& program, const QStringList& arguments) {
     started.push_back({program, arguments});
     if (fail)
-        return Failure{10006, program.toStdString()};
+        return Failure{ProgramFailure::cannotStart, program.toStdString()};
     return succeeded();
 }
 
 Status PdfTestPrinter::printPage(const PageDrawing& draw) {
     if (!present)
-        return Failure{failure::printFailed, "no printer is installed"};
+        return Failure{PrintFailure::failed, "no printer is installed"};
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(outputFile);

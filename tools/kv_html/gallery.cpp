@@ -122,12 +122,12 @@ Outcome<Gallery> writeGallery(const QString& folderPath, const DescriptionStore&
     const QDir folder(folderText);
     if (!folder.exists())
         return Failure{
-            failure::cannotRead,
+            FileFailure::cannotRead,
             QStringLiteral("The folder %1 cannot be found.").arg(folderText).toStdString()};
 
     const auto pagePath = folder.filePath(QString::fromLatin1(kGalleryPage));
     if (QFileInfo::exists(pagePath) && !isOurPage(pagePath))
-        return Failure{failure::nameTaken,
+        return Failure{FileFailure::nameTaken,
                        QStringLiteral("%1 already holds an index.html that kv_html did not "
                                       "write; it is left as it is.")
                            .arg(folderText)
@@ -136,7 +136,7 @@ Outcome<Gallery> writeGallery(const QString& folderPath, const DescriptionStore&
     const auto thumbnailPath = folder.filePath(QString::fromLatin1(kThumbnailFolder));
     if (!folder.mkpath(QString::fromLatin1(kThumbnailFolder)) || !QFileInfo(thumbnailPath).isDir())
         return Failure{
-            failure::cannotWrite,
+            FileFailure::cannotWrite,
             QStringLiteral("The folder %1 cannot be made.").arg(thumbnailPath).toStdString()};
     const QDir thumbnails(thumbnailPath);
 
@@ -157,7 +157,7 @@ Outcome<Gallery> writeGallery(const QString& folderPath, const DescriptionStore&
     QSaveFile out(pagePath);
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(page(folder.dirName(), entries, descriptions).toUtf8()) < 0 || !out.commit())
-        return Failure{failure::cannotWrite,
+        return Failure{FileFailure::cannotWrite,
                        QStringLiteral("%1 cannot be written.").arg(pagePath).toStdString()};
     return gallery;
 }

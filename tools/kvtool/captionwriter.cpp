@@ -42,7 +42,7 @@ void setCaption(Exiv2::XmpData& xmp, const std::string& description, const std::
 }
 
 Failure notWritten(const std::filesystem::path& file, const std::string& why) {
-    return {failure::cannotWrite, "cannot write " + file.string() + ": " + why};
+    return {FileFailure::cannotWrite, "cannot write " + file.string() + ": " + why};
 }
 
 } // namespace
