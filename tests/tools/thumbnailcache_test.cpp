@@ -76,7 +76,7 @@ TEST(ThumbnailCache, AThumbnailWrittenHereFollowsTheStandard) {
             const auto thumbnail = reader.read();
             EXPECT_EQ(thumbnail.size(), QSize(edge, edge * 3 / 4));
             EXPECT_EQ(thumbnail.text(QStringLiteral("Thumb::URI")).toLatin1(), uri);
-            // Uncompressed, as the thumbnail specification writes it.
+            // Uncompressed, as the freedesktop.org thumbnail standard shows it.
             QFile bytes(file);
             ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
             EXPECT_TRUE(bytes.readAll().contains("tEXtThumb::URI" + QByteArray(1, '\0') + uri));

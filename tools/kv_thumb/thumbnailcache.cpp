@@ -49,8 +49,8 @@ QByteArray bigEndian(quint32 value) {
     return QByteArray(bytes, 4);
 }
 
-// The PNG with uncompressed tEXt chunks put after its header, as the thumbnail
-// specification writes its keys: Qt's writer would compress the longer ones (zTXt).
+// The PNG with uncompressed tEXt chunks put after its header, as the freedesktop.org
+// thumbnail standard shows its keys: Qt's writer would compress the longer ones (zTXt).
 QByteArray withTextChunks(const QByteArray& png,
                           const QList<QPair<QByteArray, QByteArray>>& texts) {
     // Signature (8 bytes), then IHDR: length, type, 13 bytes of data, checksum.
