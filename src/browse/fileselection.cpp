@@ -6,6 +6,7 @@
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/picturetypes.h"
+#include "storage/failures.h"
 #include "ui/appstate.h"
 #include "ui/externalprograms.h"
 #include "ui/fullscreenwindow.h"
@@ -123,7 +124,8 @@ void FileSelection::pick(const QString& entry) {
                 showRefusal(pictureFailureText(shown.failure(), file.name,
                                                QStringLiteral("filelist_click")));
                 // The list follows the folder as it is now; a show steps on over it.
-                if (fileVanished(shown.failure()) && !state_.slideshowOn(SlideShowKind::folder))
+                if (shown.failure().is(FileFailure::fileNotFound) &&
+                    !state_.slideshowOn(SlideShowKind::folder))
                     browser_.refreshFileList();
                 return;
             }

@@ -5,6 +5,7 @@
 #include "describe/keywordsearch.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
+#include "storage/failures.h"
 #include "ui/appstate.h"
 #include "ui/controls.h"
 #include "ui/currentpicture.h"
@@ -198,7 +199,8 @@ void SearchWindow::onHitPicked() {
             showFailure(pictureFailureText(shown.failure(), name,
                                            QStringLiteral("frmsearch_listname_click")));
             // A hit whose file went is no hit any more; a show steps on over it.
-            if (fileVanished(shown.failure()) && !state_.slideshowOn(SlideShowKind::search))
+            if (shown.failure().is(FileFailure::fileNotFound) &&
+                !state_.slideshowOn(SlideShowKind::search))
                 dropHit(PictureFile{folder, name});
             return;
         }

@@ -18,8 +18,4 @@ QString pictureFailureText(const Failure& why, const QString& name, const QStrin
     return QStringLiteral("Error: %1 at %2").arg(why.number).arg(handler);
 }
 
-bool fileVanished(const Failure& why) {
-    return why.is(FileFailure::fileNotFound);
-}
-
 } // namespace kelvaro

@@ -12,7 +12,4 @@ namespace kelvaro {
 // happened, as its generic message does.
 QString pictureFailureText(const Failure& why, const QString& name, const QString& handler);
 
-// The file is gone since it was listed: the list is worth refreshing.
-bool fileVanished(const Failure& why);
-
 } // namespace kelvaro
