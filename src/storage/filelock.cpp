@@ -2,7 +2,9 @@
 
 #include "storage/failures.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QString>
 
@@ -16,13 +18,16 @@ namespace {
 // A writer holds the lock for one read and one write of a small file; one that
 // holds it far longer has hung, and its lock counts as left behind.
 constexpr int kStaleLockMs = 30000;
+// A lock file still naming no owner after this long was left by a killed writer.
+constexpr int kUnnamedLockMs = 1000;
 constexpr int kShortestPauseMs = 1;
 constexpr int kLongestPauseMs = 10;
 
 } // namespace
 
 Status withFileLock(const std::filesystem::path& file, const std::function<Status()>& change) {
-    QLockFile lock(QFile::decodeName(QByteArray::fromStdString(file.string() + ".lock")));
+    const auto lockName = QFile::decodeName(QByteArray::fromStdString(file.string() + ".lock"));
+    QLockFile lock(lockName);
     lock.setStaleLockTime(kStaleLockMs);
     // Tried often, at moments that differ between writers, so that a writer
     // waiting on another busy one still gets its turn soon.
@@ -33,6 +38,12 @@ Status withFileLock(const std::filesystem::path& file, const std::function<Statu
         if (lock.error() != QLockFile::LockFailedError)
             return Failure{FileFailure::cannotWrite,
                            "Cannot lock " + file.string() + " for writing; nothing was saved."};
+        // A writer killed between making the lock file and writing its owner into
+        // it leaves one that names nobody; a live writer fills it at once.
+        if (!lock.getLockInfo(nullptr, nullptr, nullptr) &&
+            QFileInfo(lockName).lastModified().msecsTo(QDateTime::currentDateTime()) >
+                kUnnamedLockMs)
+            lock.removeStaleLockFile();
         if (std::chrono::steady_clock::now() >= deadline)
             return Failure{FileFailure::fileBusy,
                            file.filename().string() +
