@@ -130,9 +130,8 @@ void FileSelection::pick(const QString& entry) {
                 return;
             }
             showDescription(file);
-            if (state_.current().partRead())
-                w_.infoLabel().setCaption(
-                    QStringLiteral("The picture is damaged: only part of it could be read."));
+            if (const auto note = shownPictureNote(state_.current()); !note.isEmpty())
+                w_.infoLabel().setCaption(note);
         });
         return;
     }

@@ -206,7 +206,8 @@ void SearchWindow::onHitPicked() {
         }
         const auto description = state_.findDescription(name, folder);
         state_.current().setDescription(description);
-        infoLabel_->setCaption(description);
+        const auto note = shownPictureNote(state_.current());
+        infoLabel_->setCaption(note.isEmpty() ? description : note);
     });
 }
 

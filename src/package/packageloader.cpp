@@ -10,9 +10,12 @@
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/pictureloader.h"
+#include "platform/picturereadahead.h"
 #include "ui/appstate.h"
 #include "ui/currentpicture.h"
 #include "ui/mainwindow.h"
+#include "ui/picturefailure.h"
+#include "ui/pictureroom.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -93,12 +96,20 @@ private:
     EscapeCancels escape_;
 };
 
-PackageLoader::PackageLoader(AppState& state) : state_(state), mainWindow_(*state.mainWindow()) {}
+PackageLoader::PackageLoader(AppState& state) : state_(state), mainWindow_(*state.mainWindow()) {
+    connect(&decoding_, &QFutureWatcher<Outcome<QImage>>::finished, this,
+            &PackageLoader::showDecoded);
+}
 
-PackageLoader::~PackageLoader() = default;
+PackageLoader::~PackageLoader() {
+    decoding_.future().cancel();
+    decoding_.waitForFinished();
+}
 
 void PackageLoader::dropFetch() {
     running_.reset();
+    decoding_.future().cancel();
+    decodingBusy_.reset();
 }
 
 Status PackageLoader::load(const QString& path) {
@@ -206,14 +217,34 @@ void PackageLoader::showFetched() {
     }
     showCaption(mainWindow_, QStringLiteral("reading file..."));
     showCaption(mainWindow_, QStringLiteral("loading file..."));
-    auto picture = loadPicture(downloadFile(state_));
+    const auto path = downloadFile(state_);
+    if (const auto whole = declaredPictureSize(path))
+        makeRoomFor(state_, *whole);
+    decodingBusy_.emplace();
+    decoding_.setFuture(loadPictureLater(path));
+}
+
+void PackageLoader::showDecoded() {
+    decodingBusy_.reset();
+    const auto future = decoding_.future();
+    // Dropped, or overtaken by another pick: the next fetch owns the download file.
+    if (future.isCanceled() || future.resultCount() == 0 || !stillWanted())
+        return;
+    auto picture = future.result();
     if (!picture) {
         // What came is not the picture: nothing of it is left to be saved.
         removeDownload(state_);
+        // A picture that came whole but cannot be decoded did not time out, as
+        // the loader's number would say.
+        if (picture.failure().is(PictureFailure::loaderFailed))
+            return showCaption(mainWindow_, QStringLiteral("This image cannot be viewed."));
         return report(picture.failure());
     }
-    state_.current().show(QPixmap::fromImage(std::move(picture).value()));
-    showCaption(mainWindow_, wanted_.description);
+    const bool partRead = isPartRead(*picture);
+    const auto reduced = reducedFrom(*picture);
+    state_.current().show(QPixmap::fromImage(std::move(picture).value()), partRead, reduced);
+    const auto note = shownPictureNote(state_.current());
+    showCaption(mainWindow_, note.isEmpty() ? wanted_.description : note);
     if (!wanted_.allowSave)
         removeDownload(state_);
 }

@@ -4,8 +4,11 @@
 // fetches the picture selected there, after the password and login gates, into
 // the download file, and shows it with its description once it has come.
 
+#include "platform/busycursor.h"
 #include "storage/outcome.h"
 
+#include <QFutureWatcher>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -56,6 +59,7 @@ private:
     std::optional<PackageRecord> chooseRecord(const std::vector<std::string>& records);
     void startTransfer();
     void showFetched();
+    void showDecoded();
     void fetchFailed(const Failure& failure);
     // The user picked nothing else since the fetch started.
     bool stillWanted() const;
@@ -67,6 +71,9 @@ private:
     MainWindow& mainWindow_;
     Wanted wanted_;
     std::unique_ptr<RunningFetch> running_;
+    // The fetched picture, decoded on a worker: a large one takes seconds.
+    QFutureWatcher<Outcome<QImage>> decoding_;
+    std::optional<BusyCursor> decodingBusy_;
 };
 
 } // namespace kelvaro

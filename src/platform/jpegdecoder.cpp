@@ -1,5 +1,6 @@
 #include "platform/jpegdecoder.h"
 
+#include "jpeg/decodelimits.h"
 #include "jpeg/decompression.h"
 #include "platform/displaycolours.h"
 #include "platform/exiforientation.h"
@@ -118,16 +119,16 @@ std::optional<J_COLOR_SPACE> outputSpace(J_COLOR_SPACE stored) {
     }
 }
 
-// The stored rows, top down, that the file held whole when data was lost at
-// `lost`: a scan reads a row of blocks at a time, and a later scan of a
-// progressive file only sharpens what its first scan gave.
+// The stored rows (as decoded, reduced or not), top down, that the file held whole when data was
+// lost at `lost`: a scan reads a row of blocks at a time, and a later scan of a progressive file
+// only sharpens what its first scan gave.
 int rowsHeld(const jpeg_decompress_struct& info, const JpegDecompression::Place& lost) {
-    const int height = int(info.image_height);
+    const int height = int(info.output_height);
     if (lost.scan > 1)
         return info.progressive_mode ? height : 0;
     if (lost.components != info.num_components)
         return 0;
-    return std::min(height, lost.blockRow * info.max_v_samp_factor * DCTSIZE);
+    return std::min(height, lost.blockRow * info.max_v_samp_factor * info.min_DCT_scaled_size);
 }
 
 // Makes the stored rows from `firstMissing` down transparent in the upright
@@ -304,24 +305,64 @@ struct Output {
     // Into the display's colours, for a picture with a colour profile that needs it:
     // the decoded picture is converted whole, on every core.
     std::optional<ColourConversion> colours;
+    // The stored size of the whole picture, when it is decoded reduced.
+    std::optional<QSize> reducedFrom;
 };
 
+// Whether a picture over the budget may be decoded reduced, or is refused.
+enum class OverBudget { reduce, refuse };
+
+// The least reduction libjpeg offers (a half, a quarter, an eighth) that brings a
+// picture of `stored` size within the budget; 0 when none does.
+int reductionFor(QSize stored, qint64 budgetBytes) {
+    for (const int denominator : {2, 4, 8}) {
+        if (decodedBytes((stored.width() + denominator - 1) / denominator,
+                         (stored.height() + denominator - 1) / denominator) <= budgetBytes)
+            return denominator;
+    }
+    return 0;
+}
+
+// The memory libjpeg holds the coefficients of a file of several scans in while
+// it reads them: the whole picture's, reduced or not.
+qint64 coefficientBytes(const jpeg_decompress_struct& info) {
+    qint64 bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const auto& component = info.comp_info[c];
+        bytes += qint64(component.width_in_blocks) * qint64(component.height_in_blocks) * DCTSIZE2 *
+                 qint64(sizeof(JCOEF));
+    }
+    return bytes;
+}
+
 // Reads the header and sets the output up; how the rows come out, or why not.
+// Afterwards info.output_width and output_height give the decoded size.
 std::variant<Output, JpegRefusal> prepare(JpegDecompression& jpeg, DeviceSource& source,
-                                          qint64 budgetBytes) {
+                                          qint64 budgetBytes, OverBudget overBudget) {
     auto& info = jpeg.info();
     if (!jpeg.readHeader([&](jpeg_decompress_struct& created) { created.src = &source; }))
         return refusalOf(jpeg.failure());
     const auto space = outputSpace(info.jpeg_color_space);
     if (!space)
         return JpegRefusal::notHandled;
-    if (decodedBytes(QSize(int(info.image_width), int(info.image_height))) > budgetBytes)
-        return JpegRefusal::tooLarge;
+    const QSize stored(int(info.image_width), int(info.image_height));
+    int denominator = 1;
+    if (decodedBytes(stored) > budgetBytes) {
+        denominator = overBudget == OverBudget::reduce ? reductionFor(stored, budgetBytes) : 0;
+        if (denominator == 0 ||
+            (jpeg_has_multiple_scans(&info) && coefficientBytes(info) > budgetBytes))
+            return JpegRefusal::tooLarge;
+    }
     const auto profile = jpeg.colourProfile();
     auto colours =
         *space == JCS_CMYK ? std::nullopt : displayConversionFrom(QByteArrayView(profile));
     jpeg.decodeInto(*space);
-    return Output{*space, std::move(colours)};
+    info.scale_num = 1;
+    info.scale_denom = unsigned(denominator);
+    if (!jpeg.run([&] { jpeg_calc_output_dimensions(&info); }))
+        return refusalOf(jpeg.failure());
+    return Output{*space, std::move(colours),
+                  denominator > 1 ? std::optional(stored) : std::nullopt};
 }
 
 } // namespace
@@ -344,12 +385,12 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
     JpegDecompression jpeg;
     jpeg.goOnPastTheEnd();
     auto& info = jpeg.info();
-    const auto prepared = prepare(jpeg, source, budgetBytes);
+    const auto prepared = prepare(jpeg, source, budgetBytes, OverBudget::reduce);
     if (const auto* refusal = std::get_if<JpegRefusal>(&prepared))
         return *refusal;
     const auto& output = std::get<Output>(prepared);
     const auto space = output.space;
-    const QSize stored(int(info.image_width), int(info.image_height));
+    const QSize stored(int(info.output_width), int(info.output_height));
 
     const int orientation = orientationOf(info);
     QImage picture =
@@ -366,6 +407,10 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
         while (info.output_scanline < info.output_height) {
             if (stopAsked && stopAsked())
                 jpeg.fail(JpegFailure::stopped);
+            // A file that ended before its first row (a header declaring a huge
+            // picture over a few bytes) is refused now, not after rows of nothing.
+            if (const auto& lost = jpeg.lostFrom(); lost && rowsHeld(info, *lost) <= 0)
+                jpeg.fail(JpegFailure::damaged);
             const auto space = rows.next();
             rows.wrote(jpeg_read_scanlines(&info, space.rows, space.count));
         }
@@ -388,6 +433,9 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
         coverMissingRows(picture, stored, orientation, held);
     if (jpeg.endedEarly() && (held < stored.height() || severalScans))
         markPartRead(picture);
+    if (output.reducedFrom)
+        markReduced(picture,
+                    orientation >= 5 ? output.reducedFrom->transposed() : *output.reducedFrom);
     return picture;
 }
 
@@ -396,7 +444,7 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
     DeviceSource source(file);
     JpegDecompression jpeg;
     auto& info = jpeg.info();
-    const auto prepared = prepare(jpeg, source, budgetBytes);
+    const auto prepared = prepare(jpeg, source, budgetBytes, OverBudget::refuse);
     if (const auto* refusal = std::get_if<JpegRefusal>(&prepared))
         return *refusal;
     const auto& output = std::get<Output>(prepared);

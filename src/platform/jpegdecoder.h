@@ -26,7 +26,9 @@ enum class JpegRefusal {
     // order), or cut short before a single row: nothing of it is shown. A file
     // cut short after some rows gives them, the rest transparent (markPartRead).
     damaged,
-    // The header declares more decoded bytes than the budget; nothing was allocated.
+    // The header declares more decoded bytes than the budget, even reduced to an
+    // eighth (or, for a file of several scans, more coefficients than the budget,
+    // which libjpeg holds whole); nothing was allocated.
     tooLarge,
     // Whoever asked for the picture no longer wants it: stopped between rows.
     stopped,
@@ -47,7 +49,9 @@ std::optional<QSize> jpegDeclaredSize(QIODevice& file);
 
 // Decodes the JPEG file the device holds from where it stands, upright, reading it
 // in large pieces as it goes. A picture whose declared size takes more than
-// `budgetBytes` decoded (decodedBytes) is refused before anything is decoded.
+// `budgetBytes` decoded (decodedBytes) is decoded at a half, a quarter or an eighth
+// of its size, the least that fits, by libjpeg's scaled DCT; markReduced tells its
+// whole size.
 // A decode on a worker thread passes `stopAsked`, so that a picture the user has
 // moved on from does not keep a core and its memory busy to the end.
 JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& stopAsked = {});
@@ -57,7 +61,8 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
 // is on screen long before the whole picture: the columns outside are not turned
 // into pixels and the rows above it not at all, and decoding ends below it. The
 // same refusals, and notHandled for a picture whose EXIF orientation turns or
-// mirrors it, which is then decoded whole.
+// mirrors it, which is then decoded whole; one over the budget is refused, not
+// reduced.
 JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
                              const StopAsked& stopAsked = {});
 

@@ -8,6 +8,7 @@
 #include "platform/jpegdecoder.h"
 #include "platform/jxldecoder.h"
 #include "platform/picturetypes.h"
+#include "platform/pngreducer.h"
 #include "platform/rawpreview.h"
 #include "storage/failures.h"
 
@@ -133,6 +134,11 @@ Outcome<QImage> decodeWith(MappedDecoder decoder, QByteArrayView bytes, qint64 b
     return decodeRawPreview(bytes, budgetBytes);
 }
 
+bool isPngOverBudget(QByteArrayView head, qint64 budgetBytes) {
+    const auto declared = pngDeclaredSize(head);
+    return declared && decodedBytes(*declared) > budgetBytes;
+}
+
 std::optional<QSize> declaredSizeWith(MappedDecoder decoder, QByteArrayView bytes) {
     switch (decoder) {
     case MappedDecoder::heif:
@@ -151,7 +157,19 @@ std::optional<QSize> declaredSizeWith(MappedDecoder decoder, QByteArrayView byte
 
 namespace {
 const QString kPartReadKey = QStringLiteral("Kelvaro part read");
+const QString kWholeSizeKey = QStringLiteral("Kelvaro whole size");
 } // namespace
+
+std::optional<QSize> reducedFrom(const QImage& picture) {
+    const auto whole = picture.text(kWholeSizeKey).split(QLatin1Char('x'));
+    if (whole.size() != 2)
+        return std::nullopt;
+    return QSize(whole[0].toInt(), whole[1].toInt());
+}
+
+void markReduced(QImage& picture, QSize whole) {
+    picture.setText(kWholeSizeKey, QStringLiteral("%1x%2").arg(whole.width()).arg(whole.height()));
+}
 
 bool isPartRead(const QImage& picture) {
     return !picture.text(kPartReadKey).isEmpty();
@@ -165,18 +183,18 @@ Failure pictureTooLarge() {
     return Failure{PictureFailure::pictureTooLarge, "The picture is too large to show."};
 }
 
-qint64 pictureBudgetBytes(qint64 physicalMemoryBytes) {
-    if (physicalMemoryBytes <= 0)
-        return kPictureBudgetCapBytes / 4;
-    return std::min(physicalMemoryBytes / 4, kPictureBudgetCapBytes);
+qint64 pictureBudgetBytes(const QByteArray& setting) {
+    bool isNumber = false;
+    const qint64 megabytes = setting.trimmed().toLongLong(&isNumber);
+    if (!isNumber)
+        return kDefaultPictureBudgetBytes;
+    // Beyond any memory, and clear of an overflow when counted in bytes.
+    constexpr qint64 kMostMegabytes = qint64(1) << 30;
+    return std::max(std::min(megabytes, kMostMegabytes) << 20, kLeastPictureBudgetBytes);
 }
 
 qint64 pictureBudgetBytes() {
-    static const qint64 budget = [] {
-        const long pages = ::sysconf(_SC_PHYS_PAGES);
-        const long pageSize = ::sysconf(_SC_PAGESIZE);
-        return pictureBudgetBytes(pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0);
-    }();
+    static const qint64 budget = pictureBudgetBytes(qgetenv("KELVARO_PICTURE_MEMORY"));
     return budget;
 }
 
@@ -245,6 +263,8 @@ Outcome<QImage> loadPicture(const QString& path, qint64 budgetBytes, const StopA
         if (!decoded)
             return Failure{PictureFailure::notAPicture, path.toStdString()};
         return std::move(*decoded);
+    } else if (isPngOverBudget(file.peek(kPngHeadBytes), budgetBytes)) {
+        return decodePngReduced(file, budgetBytes, stopAsked);
     }
     QImageReader reader(&file);
     return decode(reader, path, budgetBytes);
@@ -281,6 +301,8 @@ Outcome<QImage> loadPicture(QIODevice& device, qint64 budgetBytes) {
             return std::move(*loaded);
         return decodeHeld(bytes.data(), QString(), budgetBytes);
     }
+    if (isPngOverBudget(device.peek(kPngHeadBytes), budgetBytes))
+        return decodePngReduced(device, budgetBytes);
     QImageReader reader(&device);
     return decode(reader, QString(), budgetBytes);
 }

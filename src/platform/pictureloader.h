@@ -1,8 +1,10 @@
 #pragma once
 // Reading a picture file. Pictures come out upright (the EXIF orientation of
-// camera JPEGs is applied) and a decompression bomb is refused instead of
-// exhausting memory: a picture whose header declares more decoded bytes (width x
-// height x 4) than the budget is refused before anything is decoded.
+// camera JPEGs is applied) and within a memory budget: a picture whose header
+// declares more decoded bytes (width x height x 4) than the budget is decoded at a
+// reduced size that fits it (JPEG by libjpeg-turbo's DCT scaling, PNG row by row
+// with its rows averaged), and refused before anything is decoded where it cannot
+// be reduced (other formats, interlaced PNGs, more than an eighth of a JPEG).
 // JPEGs are decoded by libjpeg-turbo directly (platform/jpegdecoder.h); HEIC,
 // AVIF and JPEG XL, told by their first bytes, by libheif, libavif and libjxl;
 // camera RAW files, told by their ending, by their embedded preview; other
@@ -15,6 +17,7 @@
 #include "platform/jpegdecoder.h"
 #include "storage/outcome.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -26,14 +29,16 @@ class QIODevice;
 
 namespace kelvaro {
 
-// The most decoded bytes any picture may take: pictures of 500 megapixels
-// (large panoramas) still open.
-inline constexpr qint64 kPictureBudgetCapBytes = qint64(2048) * 1024 * 1024;
+// The decoded bytes a picture may take before it is shown reduced: 128
+// megapixels, so that the program's memory stays bounded whatever the file declares.
+inline constexpr qint64 kDefaultPictureBudgetBytes = qint64(512) << 20;
+// The least budget a setting can ask for: a 4-megapixel picture always opens whole.
+inline constexpr qint64 kLeastPictureBudgetBytes = qint64(16) << 20;
 
-// The decoded bytes a picture may take on a machine with this much memory: a
-// quarter of it, at most the cap. An unknown amount (0) gives a quarter of the cap.
-qint64 pictureBudgetBytes(qint64 physicalMemoryBytes);
-// The budget on this machine.
+// The budget the setting gives: KELVARO_PICTURE_MEMORY, in megabytes. Unset, empty
+// or not a number gives the default; a smaller number than the least gives the least.
+qint64 pictureBudgetBytes(const QByteArray& setting);
+// The budget of this run of the program, read from its environment once.
 qint64 pictureBudgetBytes();
 
 // The bytes a picture of this size takes decoded (4 per pixel).
@@ -65,6 +70,11 @@ void markPartRead(QImage& picture);
 
 // A picture refused for the memory it would take decoded.
 Failure pictureTooLarge();
+
+// A picture decoded reduced, for the budget: the size of the whole picture,
+// upright; nothing for a picture decoded at its own size.
+std::optional<QSize> reducedFrom(const QImage& picture);
+void markReduced(QImage& picture, QSize whole);
 
 // The part `region` of a JPEG picture, decoded without the rest, to show while the
 // whole one is decoded; nothing for any other file, or one the region decode

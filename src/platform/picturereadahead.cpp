@@ -6,6 +6,7 @@
 #include <QPromise>
 #include <QRunnable>
 #include <algorithm>
+#include <memory>
 
 namespace kelvaro {
 namespace {
@@ -69,6 +70,21 @@ QFuture<DecodedPicture> startDecode(QThreadPool& pool, const QString& path, qint
 }
 
 } // namespace
+
+QFuture<Outcome<QImage>> loadPictureLater(const QString& path) {
+    // Shared, as the pool takes copyable work only.
+    auto promise = std::make_shared<QPromise<Outcome<QImage>>>();
+    auto future = promise->future();
+    QThreadPool::globalInstance()->start([path, promise] {
+        promise->start();
+        auto picture =
+            loadPicture(path, pictureBudgetBytes(), [&] { return promise->isCanceled(); });
+        if (!promise->isCanceled())
+            promise->addResult(std::move(picture));
+        promise->finish();
+    });
+    return future;
+}
 
 FileStamp FileStamp::of(const QString& path) {
     const QFileInfo info(path);
@@ -214,6 +230,11 @@ void PictureReadAhead::clear() {
     claimed_ = {};
     claimedPath_.clear();
     wanted_.clear();
+    done_.clear();
+}
+
+void PictureReadAhead::dropHeld() {
+    harvest();
     done_.clear();
 }
 

@@ -50,6 +50,11 @@ struct DecodedPicture {
     QSize whole;
 };
 
+// Decodes the picture at `path` on a worker thread of the program's shared pool,
+// within the picture budget; cancelling the future stops a JPEG or a reduced PNG
+// between rows.
+QFuture<Outcome<QImage>> loadPictureLater(const QString& path);
+
 class PictureReadAhead {
 public:
     explicit PictureReadAhead(qint64 pictureBytes = kReadAheadPictureBytes,
@@ -90,6 +95,8 @@ public:
 
     // Drops every picture and every decode not yet begun, and stops the others.
     void clear();
+    // Lets go of the pictures held; decodes under way go on.
+    void dropHeld();
 
     // True when `path` is held and waits to be taken.
     bool isReady(const QString& path);

@@ -14,6 +14,10 @@ std::optional<DecodedPicture> decodeSmallJpeg(const QString& path, qint64 mostBy
     QFile file(path);
     if (!stamp.exists || !openPictureFile(file) || !startsJpeg(file.peek(2)))
         return std::nullopt;
+    // Larger pictures are the pick's, which may reduce them.
+    if (const auto size = jpegDeclaredSize(file); !size || decodedBytes(*size) > mostBytes)
+        return std::nullopt;
+    file.seek(0);
     auto decoded = decodeJpeg(file, mostBytes);
     auto* picture = std::get_if<QImage>(&decoded);
     if (!picture)

@@ -25,10 +25,11 @@ void CurrentPicture::showFirst(QPixmap first) {
     emit firstPictureSet();
 }
 
-void CurrentPicture::show(QPixmap picture, bool partRead) {
+void CurrentPicture::show(QPixmap picture, bool partRead, std::optional<QSize> reducedFrom) {
     picture_ = std::move(picture);
     shown_ = true;
     partRead_ = partRead;
+    reducedFrom_ = reducedFrom;
     emit pictureChanged();
 }
 
@@ -37,6 +38,12 @@ void CurrentPicture::showPart(PicturePart part) {
 }
 
 void CurrentPicture::dropPart() {
+    emit pictureChanged();
+}
+
+void CurrentPicture::cutTo(QRect region) {
+    picture_ = picture_.copy(region);
+    emit pictureCut();
     emit pictureChanged();
 }
 

@@ -48,6 +48,9 @@ public:
     // Whether the picture on screen is only the part of its file that could be
     // read (a file cut short); the rest shows the window's background.
     bool partRead() const { return partRead_; }
+    // The size of the whole picture when the one on screen is decoded reduced, for
+    // the memory the whole would take; nothing otherwise.
+    const std::optional<QSize>& reducedFrom() const { return reducedFrom_; }
     const QString& description() const { return description_; }
 
     // Counts every pick, in any list or show: a decode or fetch begun for an
@@ -64,11 +67,15 @@ public:
     // The first picture, shown before anything is picked, not as a pick's.
     void showFirst(QPixmap first);
     // The picked picture, decoded: every view shows it.
-    void show(QPixmap picture, bool partRead = false);
+    void show(QPixmap picture, bool partRead = false, std::optional<QSize> reducedFrom = {});
     // Part of a large picture, shown by the views until the whole follows...
     void showPart(PicturePart part);
     // ...or fails: the views show the picture before it again.
     void dropPart();
+    // A large picture is about to be decoded: the large one on screen is cut to
+    // `region`, the part the views show of it, so that two such pictures are never
+    // held at once. Should the new one fail, the views show that part on.
+    void cutTo(QRect region);
     void setDescription(QString description);
 
 signals:
@@ -79,6 +86,9 @@ signals:
     // The first picture was set; views show it without resizing for it.
     void firstPictureSet();
     void partShown(const PicturePart& part);
+    // The picture on screen was cut to its shown part: copies kept of the whole
+    // are to be let go of.
+    void pictureCut();
     void descriptionChanged();
 
 private:
@@ -88,6 +98,7 @@ private:
     quint64 pick_ = 0;
     bool shown_ = false;
     bool partRead_ = false;
+    std::optional<QSize> reducedFrom_;
 };
 
 } // namespace kelvaro

@@ -173,6 +173,9 @@ void FullScreenWindow::closingRules() {
     }
     state_.mainWindow()->setEnabled(true);
     captionLabel_->hide();
+    // The closed view keeps no picture: a large one would stay in memory beside
+    // the next.
+    pictureLabel_->setPixmap(QPixmap());
     state_.setFullScreenOn(false);
     state_.imageWindow()->setUpdatesEnabled(true);
     state_.imageWindow()->setEnabled(true);

@@ -7,6 +7,7 @@
 #include "ui/currentpicture.h"
 #include "ui/fullscreenwindow.h"
 #include "ui/imagewindow.h"
+#include "ui/pictureroom.h"
 
 #include <QPixmap>
 #include <utility>
@@ -14,13 +15,11 @@
 namespace kelvaro {
 namespace {
 
-// Decoded where picked: small, or refused by its header before anything is
-// decoded (and not a picture at all, which the loader says at once).
+// Decoded where picked: small (or not a picture at all, which the loader says at
+// once). A picture over the budget is decoded reduced, on a worker like any other
+// large one.
 bool decodedAtOnce(const std::optional<QSize>& declared) {
-    if (!declared)
-        return true;
-    const auto bytes = decodedBytes(*declared);
-    return bytes <= kDecodeAtOnceBytes || bytes > pictureBudgetBytes();
+    return !declared || decodedBytes(*declared) <= kDecodeAtOnceBytes;
 }
 
 } // namespace
@@ -35,6 +34,7 @@ ListReadAhead::ListReadAhead(AppState& state, const ListBox& list, PathOf pathOf
         lastRow_ = -1;
     });
     connect(&watcher_, &QFutureWatcher<DecodedPicture>::finished, this, &ListReadAhead::decoded);
+    connect(&current_, &CurrentPicture::pictureCut, this, [this] { pictures_.dropHeld(); });
 }
 
 void ListReadAhead::dropPending() {
@@ -64,12 +64,14 @@ void ListReadAhead::show(const QString& path, Shown shown) {
         display(path, pictures_.takeDecoded(path), shown);
         return;
     }
+    if (!ready && whole)
+        makeRoomFor(state_, *whole);
     pending_ = Pending{path, std::move(shown), current_.pick(), false};
     busy_.emplace();
     watcher_.setFuture(pictures_.claim(path));
     if (!whole)
         return;
-    const auto region = shownRegion(*whole);
+    const auto region = shownRegion(state_, *whole);
     // Only the part the image window shows was read ahead: no use to the
     // full-screen view, which shows the picture's middle.
     if (ready && !state_.fullScreenOn()) {
@@ -78,12 +80,6 @@ void ListReadAhead::show(const QString& path, Shown shown) {
     }
     if (auto part = loadVisibleRegion(path, region))
         showPart(std::move(*part), *whole, region);
-}
-
-QRect ListReadAhead::shownRegion(QSize whole) const {
-    if (state_.fullScreenOn())
-        return state_.fullScreenWindow()->visibleRegion(whole);
-    return state_.imageWindow()->visibleRegion(whole);
 }
 
 QRect ListReadAhead::visibleRegion(const QString& path) const {
@@ -139,10 +135,13 @@ void ListReadAhead::display(const QString& path, DecodedPicture decoded, const S
     // The pixmap takes the image's pixels over, and the picture held for a pick of
     // it again shares them: the picture is in memory once.
     const bool partRead = isPartRead(*decoded.picture);
-    current_.show(QPixmap::fromImage(std::move(decoded.picture).value()), partRead);
+    const auto reduced = reducedFrom(*decoded.picture);
+    current_.show(QPixmap::fromImage(std::move(decoded.picture).value()), partRead, reduced);
     auto kept = current_.picture().toImage();
     if (partRead)
         markPartRead(kept);
+    if (reduced)
+        markReduced(kept, *reduced);
     pictures_.keep(path, {std::move(decoded.stamp), std::move(kept), {}});
     shown(succeeded());
 }

@@ -67,8 +67,6 @@ private:
     // The part of the picture at `path` the image window would show at once, when
     // that is all of it worth decoding ahead; empty otherwise.
     QRect visibleRegion(const QString& path) const;
-    // The part of a picture of `whole` size that the open view shows at once.
-    QRect shownRegion(QSize whole) const;
     void showPart(QImage part, QSize whole, QRect region);
     void takeDownPart();
 

@@ -247,6 +247,7 @@ TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
     // A JPEG of a few hundred bytes whose size would take far more memory than
     // any picture may.
     web.serve("/bomb.jpg", CannedResponse::content(jpegDeclaring({65000, 65000}), "image/jpeg"));
+    web.serve("/bomb.bmp", CannedResponse::content(bmpDeclaring({12000, 12000}), "image/bmp"));
     const QString refused = QStringLiteral("http://127.0.0.1:%1/a.png").arg(closedPort());
     const QString couldNot = QStringLiteral("this image could not be retrieved.");
     const QString timedOut = QStringLiteral("downloading of image timed out.  Please try again.");
@@ -263,7 +264,9 @@ TEST_F(PackageViewing, FailedFetchesTellWhatHappenedAndKeepThePicture) {
         {refused, "Could not connect to 127.0.0.1.", false},
         {web.url("/cut.png"), "The connection to 127.0.0.1 broke off; try again.", false},
         {web.url("/hangup.png"), "127.0.0.1 did not answer.", false},
-        {web.url("/bomb.jpg"), "The picture is too large to show.", false},
+        // Reduced to an eighth it would fit, but its few bytes hold no row.
+        {web.url("/bomb.jpg"), "This image cannot be viewed.", false},
+        {web.url("/bomb.bmp"), "The picture is too large to show.", false},
     };
     state().platform().intervals.transferTimeoutMs = 300;
     state().platform().intervals.transferDeadlineMs = 800;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSize>
 #include <QtEndian>
+#include <cstring>
 
 namespace kelvaro::testing {
 
@@ -59,6 +60,16 @@ inline QByteArray pngDeclaring(QSize size) {
     bombs::putBigEndian(bytes, 16, quint32(size.width()), 4);
     bombs::putBigEndian(bytes, 20, quint32(size.height()), 4);
     bombs::putBigEndian(bytes, 29, bombs::crc32(QByteArrayView(bytes).sliced(12, 17)), 4);
+    return bytes;
+}
+
+// A BMP of 8 x 8 pixels whose header declares `size`.
+inline QByteArray bmpDeclaring(QSize size) {
+    auto bytes = bombs::encoded("BMP");
+    const qint32 width = size.width();
+    const qint32 height = size.height();
+    std::memcpy(bytes.data() + 18, &width, 4);
+    std::memcpy(bytes.data() + 22, &height, 4);
     return bytes;
 }
 
