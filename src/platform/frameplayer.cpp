@@ -10,6 +10,18 @@ namespace {
 // While nobody sees the frames, how often the player looks again.
 constexpr int kUnseenRetryMs = 250;
 
+// The frame in the pixel format the screen's pixmaps take, converted here on the
+// worker rather than by the pixmap on the UI thread.
+void forScreen(std::optional<Outcome<AnimationFrame>>& next) {
+    if (!next || !*next)
+        return;
+    auto& picture = next->value().picture;
+    const auto format =
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (picture.format() != format)
+        picture = std::move(picture).convertToFormat(format);
+}
+
 } // namespace
 
 FramePlayer::FramePlayer(Seen seen, QObject* parent) : QObject(parent), seen_(std::move(seen)) {
@@ -38,6 +50,7 @@ void FramePlayer::play(const QString& path) {
             if (auto first = result.opened->next(); first && *first) {
                 result.firstDelayMs = first->value().delayMs;
                 result.next = result.opened->next();
+                forScreen(result.next);
             }
         }
         QMetaObject::invokeMethod(
@@ -67,6 +80,7 @@ void FramePlayer::decodeNext() {
     worker_.start([this, run, frames = frames_] {
         Decoded result;
         result.next = frames->next();
+        forScreen(result.next);
         QMetaObject::invokeMethod(
             this,
             [this, run, result = std::move(result)]() mutable { decoded(run, std::move(result)); },
@@ -102,7 +116,7 @@ void FramePlayer::showDue() {
     shownFor_.start();
     shownDelayMs_ = frame.delayMs;
     decodeNext();
-    emit frameDue(frame.picture);
+    emit frameDue(std::move(frame.picture));
 }
 
 } // namespace kelvaro

@@ -39,8 +39,8 @@ public:
     bool isPlaying() const { return playing_; }
 
 signals:
-    // The next frame: it replaces the one on screen.
-    void frameDue(const QImage& frame);
+    // The next frame, in the screen's pixel format: it replaces the one on screen.
+    void frameDue(QImage frame);
 
 private:
     // What a worker gives back.

@@ -23,13 +23,13 @@ PictureAnimation::PictureAnimation(AppState& state)
     : state_(state), current_(state.current()), player_([this] { return seen(); }) {
     connect(&current_, &CurrentPicture::fileChosen, &player_, &FramePlayer::stop);
     connect(&current_, &CurrentPicture::pictureChanged, this, &PictureAnimation::pictureShown);
-    connect(&player_, &FramePlayer::frameDue, this, [this](const QImage& frame) {
+    connect(&player_, &FramePlayer::frameDue, this, [this](QImage frame) {
         // The views placed the picture by its first frame's size.
         if (frame.size() != current_.picture().size()) {
             player_.stop();
             return;
         }
-        current_.showFrame(QPixmap::fromImage(frame));
+        current_.showFrame(QPixmap::fromImage(std::move(frame)));
     });
 }
 
