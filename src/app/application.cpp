@@ -12,6 +12,7 @@
 #include "ui/fullscreenwindow.h"
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
+#include "ui/pictureanimation.h"
 #include "ui/settingsreader.h"
 #include "ui/startplace.h"
 
@@ -33,6 +34,7 @@ Application::Application(QString programFolder, Platform platform)
     fullscreen_ = std::make_unique<FullScreenWindow>(state_);
     splash_ = std::make_unique<SplashWindow>(state_);
     state_.setWindows(main_.get(), image_.get(), fullscreen_.get());
+    animation_ = std::make_unique<PictureAnimation>(state_);
 
     connect(main_.get(), &MainWindow::exitRequested, this,
             [this] { state_.platform().endProgram(); });

@@ -15,6 +15,7 @@ class MainWindow;
 class SplashWindow;
 class FullScreenWindow;
 class ImageWindow;
+class PictureAnimation;
 
 class Application : public QObject {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
     // The main window's lists: the folder browser and what a file pick does.
     FolderBrowser& browser() { return *browser_; }
     FileSelection& selection() { return *selection_; }
+    PictureAnimation& animation() { return *animation_; }
 
 private:
     bool loadWindows(const QString& commandLine);
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<ImageWindow> image_;
     std::unique_ptr<FullScreenWindow> fullscreen_;
     std::unique_ptr<SplashWindow> splash_;
+    std::unique_ptr<PictureAnimation> animation_;
     FolderBrowser* browser_ = nullptr;   // owned by the main window
     FileSelection* selection_ = nullptr; // owned by the main window
 };

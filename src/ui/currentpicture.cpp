@@ -20,6 +20,7 @@ quint64 CurrentPicture::choose(std::optional<PictureFile> file) {
 
 void CurrentPicture::showFirst(QPixmap first) {
     picture_ = std::move(first);
+    shownPick_ = 0;
     shown_ = false;
     partRead_ = false;
     emit firstPictureSet();
@@ -27,10 +28,16 @@ void CurrentPicture::showFirst(QPixmap first) {
 
 void CurrentPicture::show(QPixmap picture, bool partRead, std::optional<QSize> reducedFrom) {
     picture_ = std::move(picture);
+    shownPick_ = pick_;
     shown_ = true;
     partRead_ = partRead;
     reducedFrom_ = reducedFrom;
     emit pictureChanged();
+}
+
+void CurrentPicture::showFrame(QPixmap frame) {
+    picture_ = std::move(frame);
+    emit frameShown();
 }
 
 void CurrentPicture::showPart(PicturePart part) {

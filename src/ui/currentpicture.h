@@ -45,6 +45,8 @@ public:
     const QPixmap& picture() const { return picture_; }
     // Whether any picture but the first has been shown.
     bool hasShown() const { return shown_; }
+    // The pick whose picture is on screen; 0 for the first picture.
+    quint64 shownPick() const { return shownPick_; }
     // Whether the picture on screen is only the part of its file that could be
     // read (a file cut short); the rest shows the window's background.
     bool partRead() const { return partRead_; }
@@ -68,6 +70,8 @@ public:
     void showFirst(QPixmap first);
     // The picked picture, decoded: every view shows it.
     void show(QPixmap picture, bool partRead = false, std::optional<QSize> reducedFrom = {});
+    // The next frame of the animated picture on screen: the views show it in its place.
+    void showFrame(QPixmap frame);
     // Part of a large picture, shown by the views until the whole follows...
     void showPart(PicturePart part);
     // ...or fails: the views show the picture before it again.
@@ -85,6 +89,8 @@ signals:
     void pictureChanged();
     // The first picture was set; views show it without resizing for it.
     void firstPictureSet();
+    // The picture on screen moved on to its next frame, of the same size.
+    void frameShown();
     void partShown(const PicturePart& part);
     // The picture on screen was cut to its shown part: copies kept of the whole
     // are to be let go of.
@@ -96,6 +102,7 @@ private:
     QPixmap picture_;
     QString description_;
     quint64 pick_ = 0;
+    quint64 shownPick_ = 0;
     bool shown_ = false;
     bool partRead_ = false;
     std::optional<QSize> reducedFrom_;

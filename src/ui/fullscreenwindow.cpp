@@ -54,6 +54,10 @@ FullScreenWindow::FullScreenWindow(AppState& state)
             showCurrentPicture();
     });
     connect(&current_, &CurrentPicture::partShown, this, &FullScreenWindow::showPart);
+    connect(&current_, &CurrentPicture::frameShown, this, [this] {
+        if (state_.fullScreenOn())
+            pictureLabel_->setPixmap(current_.picture());
+    });
 }
 
 void FullScreenWindow::openView(QWidget& behind) {

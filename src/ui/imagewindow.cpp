@@ -62,6 +62,12 @@ ImageWindow::ImageWindow(AppState& state)
     setEnabled(false);
     connect(&current_, &CurrentPicture::pictureChanged, this, &ImageWindow::showPicture);
     connect(&current_, &CurrentPicture::partShown, this, &ImageWindow::showPart);
+    // An animation's next frame: in the same place, the window and its scrolling as they are.
+    connect(&current_, &CurrentPicture::frameShown, this, [this] {
+        const auto& frame = current_.picture();
+        pictureLabel_->setPixmap(frame);
+        pictureLabel_->setAttribute(Qt::WA_OpaquePaintEvent, !frame.hasAlphaChannel());
+    });
     connect(&current_, &CurrentPicture::firstPictureSet, this, [this] {
         const auto& first = current_.picture();
         pictureLabel_->setPixmap(first);

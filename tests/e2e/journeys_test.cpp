@@ -237,6 +237,12 @@ std::vector<Journey> journeys() {
           expectNoMessageBox("nothing to say"),
           showAllTypes(false)}},
 
+        {"an_animated_gif_plays_its_frames",
+         {start(QString::fromLatin1(kWave.name)),
+          expectImage("the GIF shows its first frame, sized to it", kWave),
+          expectImage("its second frame follows in the same window", kWaveNext),
+          expectImage("and the first again: it loops", kWave)}},
+
         {"keys_work_at_once_after_a_start_without_a_file",
          {start(QString()),
           {"Ctrl+E before any click opens the search window in the main window's place",

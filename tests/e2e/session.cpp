@@ -308,6 +308,9 @@ void Session::makeFixture() {
             testing::writePictureFile(pics_.file(QString::fromLatin1(picture->name)), plain))
             << picture->name;
     }
+    EXPECT_TRUE(testing::writeAnimation(pics_.file(QString::fromLatin1(kWave.name)), kWave.size,
+                                        {QColor(kWave.colour), QColor(kWaveNext.colour)},
+                                        kWaveFrameMs));
     // Written by the toolkit, which embeds the picture's profile.
     for (const auto& [picture, space] : {std::pair(&kProPhoto, QColorSpace::ProPhotoRgb),
                                          std::pair(&kAdobeRgb, QColorSpace::AdobeRgb)}) {

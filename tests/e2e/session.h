@@ -76,6 +76,10 @@ inline constexpr QRgb kLargeRight = qRgb(20, 180, 200);
 inline constexpr Picture kJpeg{"types/photo.jpeg", {220, 160}, qRgb(200, 120, 30)};
 inline constexpr Picture kHeic{"types/phone.heic", {180, 240}, qRgb(40, 160, 160)};
 inline constexpr Picture kAvif{"types/photo.avif", {240, 140}, qRgb(150, 60, 170)};
+// An animated GIF of two frames, each of one colour, shown kWaveFrameMs each, looping.
+inline constexpr Picture kWave{"types/wave.gif", {200, 150}, qRgb(220, 40, 40)};
+inline constexpr Picture kWaveNext{"types/wave.gif", {200, 150}, qRgb(40, 80, 220)};
+inline constexpr int kWaveFrameMs = 700;
 // A JPEG with a ProPhoto RGB profile, sRGB's pure red stored as ProPhoto's numbers for it
 // (a dull brown taken as they are): it shows red, as the reference conversion gives it.
 inline constexpr Picture kProPhoto{"types/prophoto.jpg", {200, 150}, qRgb(255, 0, 0), 3};

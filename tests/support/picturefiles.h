@@ -4,7 +4,9 @@
 // cjxl) for HEIC, AVIF and JPEG XL, and by exiv2 for a camera RAW file (a DNG
 // whose embedded preview is the picture).
 
+#include <QColor>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 namespace kelvaro::testing {
@@ -13,6 +15,12 @@ namespace kelvaro::testing {
 // encoder is missing or fails. A DNG holds the picture as its preview, stored
 // turned a quarter anticlockwise with the orientation that turns it upright.
 bool writePictureFile(const QString& path, const QImage& picture);
+
+// Writes an animation of `size` to `path`, one frame of each colour (at most four),
+// each shown `delayMs`, looping for ever: a GIF written here, byte by byte (the
+// toolkit writes no GIF), a WebP by img2webp, an AVIF image sequence by avifenc.
+// One colour makes a still picture that nonetheless has a delay and a loop.
+bool writeAnimation(const QString& path, QSize size, const QList<QColor>& frames, int delayMs);
 
 // A picture whose left half is red and right half blue, to tell it is upright.
 QImage halvesPicture(QSize size);
