@@ -122,14 +122,17 @@ public:
           sums_(size_t((sourceWidth + factor - 1) / factor) * 4) {}
 
     void add(const uchar* rgba) {
-        for (int x = 0; x < sourceWidth_; ++x) {
-            const uchar* pixel = rgba + 4 * x;
-            const quint32 alpha = pixel[3];
-            quint32* sum = &sums_[size_t(x / factor_) * 4];
-            sum[0] += pixel[0] * alpha;
-            sum[1] += pixel[1] * alpha;
-            sum[2] += pixel[2] * alpha;
-            sum[3] += alpha;
+        quint32* sum = sums_.data();
+        for (int x = 0; x < sourceWidth_; sum += 4) {
+            const int end = std::min(x + factor_, sourceWidth_);
+            for (; x < end; ++x) {
+                const uchar* pixel = rgba + 4 * x;
+                const quint32 alpha = pixel[3];
+                sum[0] += pixel[0] * alpha;
+                sum[1] += pixel[1] * alpha;
+                sum[2] += pixel[2] * alpha;
+                sum[3] += alpha;
+            }
         }
         ++rows_;
     }

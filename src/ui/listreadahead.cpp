@@ -132,17 +132,13 @@ void ListReadAhead::display(const QString& path, DecodedPicture decoded, const S
         shown(decoded.picture.failure());
         return;
     }
-    // The pixmap takes the image's pixels over, and the picture held for a pick of
-    // it again shares them: the picture is in memory once.
+    // The pixmap takes the image's pixels over, with their marks (part read,
+    // reduced), and the picture held for a pick of it again shares them: the picture
+    // is in memory once. Marking that one again would copy it.
     const bool partRead = isPartRead(*decoded.picture);
     const auto reduced = reducedFrom(*decoded.picture);
     current_.show(QPixmap::fromImage(std::move(decoded.picture).value()), partRead, reduced);
-    auto kept = current_.picture().toImage();
-    if (partRead)
-        markPartRead(kept);
-    if (reduced)
-        markReduced(kept, *reduced);
-    pictures_.keep(path, {std::move(decoded.stamp), std::move(kept), {}});
+    pictures_.keep(path, {std::move(decoded.stamp), current_.picture().toImage(), {}});
     shown(succeeded());
 }
 

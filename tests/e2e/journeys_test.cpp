@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/picturetypes.h"
 #include "session.h"
+#include "support/hugepictures.h"
 #include "support/picturebombs.h"
 
 #include <QDir>
@@ -754,13 +755,21 @@ INSTANTIATE_TEST_SUITE_P(Kelvaro, Journeys,
 //                                                            browse/oddname_test
 //   saves killed halfway                                     app/killedsaves_test
 constexpr qint64 kFaultPeakBytes = qint64(400) * 1024 * 1024;
+// Pictures over the picture budget (512 MB decoded) are shown reduced to fit it:
+// one such picture and the program.
+constexpr qint64 kReducedPeakBytes = qint64(600) * 1024 * 1024;
 
 const Picture kGood{"/good.png", {160, 120}, qRgb(20, 150, 220)};
 const Picture kOther{"/other.png", {170, 130}, qRgb(220, 120, 40)};
 // The hostile folder, sorted as the file list shows it.
-enum HostileRow { kRowShown, kRowJpegBomb, kRowPngBomb, kRowServers };
+enum HostileRow { kRowShown, kRowJpegBomb, kRowPngBomb, kRowServers, kRowHugePng, kRowHugeJpeg };
 // The servers' package, in file order.
-enum ServerRow { kRowTrickle, kRowEndless, kRowGood, kRowOther };
+enum ServerRow { kRowTrickle, kRowEndless, kRowGood, kRowOther, kRowHuge };
+// Real pictures of 484 and 400 megapixels, 1.9 GB and 1.6 GB decoded.
+constexpr QSize kHugePngSize{22000, 22000};
+constexpr QSize kHugeJpegSize{20000, 20000};
+const QRgb kHugePngColour = qRgb(30, 140, 60);
+const QRgb kHugeJpegColour = qRgb(150, 40, 160);
 
 struct FaultRow {
     const char* input;    // the hostile input
@@ -768,7 +777,65 @@ struct FaultRow {
     std::function<void(Session&)> act;
     std::function<QString(Session&)> shown; // "" once the expected is on the screen
     int withinMs;
+    qint64 mostPeakBytes = kFaultPeakBytes;
 };
+
+// The image window fills the room the screen leaves it with a picture of `colour`:
+// a picture far larger than the screen, shown (reduced) at last.
+std::function<QString(Session&)> largeShows(QRgb colour) {
+    return [colour](Session& s) -> QString {
+        const auto image = s.imageWindow();
+        if (!image)
+            return s.shownWindows();
+        const double share = shareOf(s.screen().grab(image->rect), colour, 12);
+        if (image->rect.width() > 600 && image->rect.height() > 600 && share > 0.9)
+            return {};
+        return QStringLiteral("image window %1, %2% of it %3")
+            .arg(image->rect.width())
+            .arg(int(share * 100))
+            .arg(QString::number(colour, 16));
+    };
+}
+
+// While a large picture decodes, the program answers a key at once: Alt+F opens
+// the File menu over the main window, and Esc closes it again. The milliseconds
+// until the menu showed, or nothing when it did not.
+std::optional<qint64> menuAnswersWhileDecoding(Session& s) {
+    const auto main = s.mainWindow();
+    if (!main)
+        return std::nullopt;
+    // Where the menu drops down, just below the menu bar.
+    const QRect below(main->rect.left(), main->rect.top() + 20, 100, 60);
+    const auto before = s.screen().grab(below);
+    QElapsedTimer took;
+    took.start();
+    s.screen().key(QStringLiteral("alt+f"));
+    while (took.elapsed() < 5000) {
+        if (s.screen().grab(below) != before) {
+            const auto answered = took.elapsed();
+            s.screen().key(QStringLiteral("Escape"));
+            return answered;
+        }
+        QTest::qWait(5);
+    }
+    return std::nullopt;
+}
+
+void clickFileRow(Session& s, int row);
+
+// Picks `row` of the file list, a picture that takes seconds to decode, and sees
+// the program answer a key meanwhile.
+void pickAndProbe(Session& s, int row, const Picture& before) {
+    clickFileRow(s, row);
+    const auto answered = menuAnswersWhileDecoding(s);
+    ASSERT_TRUE(answered) << "the File menu did not open while the picture decoded";
+    std::cout << "             a key answered in " << *answered << " ms while decoding"
+              << std::endl;
+    // Far below the seconds a decode on the program's main thread would hold it;
+    // a loaded machine may delay the screen a little.
+    EXPECT_LT(*answered, 500);
+    EXPECT_EQ(s.imageShows(before), QString()) << "the decode was over before the probe";
+}
 
 // A message box stands over the program and the image window kept its size.
 QString refusedWithAMessage(Session& s) {
@@ -842,6 +909,10 @@ TEST(FaultTable, HostileInputsGiveAClearAnswerInBoundedMemoryAndTimeAndChangeNot
     ASSERT_TRUE(shown.save(s.pictureFile(QStringLiteral("hostile/a_shown.bmp"))));
     put("b_bomb.jpg", testing::jpegDeclaring({20000, 20000}));
     put("c_bomb.png", testing::pngDeclaring({22000, 22000}));
+    const auto hugePng = s.pictureFile(QStringLiteral("hostile/e_huge.png"));
+    ASSERT_TRUE(testing::writeHugePng(hugePng, kHugePngSize, kHugePngColour));
+    ASSERT_TRUE(testing::writeHugeJpeg(s.pictureFile(QStringLiteral("hostile/f_huge.jpg")),
+                                       kHugeJpegSize, kHugeJpegColour));
     // A byte a second for a minute; 300 MB without end, past the program's cap.
     s.web().serve("/trickle.png",
                   testing::CannedResponse::content(QByteArray(60, 'x')).trickled(1000));
@@ -849,8 +920,13 @@ TEST(FaultTable, HostileInputsGiveAClearAnswerInBoundedMemoryAndTimeAndChangeNot
                                                                    qint64(300) * 1024 * 1024));
     for (const auto* picture : {&kGood, &kOther})
         s.web().serve(picture->name, testing::CannedResponse::content(pngOf(*picture)));
+    {
+        QFile huge(hugePng);
+        ASSERT_TRUE(huge.open(QIODevice::ReadOnly));
+        s.web().serve("/huge.png", testing::CannedResponse::content(huge.readAll()));
+    }
     std::vector<PackageRecord> records;
-    for (const char* name : {"trickle", "endless", "good", "other"})
+    for (const char* name : {"trickle", "endless", "good", "other", "huge"})
         records.push_back({0, s.web().url(QStringLiteral("/%1.png").arg(name)).toStdString(), name,
                            "", "", false, "", "", false, false});
     ASSERT_TRUE(
@@ -874,7 +950,8 @@ TEST(FaultTable, HostileInputsGiveAClearAnswerInBoundedMemoryAndTimeAndChangeNot
          [](Session& s) {
              closeMessage(s);
              clickFileRow(s, kRowServers);
-             s.expect("the package's four entries",
+             // Five entries: the list's height holds four whole and the fifth's text.
+             s.expect("the package's entries",
                       [&] { return s.listShows(mainControl(s, kKvflist), 4, -1); });
              s.screen().click(s.row(mainControl(s, kKvflist), kRowTrickle));
          },
@@ -885,6 +962,25 @@ TEST(FaultTable, HostileInputsGiveAClearAnswerInBoundedMemoryAndTimeAndChangeNot
          "package/transfer_test)",
          [](Session& s) { s.screen().click(s.row(mainControl(s, kKvflist), kRowEndless)); },
          nextPickFetches(kRowOther, kOther, 5000), 30000},
+        {"a real PNG of 22000 x 22000 (1.9 GB decoded, 2 MB on disk), picked in the file list",
+         "shown reduced to 11000 x 11000, the info label says so (platform/pictureloader_test); "
+         "a key is answered while it decodes",
+         [](Session& s) { pickAndProbe(s, kRowHugePng, kOther); }, largeShows(kHugePngColour),
+         60000, kReducedPeakBytes},
+        {"a real JPEG of 20000 x 20000 (1.6 GB decoded), picked next",
+         "shown reduced to 10000 x 10000, the PNG before it let go of first",
+         [](Session& s) { clickFileRow(s, kRowHugeJpeg); }, largeShows(kHugeJpegColour), 60000,
+         kReducedPeakBytes},
+        {"the same PNG of 22000 x 22000 fetched from a package",
+         "fetched, then decoded reduced off the main thread (package/packageviewing_test)",
+         [](Session& s) {
+             clickFileRow(s, kRowServers);
+             // Five entries: the list's height holds four whole and the fifth's text.
+             s.expect("the package's entries",
+                      [&] { return s.listShows(mainControl(s, kKvflist), 4, -1); });
+             s.screen().click(s.row(mainControl(s, kKvflist), kRowHuge));
+         },
+         largeShows(kHugePngColour), 60000, kReducedPeakBytes},
     };
 
     s.start(QStringLiteral("hostile/a_shown.bmp"));
@@ -903,7 +999,7 @@ TEST(FaultTable, HostileInputsGiveAClearAnswerInBoundedMemoryAndTimeAndChangeNot
         ASSERT_TRUE(peak);
         std::cout << "             answered in " << took.elapsed() << " ms, peak memory "
                   << *peak / (1024 * 1024) << " MB" << std::endl;
-        EXPECT_LT(*peak, kFaultPeakBytes) << "peak memory";
+        EXPECT_LT(*peak, row.mostPeakBytes) << "peak memory";
         EXPECT_TRUE(filesBelow(s.pictureFile(QStringLiteral("hostile"))) == hostileBefore)
             << "a hostile file changed";
         EXPECT_TRUE(filesBelow(s.programFolderPath()) == ownBefore)
