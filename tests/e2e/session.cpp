@@ -94,7 +94,7 @@ void Session::kill() {
     }
 }
 
-void Session::start(const QString& file) {
+QProcessEnvironment Session::programEnvironment() const {
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), screen_.name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -105,7 +105,23 @@ void Session::start(const QString& file) {
     for (const auto* proxy :
          {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
         environment.remove(QString::fromLatin1(proxy));
-    program_.setProcessEnvironment(environment);
+    return environment;
+}
+
+std::unique_ptr<QProcess> Session::startAnotherCopy() const {
+    auto copy = std::make_unique<QProcess>();
+    copy->setProcessEnvironment(programEnvironment());
+    copy->setStandardOutputFile(programFolder_.file(QStringLiteral("output.txt")),
+                                QIODevice::Append);
+    copy->setStandardErrorFile(programFolder_.file(QStringLiteral("output.txt")),
+                               QIODevice::Append);
+    copy->start(programFile_, {});
+    EXPECT_TRUE(copy->waitForStarted(kStartMs)) << copy->errorString().toStdString();
+    return copy;
+}
+
+void Session::start(const QString& file) {
+    program_.setProcessEnvironment(programEnvironment());
     program_.setStandardOutputFile(programFolder_.file(QStringLiteral("output.txt")),
                                    QIODevice::Append);
     program_.setStandardErrorFile(programFolder_.file(QStringLiteral("output.txt")),

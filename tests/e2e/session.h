@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -140,6 +141,9 @@ public:
     // nothing when `file` is empty) and waits until its start-up is over: the splash
     // window gone, the main and image windows up.
     void start(const QString& file);
+    // Starts a second copy of the program on the same program folder, as a person
+    // opening Kelvaro twice does; it runs as long as the process handed back.
+    std::unique_ptr<QProcess> startAnotherCopy() const;
 
     // The program's peak resident memory so far, from /proc; nothing where it
     // cannot be read.
@@ -260,6 +264,7 @@ public:
     QImage keptAbove;
 
 private:
+    QProcessEnvironment programEnvironment() const;
     void makeFixture();
 
     const XScreen& screen_;

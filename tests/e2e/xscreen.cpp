@@ -188,6 +188,12 @@ void XScreen::type(const QString& text) const {
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
 }
 
+void XScreen::bringForward(unsigned long window) const {
+    const auto id = QString::number(window);
+    xdotool({QStringLiteral("windowraise"), id});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+}
+
 void XScreen::xdotool(const QStringList& arguments, const std::function<void()>& meanwhile) const {
     QProcess tool;
     auto environment = QProcessEnvironment::systemEnvironment();

@@ -65,6 +65,9 @@ public:
     // xdotool has started to send them: for what is timed from the key.
     void keyThen(const QString& keys, const std::function<void()>& meanwhile) const;
     void type(const QString& text) const;
+    // Raises the window and gives it the keyboard, as a person clicking into it
+    // would, also where it stands under another.
+    void bringForward(unsigned long window) const;
 
 private:
     void xdotool(const QStringList& arguments, const std::function<void()>& meanwhile = {}) const;
