@@ -108,14 +108,14 @@ QProcessEnvironment Session::programEnvironment() const {
     return environment;
 }
 
-std::unique_ptr<QProcess> Session::startAnotherCopy() const {
+std::unique_ptr<QProcess> Session::startAnotherCopy(const QString& file) const {
     auto copy = std::make_unique<QProcess>();
     copy->setProcessEnvironment(programEnvironment());
     copy->setStandardOutputFile(programFolder_.file(QStringLiteral("output.txt")),
                                 QIODevice::Append);
     copy->setStandardErrorFile(programFolder_.file(QStringLiteral("output.txt")),
                                QIODevice::Append);
-    copy->start(programFile_, {});
+    copy->start(programFile_, file.isEmpty() ? QStringList{} : QStringList{pics_.file(file)});
     EXPECT_TRUE(copy->waitForStarted(kStartMs)) << copy->errorString().toStdString();
     return copy;
 }

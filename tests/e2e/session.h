@@ -143,7 +143,8 @@ public:
     void start(const QString& file);
     // Starts a second copy of the program on the same program folder, as a person
     // opening Kelvaro twice does; it runs as long as the process handed back.
-    std::unique_ptr<QProcess> startAnotherCopy() const;
+    // With `file` of the fixture folder on its command line, as start() takes it.
+    std::unique_ptr<QProcess> startAnotherCopy(const QString& file = QString()) const;
 
     // The program's peak resident memory so far, from /proc; nothing where it
     // cannot be read.
