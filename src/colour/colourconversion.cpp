@@ -177,8 +177,6 @@ shaperOf(cmsHPROFILE picture, const std::shared_ptr<const DisplayColours::Encodi
     if (!read || !encoding)
         return nullptr;
     const auto toDisplay = product(encoding->fromXyz, read->toXyz);
-    if (!std::all_of(toDisplay.begin(), toDisplay.end(), [](double v) { return std::isfinite(v); }))
-        return nullptr;
     double widestRow = 1;
     for (int r = 0; r < 3; ++r)
         widestRow = std::max(widestRow, std::abs(toDisplay[size_t(3 * r)]) +
