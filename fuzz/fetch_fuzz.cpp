@@ -1,7 +1,8 @@
 // A server's answer to a package fetch, and what the package side makes of the
 // content: the answer's status, error, Content-Length and redirect target are
-// judged as the fetch judges them, the body is written block by block under a
-// small cap, and a kept body is opened as the picture and named for saving.
+// judged as the fetch judges them, a followed redirect empties what was written,
+// the body is written block by block under a small cap, and a kept body is opened
+// as the picture and named for saving.
 //
 // Input: status (2 bytes), network error (1), flags (1), block size (1), then
 // "Content-Length\nLocation\nlist name\n" and the body.
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -72,6 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QUrl address(https ? QStringLiteral("https://ann:pw@example.org/a/b.jpg")
                              : QStringLiteral("http://example.org/a/b.jpg"));
+    const QString file = QString::fromStdString((folder.path() / "download.dat").string());
+    QFile::remove(file);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        std::abort();
+    ContentSink content(out, kMaxBytes);
+
     if (!location.isEmpty()) {
         const QUrl next = address.resolved(QUrl(location));
         const bool followed = redirectFollowed(address, next, address, withLogin);
@@ -82,14 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              (withLogin && !sameOrigin(next, address))))
             std::abort();
         end.redirectRefused = !followed;
+        // What the redirect's own answer held is dropped as it is followed.
+        if (followed) {
+            (void)content.take(
+                QByteArrayView(input.data(), qsizetype(std::min<std::size_t>(input.size(), 16))));
+            if (!content.restart() || content.written() != 0 || out.size() != 0)
+                std::abort();
+        }
     }
 
-    const QString file = QString::fromStdString((folder.path() / "download.dat").string());
-    QFile::remove(file);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        std::abort();
-    ContentSink content(out, kMaxBytes);
     // Qt gives the header as a number, or nothing when it is missing or no number.
     bool isNumber = false;
     const qlonglong announced = length.toLongLong(&isNumber);

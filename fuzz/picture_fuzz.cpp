@@ -1,14 +1,19 @@
 // The picture loader on any file content, as the file list opens a picture: the
-// header's declared size, then the decode (libjpeg-turbo for JPEGs, QImageReader
-// for the rest) under a small budget, so that no input may take more than it.
+// header's declared size, then the decode (libjpeg-turbo for JPEGs; libheif,
+// libavif and libjxl for HEIC, AVIF and JPEG XL; QImageReader for the rest) under
+// a small budget, so that no input may take more than it, and a JPEG's part shown
+// first. A file that starts as a TIFF is also opened as a camera RAW file.
 
 #include "platform/pictureloader.h"
 #include "scratchfolder.h"
 
 #include <QLoggingCategory>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 
 namespace {
 // Small, so that a bomb is refused here long before the fuzzer's memory limit and
@@ -31,18 +36,38 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const kelvaro::fuzzing::ScratchFolder folder;
-    const auto file = folder.path() / "picture";
-    kelvaro::fuzzing::ScratchFolder::put(
-        file, std::string_view(reinterpret_cast<const char*>(data), size));
+namespace {
+
+void tryPicture(const std::filesystem::path& file, std::string_view bytes) {
+    kelvaro::fuzzing::ScratchFolder::put(file, bytes);
     const auto path = QString::fromStdString(file.string());
 
-    (void)kelvaro::declaredPictureSize(path);
+    const auto declared = kelvaro::declaredPictureSize(path);
     const auto picture = kelvaro::loadPicture(path, kBudgetBytes);
     if (picture && (picture->isNull() || kelvaro::decodedBytes(picture->size()) > kBudgetBytes))
         std::abort();
     if (!picture && picture.failure().message.empty())
         std::abort();
+    // The part of a JPEG shown while the whole one decodes. Its budget is the
+    // machine's, so it is asked only of pictures within the small one.
+    if (declared && kelvaro::decodedBytes(*declared) <= kBudgetBytes) {
+        const QRect region(declared->width() / 4, declared->height() / 2, declared->width() / 2,
+                           declared->height() / 2);
+        const auto part = kelvaro::loadVisibleRegion(path, region);
+        if (part && part->size() != region.size())
+            std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const kelvaro::fuzzing::ScratchFolder folder;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    tryPicture(folder.path() / "picture", bytes);
+    // Camera RAW files are TIFF files told by their ending: a file that starts as
+    // a TIFF is tried as one too.
+    if (bytes.starts_with("II") || bytes.starts_with("MM"))
+        tryPicture(folder.path() / "picture.dng", bytes);
     return 0;
 }

@@ -167,6 +167,39 @@ latticeOf(cmsHPROFILE picture, const std::shared_ptr<const DisplayColours::Encod
     return lattice;
 }
 
+// The whole-number tables of a matrix-and-curves profile, in the linear light of
+// the display that `encoding` encodes; nothing for any other profile, and for a
+// matrix too wide for sums of 31 bits (no camera or editor writes one), which is
+// sampled on a lattice instead.
+std::unique_ptr<const ColourConversion::Shaper>
+shaperOf(cmsHPROFILE picture, const std::shared_ptr<const DisplayColours::Encoding>& encoding) {
+    const auto read = matrixAndCurvesOf(picture, false);
+    if (!read || !encoding)
+        return nullptr;
+    const auto toDisplay = product(encoding->fromXyz, read->toXyz);
+    double widestRow = 1;
+    for (int r = 0; r < 3; ++r)
+        widestRow = std::max(widestRow, std::abs(toDisplay[size_t(3 * r)]) +
+                                            std::abs(toDisplay[size_t(3 * r + 1)]) +
+                                            std::abs(toDisplay[size_t(3 * r + 2)]));
+    if (2 * widestRow * kLastStep > double(1u << 31))
+        return nullptr;
+    // As fine a matrix as keeps each sum of a row within 31 bits.
+    const int shift = int(std::floor(std::log2(double(1u << 31) / (widestRow * kLastStep)))) - 1;
+    auto shaper = std::make_unique<ColourConversion::Shaper>();
+    // Light beyond [0, 1] shows as its bound anyway; within it, no sum overflows.
+    for (size_t c = 0; c < 3; ++c)
+        for (int k = 0; k < 256; ++k)
+            shaper->linear[c][size_t(k)] = std::int32_t(std::lround(
+                std::clamp(cmsEvalToneCurveFloat(read->curves[c], float(k) / 255.f), 0.f, 1.f) *
+                kLastStep));
+    shaper->shift = std::min(shift, 14);
+    std::transform(toDisplay.begin(), toDisplay.end(), shaper->toDisplay.begin(),
+                   [&](double v) { return std::int32_t(std::lround(v * (1 << shaper->shift))); });
+    shaper->encoding = encoding;
+    return shaper;
+}
+
 } // namespace
 
 DisplayColours::DisplayColours(std::span<const std::uint8_t> profile) {
@@ -235,25 +268,7 @@ DisplayColours::conversionFrom(std::span<const std::uint8_t> profile) const {
         pixels->fill(0);
         cmsDoTransform(greys.handle.get(), in.data(), pixels->data(), 256);
         conversion.grey_ = std::move(pixels);
-    } else if (const auto read = matrixAndCurvesOf(picture.get(), false); read && encoding_) {
-        auto shaper = std::make_unique<ColourConversion::Shaper>();
-        for (size_t c = 0; c < 3; ++c)
-            for (int k = 0; k < 256; ++k)
-                shaper->linear[c][size_t(k)] = std::int32_t(std::lround(
-                    cmsEvalToneCurveFloat(read->curves[c], float(k) / 255.f) * kLastStep));
-        const auto toDisplay = product(encoding_->fromXyz, read->toXyz);
-        // As fine a matrix as keeps each sum of a row within 31 bits.
-        double widestRow = 1;
-        for (int r = 0; r < 3; ++r)
-            widestRow = std::max(widestRow, std::abs(toDisplay[size_t(3 * r)]) +
-                                                std::abs(toDisplay[size_t(3 * r + 1)]) +
-                                                std::abs(toDisplay[size_t(3 * r + 2)]));
-        shaper->shift = std::clamp(
-            int(std::floor(std::log2(double(1u << 31) / (widestRow * kLastStep)))) - 1, 0, 14);
-        std::transform(
-            toDisplay.begin(), toDisplay.end(), shaper->toDisplay.begin(),
-            [&](double v) { return std::int32_t(std::lround(v * (1 << shaper->shift))); });
-        shaper->encoding = encoding_;
+    } else if (auto shaper = shaperOf(picture.get(), encoding_)) {
         conversion.shaper_ = std::move(shaper);
     } else if (encoding_) {
         auto lattice = latticeOf(picture.get(), encoding_);

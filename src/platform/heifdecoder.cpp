@@ -5,6 +5,7 @@
 #include "platform/pictureloader.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <libheif/heif.h>
 #include <memory>
 
@@ -22,6 +23,8 @@ Failure failureOf(const heif_error& error) {
     if (error.code == heif_error_Unsupported_feature &&
         error.subcode == heif_suberror_Unsupported_codec)
         return Failure{PictureFailure::noDecoder, "libheif1"};
+    if (error.subcode == heif_suberror_Security_limit_exceeded)
+        return pictureTooLarge();
     return Failure{PictureFailure::loaderFailed, error.message ? error.message : "HEIF"};
 }
 
@@ -77,8 +80,20 @@ Outcome<QImage> decodeHeif(QByteArrayView file, qint64 budgetBytes) {
         return failureOf(error);
     const Handle handle(primary);
     const QSize size(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary));
+    // libheif decodes the size the coded stream says, whatever the file declares:
+    // a picture that declares no size, or one smaller than its stream, would
+    // decode past the budget. A stream codes whole blocks of up to 64 pixels (x265
+    // at least 64 x 64) and crops them, so its sides may exceed the declared ones
+    // by less than a block; libheif refuses a side that reaches its limit.
+    const QSize stored(heif_image_handle_get_ispe_width(primary),
+                       heif_image_handle_get_ispe_height(primary));
+    if (stored.isEmpty())
+        return Failure{PictureFailure::loaderFailed, "HEIF: the picture declares no size"};
     if (decodedBytes(size) > budgetBytes)
         return pictureTooLarge();
+    constexpr int kBlock = 64;
+    const int longest = std::max(stored.width(), stored.height());
+    heif_context_set_maximum_image_size_limit(context.get(), (longest / kBlock + 1) * kBlock + 1);
     const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
     const Options options(heif_decoding_options_alloc());
     options->convert_hdr_to_8bit = 1;
@@ -94,6 +109,10 @@ Outcome<QImage> decodeHeif(QByteArrayView file, qint64 budgetBytes) {
     if (!pixels || upright.isEmpty()) {
         heif_image_release(decoded);
         return Failure{PictureFailure::loaderFailed, "HEIF: no pixels"};
+    }
+    if (decodedBytes(upright) > budgetBytes) {
+        heif_image_release(decoded);
+        return pictureTooLarge();
     }
     QImage picture(pixels, upright.width(), upright.height(), stride,
                    alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888, releaseHeifImage,

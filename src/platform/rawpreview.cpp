@@ -27,6 +27,27 @@ int ownOrientation(QByteArrayView jpeg) {
     return 1;
 }
 
+// Whether exiv2 takes the file for one of the containers camera RAW files come
+// in. A file with a RAW ending may hold anything, and exiv2's other readers are
+// not asked: its QuickTime reader takes minutes over a hundred bytes whose box
+// declares a gigabyte.
+bool isRawContainer(QByteArrayView file) {
+    switch (Exiv2::ImageFactory::getType(reinterpret_cast<const Exiv2::byte*>(file.data()),
+                                         long(file.size()))) {
+    case Exiv2::ImageType::tiff: // also DNG, NEF, PEF, ARW, SR2 and SRW
+    case Exiv2::ImageType::cr2:
+    case Exiv2::ImageType::crw:
+    case Exiv2::ImageType::mrw:
+    case Exiv2::ImageType::orf:
+    case Exiv2::ImageType::raf:
+    case Exiv2::ImageType::rw2:
+    case Exiv2::ImageType::bmff: // CR3
+        return true;
+    default:
+        return false;
+    }
+}
+
 Outcome<QImage> decodePreview(QByteArrayView bytes, qint64 budgetBytes) {
     QByteArray held = bytes.toByteArray();
     QBuffer device(&held);
@@ -38,6 +59,8 @@ Outcome<QImage> decodePreview(QByteArrayView bytes, qint64 budgetBytes) {
 
 std::optional<QSize> rawPreviewSize(QByteArrayView file) {
     try {
+        if (!isRawContainer(file))
+            return std::nullopt;
         const auto image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte*>(file.data()), long(file.size()));
         image->readMetadata();
@@ -52,6 +75,8 @@ std::optional<QSize> rawPreviewSize(QByteArrayView file) {
 
 Outcome<QImage> decodeRawPreview(QByteArrayView file, qint64 budgetBytes) {
     try {
+        if (!isRawContainer(file))
+            return Failure{PictureFailure::notAPicture, "not a camera RAW file"};
         const auto image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte*>(file.data()), long(file.size()));
         image->readMetadata();

@@ -224,5 +224,30 @@ TEST(DisplayColours, AMonitorsProfileIsTheTarget) {
     EXPECT_EQ(difference(picture, expected, 3), "");
 }
 
+// A profile whose colorants are a hundred thousand times too bright (no camera or
+// editor writes one, a damaged file may) is too wide for the whole-number tables,
+// whose sums overflowed: it shows what lcms2's exact conversion gives, here at the
+// corners of the colour cube, where the lattice it is sampled on holds it exactly.
+TEST(DisplayColours, AProfileTooWideForTheTablesConvertsAsLcmsDoes) {
+    cmsHPROFILE profile = testing::proPhotoProfile(2.2);
+    for (const auto tag : {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag}) {
+        cmsCIEXYZ colorant = *static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, tag));
+        colorant.X *= 1e5;
+        colorant.Y *= 1e5;
+        colorant.Z *= 1e5;
+        ASSERT_TRUE(cmsWriteTag(profile, tag, &colorant));
+    }
+    const auto bytes = testing::savedProfile(profile);
+    const auto conversion = DisplayColours().conversionFrom(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), size_t(bytes.size())));
+    ASSERT_TRUE(conversion);
+    QImage corners(8, 1, QImage::Format_RGB32);
+    for (int k = 0; k < 8; ++k)
+        corners.setPixel(k, 0, qRgb(k & 4 ? 255 : 0, k & 2 ? 255 : 0, k & 1 ? 255 : 0));
+    QImage picture = corners;
+    convertPicture(picture, *conversion);
+    EXPECT_EQ(difference(picture, inSrgbByLcms(corners, bytes), 1), "");
+}
+
 } // namespace
 } // namespace kelvaro
