@@ -14,6 +14,7 @@
 // and the most resident memory of the process (the pictures are 92 MB decoded).
 
 #include "support/benchapp.h"
+#include "support/benchmain.h"
 #include "support/guimain.h"
 #include "support/pictures.h"
 
@@ -44,7 +45,7 @@ namespace {
 using namespace kelvaro;
 
 constexpr int kPictures = 4;
-constexpr QSize kPictureSize(6000, 4000);
+const QSize kPictureSize = bench::measuredOr(QSize(6000, 4000), QSize(600, 400));
 constexpr double kMb = 1024.0 * 1024.0;
 
 double residentMb() {
@@ -202,7 +203,7 @@ void SlideStep_WithoutReadAhead(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(SlideDecode_Bare)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(SlideDecode_TwoSideBySide)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(SlideStep_ReadAhead)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK(SlideStep_WithoutReadAhead)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(SlideDecode_Bare)->Unit(benchmark::kMillisecond)->Apply(bench::rounds<8>);
+BENCHMARK(SlideDecode_TwoSideBySide)->Unit(benchmark::kMillisecond)->Apply(bench::rounds<4>);
+BENCHMARK(SlideStep_ReadAhead)->Unit(benchmark::kMillisecond)->Apply(bench::rounds<12>);
+BENCHMARK(SlideStep_WithoutReadAhead)->Unit(benchmark::kMillisecond)->Apply(bench::rounds<8>);
