@@ -6,6 +6,7 @@
 //    QImageReader, and by djpeg (libjpeg-turbo alone, in its own process).
 
 #include "support/benchapp.h"
+#include "support/benchmain.h"
 #include "support/guimain.h"
 #include "support/pictures.h"
 
@@ -34,6 +35,9 @@ namespace {
 
 using namespace kelvaro;
 
+const int kManyPictures = bench::measuredOr(20000, 200);
+const QSize kBigPicture = bench::measuredOr(QSize(6000, 4000), QSize(600, 400));
+
 struct Bench {
     QTemporaryDir manyFolder;
     QTemporaryDir bigFolder;
@@ -44,12 +48,12 @@ struct Bench {
         QImage small(64, 48, QImage::Format_RGB32);
         small.fill(Qt::darkCyan);
         small.save(manyFolder.filePath(QStringLiteral("00000.jpg")), "JPG");
-        for (int i = 1; i < 20000; ++i) {
+        for (int i = 1; i < kManyPictures; ++i) {
             QFile empty(
                 manyFolder.filePath(QStringLiteral("%1.jpg").arg(i, 5, 10, QLatin1Char('0'))));
             empty.open(QIODevice::WriteOnly);
         }
-        bench::gradientPicture(QSize(6000, 4000), Qt::darkBlue, Qt::darkRed)
+        bench::gradientPicture(kBigPicture, Qt::darkBlue, Qt::darkRed)
             .save(bigPicture(), "JPG", 90);
 
         // Measure the windows as the user has them: enabled once the splash has gone.
@@ -81,7 +85,7 @@ void FolderListing_Kelvaro(benchmark::State& state) {
         main.pathLabel().setCaption(folder);
         benchmark::DoNotOptimize(main.fileList().text());
     }
-    if (main.fileList().listCount() != 20000 ||
+    if (main.fileList().listCount() != kManyPictures ||
         main.fileList().text() != QStringLiteral("00000.jpg"))
         state.SkipWithError("the file list was not filled");
 }
@@ -105,26 +109,30 @@ void ShowPicture_Kelvaro(benchmark::State& state) {
     auto& main = bench().app->mainWindow();
     main.pathLabel().setCaption(bench().bigFolder.path() + QLatin1Char('/'));
     auto& app = *bench().app;
+    const auto& shown = app.state().current();
     for (auto _ : state) {
         // Each round decodes: the picture shown last round is held to go back to.
         state.PauseTiming();
         app.selection().readAhead().pictures().clear();
-        const auto& shown = app.state().current();
-        const auto before = shown.picture().cacheKey();
+        const auto pickBefore = shown.pick();
         QElapsedTimer timer;
         timer.start();
         state.ResumeTiming();
         main.fileList().setText(QStringLiteral("big.jpg"));
-        // A large picture is decoded on a worker and shown when done (its visible
-        // part shows before, and does not count); the ticking timer keeps the wait
-        // from outliving its bound.
+        // A large picture is decoded on a worker and shown when done. Until then
+        // the picture on screen changes more than once and does not count: the one
+        // before is cut to its visible part, and the new one's visible part shows.
+        // The ticking timer keeps the wait from outliving its bound.
         QTimer tick;
         tick.start(100);
-        while (shown.picture().cacheKey() == before && timer.elapsed() < 10'000)
+        while ((shown.pick() == pickBefore || shown.shownPick() != shown.pick()) &&
+               timer.elapsed() < 10'000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (shown.shownPick() != shown.pick() || shown.picture().size() != kBigPicture) {
+            state.SkipWithError("the picture was not shown");
+            break;
+        }
     }
-    if (app.state().current().picture().size() != QSize(6000, 4000))
-        state.SkipWithError("the picture was not shown");
 }
 
 void ShowPicture_BareLoader(benchmark::State& state) {
@@ -158,9 +166,9 @@ void ShowPicture_Djpeg(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(FolderListing_Kelvaro)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(FolderListing_BareReadAndSort)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(ShowPicture_Kelvaro)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(ShowPicture_BareLoader)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(ShowPicture_BareQImageReader)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(ShowPicture_Djpeg)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(FolderListing_Kelvaro)->Unit(benchmark::kMillisecond)->Apply(bench::seconds<2>);
+BENCHMARK(FolderListing_BareReadAndSort)->Unit(benchmark::kMillisecond)->Apply(bench::seconds<2>);
+BENCHMARK(ShowPicture_Kelvaro)->Unit(benchmark::kMillisecond)->Apply(bench::seconds<3>);
+BENCHMARK(ShowPicture_BareLoader)->Unit(benchmark::kMillisecond)->Apply(bench::seconds<3>);
+BENCHMARK(ShowPicture_BareQImageReader)->Unit(benchmark::kMillisecond)->Apply(bench::seconds<3>);
+BENCHMARK(ShowPicture_Djpeg)->Unit(benchmark::kMillisecond)->Apply(bench::seconds<3>);

@@ -8,9 +8,10 @@
 //    YUV (y4m), djxl RGB (PPM);
 // and the ratio of their medians (loader/tool; the goal is at most 1.2).
 // Sizes: 12 megapixels (4000 x 3000), a phone's photograph, and 64 x 48 for a
-// quick run of every path (--benchmark_filter=tiny).
+// quick run of every path (--benchmark_filter=tiny, as the test command runs it).
 
 #include "platform/pictureloader.h"
+#include "support/benchmain.h"
 #include "support/pictures.h"
 
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <vector>
 
@@ -127,13 +127,13 @@ void Decode(benchmark::State& state, const char* ending, QSize size) {
 
 BENCHMARK_CAPTURE(Decode, heic_12MP, "heic", QSize(4000, 3000))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(7);
+    ->Apply(kelvaro::bench::rounds<7>);
 BENCHMARK_CAPTURE(Decode, avif_12MP, "avif", QSize(4000, 3000))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(7);
+    ->Apply(kelvaro::bench::rounds<7>);
 BENCHMARK_CAPTURE(Decode, jxl_12MP, "jxl", QSize(4000, 3000))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(7);
+    ->Apply(kelvaro::bench::rounds<7>);
 BENCHMARK_CAPTURE(Decode, heic_tiny, "heic", QSize(64, 48))->Iterations(1);
 BENCHMARK_CAPTURE(Decode, avif_tiny, "avif", QSize(64, 48))->Iterations(1);
 BENCHMARK_CAPTURE(Decode, jxl_tiny, "jxl", QSize(64, 48))->Iterations(1);

@@ -26,6 +26,7 @@
 
 #include "platform/displaycolours.h"
 #include "platform/pictureloader.h"
+#include "support/benchmain.h"
 #include "support/pictures.h"
 
 #include <QColorSpace>
@@ -37,13 +38,17 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <jpeglib.h>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// A smoke run decodes pictures a tenth as wide and high.
+QSize sized(QSize measured) {
+    return kelvaro::bench::measuredOr(measured, measured / 10);
+}
 
 // An APP1 EXIF block holding only orientation 6, put right after the start marker.
 QByteArray withOrientation6(const QByteArray& jpeg) {
@@ -226,19 +231,19 @@ void TaggedDecode(benchmark::State& state, QSize size) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(TaggedDecode, 24MP_ProPhoto, QSize(6000, 4000))
+BENCHMARK_CAPTURE(TaggedDecode, 24MP_ProPhoto, sized(QSize(6000, 4000)))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
-BENCHMARK_CAPTURE(Decode, 24MP, QSize(6000, 4000), false)
+    ->Apply(kelvaro::bench::rounds<9>);
+BENCHMARK_CAPTURE(Decode, 24MP, sized(QSize(6000, 4000)), false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
-BENCHMARK_CAPTURE(Decode, 24MP_turned, QSize(6000, 4000), true)
+    ->Apply(kelvaro::bench::rounds<15>);
+BENCHMARK_CAPTURE(Decode, 24MP_turned, sized(QSize(6000, 4000)), true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
-BENCHMARK_CAPTURE(Decode, 2MP, QSize(1732, 1155), false)
+    ->Apply(kelvaro::bench::rounds<15>);
+BENCHMARK_CAPTURE(Decode, 2MP, sized(QSize(1732, 1155)), false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(40);
+    ->Apply(kelvaro::bench::rounds<40>);

@@ -3,6 +3,8 @@
 // the core alone: by its record reader, and by the names reader that listing
 // uses (the file read in one go, names decoded in place).
 
+#include "support/benchmain.h"
+
 #include "package/packageloader.h"
 #include "package/packagerecord.h"
 #include "package/packageview.h"
@@ -13,7 +15,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kRecords = 10'000;
+const int kRecords = kelvaro::bench::measuredOr(10'000, 100);
 
 struct Fixture {
     QTemporaryDir programFolder;
@@ -57,7 +58,7 @@ void BM_ReadAndDecodeNames(benchmark::State& state) {
         names.reserve(records->size());
         for (const auto& raw : *records)
             names.push_back(*kelvaro::decodeImageName(raw));
-        if (names.size() != kRecords)
+        if (names.size() != std::size_t(kRecords))
             state.SkipWithError("wrong number of records read");
         benchmark::DoNotOptimize(names.data());
     }
@@ -68,7 +69,7 @@ void BM_ReadNamesByBlocks(benchmark::State& state) {
     const auto file = kelvaro::toFsPath(fixture().package);
     for (auto _ : state) {
         const auto listed = kelvaro::readPackageNames(file);
-        if (!listed || listed->names.size() != kRecords)
+        if (!listed || listed->names.size() != std::size_t(kRecords))
             state.SkipWithError("wrong number of names read");
         benchmark::DoNotOptimize(listed->names.data());
     }

@@ -4,6 +4,8 @@
 // routine alone and by the creation dialog, which repaints its progress bar and
 // status line as it goes.
 
+#include "support/benchmain.h"
+
 #include "package/packagecreation.h"
 #include "package/packagecreationdialog.h"
 #include "platform/directory.h"
@@ -17,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int kPictures = 5'000;
+const int kPictures = kelvaro::bench::measuredOr(5'000, 50);
 constexpr int kDescribedEvery = 5; // 1,000 of the 5,000
 
 struct Fixture {
@@ -67,7 +68,7 @@ void BM_ListAndLookUpDescriptions(benchmark::State& state) {
         std::size_t described = 0;
         for (const auto& file : listing->files)
             described += !store.findDescription(file.toStdString(), folder).empty();
-        if (described != kPictures / kDescribedEvery)
+        if (described != std::size_t(kPictures / kDescribedEvery))
             state.SkipWithError("wrong number of descriptions found");
         benchmark::DoNotOptimize(described);
     }
@@ -88,7 +89,7 @@ void BM_CreatePackage(benchmark::State& state) {
     for (auto _ : state) {
         const auto run = kelvaro::createPackage(source, store, f.package.toStdString(),
                                                 [](std::size_t, std::size_t) {});
-        if (!run || run->records != kPictures)
+        if (!run || run->records != std::size_t(kPictures))
             state.SkipWithError("the package was not written whole");
     }
 }
@@ -124,6 +125,10 @@ void BM_DialogCreatesPackage(benchmark::State& state) {
     dialog.show();
     const auto done = QStringLiteral("Processing %1 files. - complete.").arg(kPictures);
     for (auto _ : state) {
+        // Each round writes a new package: no question whether to replace one.
+        state.PauseTiming();
+        QFile::remove(f.package);
+        state.ResumeTiming();
         create->click();
         if (status->text() != done)
             state.SkipWithError("the dialog did not finish the package");

@@ -4,6 +4,8 @@
 // Each search should stay within 1.5 times the plain read; the last lines of the
 // output give the ratios.
 
+#include "support/benchmain.h"
+
 #include "describe/keywordsearch.h"
 #include "describe/searchwindow.h"
 #include "platform/listbox.h"
@@ -15,7 +17,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
@@ -31,9 +32,10 @@ namespace {
 namespace fs = std::filesystem;
 using kelvaro::DescriptionRecord;
 
-constexpr int kPictures = 50'000;
-constexpr int kNames = 40'000; // the first 10,000 names stand in two folders each
-constexpr int kHitEvery = 5;   // 10,000 hits
+const int kPictures = kelvaro::bench::measuredOr(50'000, 500);
+// The first fifth of the names stand in two folders each.
+const int kNames = kPictures / 5 * 4;
+constexpr int kHitEvery = 5; // a fifth of the pictures are hits
 
 std::string record(const DescriptionRecord& fields, int position) {
     std::string bytes(kelvaro::kDescriptionRecordLength, ' ');
@@ -115,7 +117,7 @@ void BM_ReadWholeStore(benchmark::State& state) {
             return true;
         });
         benchmark::DoNotOptimize(bytes);
-        if (records != kPictures) {
+        if (records != std::size_t(kPictures)) {
             state.SkipWithError("the store does not hold every record");
         }
     }
@@ -131,7 +133,7 @@ void BM_SearchStore(benchmark::State& state) {
             ++hits;
             benchmark::DoNotOptimize(r.fileName.data());
         });
-        if (hits != kPictures / kHitEvery) {
+        if (hits != std::size_t(kPictures / kHitEvery)) {
             state.SkipWithError("wrong number of hits");
         }
     }
@@ -164,20 +166,18 @@ BENCHMARK(BM_SearchStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchWindow)->Unit(benchmark::kMillisecond);
 
 // The console report, then each search's time against the plain read.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public kelvaro::bench::CheckedReporter {
 public:
-    RatioReporter() : ConsoleReporter(::isatty(::fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean") {
                 realMs_[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
-        ConsoleReporter::ReportRuns(runs);
+        CheckedReporter::ReportRuns(runs);
     }
     void Finalize() override {
-        ConsoleReporter::Finalize();
+        CheckedReporter::Finalize();
         const auto read = realMs_.find("BM_ReadWholeStore");
         if (read == realMs_.end() || read->second <= 0) {
             return;
@@ -203,12 +203,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return kelvaro::bench::runBenchmarks(argc, argv, &reporter);
 }

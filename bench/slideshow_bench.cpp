@@ -14,6 +14,7 @@
 // and the most resident memory of the process (the pictures are 92 MB decoded).
 
 #include "support/benchapp.h"
+#include "support/benchmain.h"
 #include "support/guimain.h"
 #include "support/pictures.h"
 
@@ -23,6 +24,8 @@
 #include "platform/paths.h"
 #include "platform/pictureloader.h"
 #include "slideshow/slideshow.h"
+#include "ui/appstate.h"
+#include "ui/currentpicture.h"
 #include "ui/fullscreenwindow.h"
 #include "ui/imagewindow.h"
 #include "ui/mainwindow.h"
@@ -44,7 +47,7 @@ namespace {
 using namespace kelvaro;
 
 constexpr int kPictures = 4;
-constexpr QSize kPictureSize(6000, 4000);
+const QSize kPictureSize = bench::measuredOr(QSize(6000, 4000), QSize(600, 400));
 constexpr double kMb = 1024.0 * 1024.0;
 
 double residentMb() {
@@ -140,6 +143,7 @@ void runSteps(benchmark::State& state, bool readAhead) {
     double heldMb = 0;
     double residentMbMax = 0;
     const auto& screen = b.app->fullScreen();
+    const auto& current = b.app->state().current();
     const auto& list = b.mainWindow().fileList();
     for (auto _ : state) {
         state.PauseTiming();
@@ -159,23 +163,30 @@ void runSteps(benchmark::State& state, bool readAhead) {
             bareMs += msSince(timer);
         }
         const auto before = screen.pictureLabel().pixmap().cacheKey();
+        const auto pickBefore = current.pick();
         state.ResumeTiming();
 
         QElapsedTimer timer;
         timer.start();
         show.step();
-        // A picture not read ahead is decoded on a worker and shown when done; the
-        // ticking timer keeps the wait from outliving its bound.
+        // A picture not read ahead is decoded on a worker and shown when done (its
+        // visible part may show before, and does not count); the ticking timer keeps
+        // the wait from outliving its bound.
         QTimer tick;
         tick.start(100);
-        while (screen.pictureLabel().pixmap().cacheKey() == before && timer.elapsed() < 10'000)
+        const auto stepShown = [&] {
+            return current.pick() != pickBefore && current.shownPick() == current.pick();
+        };
+        while (!stepShown() && timer.elapsed() < 10'000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
         stepMs += msSince(timer);
 
         state.PauseTiming();
-        if (screen.pictureLabel().pixmap().cacheKey() == before ||
-            screen.pictureLabel().size() != kPictureSize) {
+        // The whole picture, which the full-screen view shows in part when it is
+        // larger than the screen.
+        if (!stepShown() || current.picture().size() != kPictureSize ||
+            screen.pictureLabel().pixmap().cacheKey() == before) {
             state.SkipWithError("the step did not show the next picture");
             break;
         }
@@ -202,7 +213,7 @@ void SlideStep_WithoutReadAhead(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(SlideDecode_Bare)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(SlideDecode_TwoSideBySide)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(SlideStep_ReadAhead)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK(SlideStep_WithoutReadAhead)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(SlideDecode_Bare)->Unit(benchmark::kMillisecond)->Apply(bench::rounds<8>);
+BENCHMARK(SlideDecode_TwoSideBySide)->Unit(benchmark::kMillisecond)->Apply(bench::rounds<4>);
+BENCHMARK(SlideStep_ReadAhead)->Unit(benchmark::kMillisecond)->Apply(bench::rounds<12>);
+BENCHMARK(SlideStep_WithoutReadAhead)->Unit(benchmark::kMillisecond)->Apply(bench::rounds<8>);

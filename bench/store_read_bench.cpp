@@ -2,10 +2,10 @@
 // search does) against the least any reader must do: open, read and close each
 // store file. Both work on the same generated store of 50,000 described pictures.
 
+#include "support/benchmain.h"
+
 #include "storage/descriptionstore.h"
 #include "storage/recordfile.h"
-
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using kelvaro::kDescriptionRecordLength;
 
-constexpr int kPictures = 50'000;
+const int kPictures = kelvaro::bench::measuredOr(50'000, 500);
 constexpr int kSharedEvery = 10; // every tenth picture shares its store file with a .gif
 
 fs::path storeFolder;
@@ -103,19 +103,14 @@ void BM_StoreForEachRecord(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_BareOpenReadClose)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StoreForEachRecord)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareOpenReadClose)->Unit(benchmark::kMillisecond)->Apply(kelvaro::bench::seconds<2>);
+BENCHMARK(BM_StoreForEachRecord)->Unit(benchmark::kMillisecond)->Apply(kelvaro::bench::seconds<2>);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     makeStore();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = kelvaro::bench::runBenchmarks(argc, argv);
     fs::remove_all(storeFolder);
-    return 0;
+    return status;
 }

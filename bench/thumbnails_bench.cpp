@@ -2,6 +2,7 @@
 // thumbnail size against decoded whole and then scaled, and a folder's sheet
 // filled on the thread pool (kv_thumb's window, kv_html's gallery).
 
+#include "support/benchmain.h"
 #include "thumbnails.h"
 
 #include <QCoreApplication>
@@ -9,17 +10,17 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kFolderSize = 200;
+const int kFolderSize = kelvaro::bench::measuredOr(200, 4);
+const QSize kPictureSize = kelvaro::bench::measuredOr(QSize(4000, 3000), QSize(400, 300));
 
 // A folder of 4000 x 3000 JPEGs of about the size a camera writes.
 const QTemporaryDir& pictureFolder() {
     static const QTemporaryDir folder = [] {
         QTemporaryDir dir;
-        QImage picture(4000, 3000, QImage::Format_RGB32);
+        QImage picture(kPictureSize, QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
             for (int x = 0; x < picture.width(); ++x) {
@@ -68,8 +69,5 @@ BENCHMARK(BM_FolderThumbnailsOnThreadPool)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelvaro::bench::runBenchmarks(argc, argv);
 }

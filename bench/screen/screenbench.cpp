@@ -9,9 +9,13 @@
 //  - resident / peak memory (VmRSS / VmHWM) with the first picture shown at rest,
 //    and after the next picture;
 // with the ratios to feh and to djpeg decoding the same file (process included).
+// Exits with 1 when a program's picture did not come on screen, as its figures are
+// then missing. With KELVARO_BENCH_SMOKE set (the test command sets it) it runs
+// one round on a small picture, with the peers that are installed.
 // Usage: kelvaro_bench_screen [--rounds N] [--openbox] [--kelvaro PROGRAM]
 //                             [--only NAME,NAME...]
 
+#include "support/benchmain.h"
 #include "xscreen.h"
 
 #include <QCoreApplication>
@@ -52,6 +56,7 @@ struct PictureSize {
     QSize size;
 };
 constexpr PictureSize kSizes[] = {{"2 MP", QSize(1732, 1155)}, {"24 MP", QSize(6000, 4000)}};
+constexpr PictureSize kSmokeSizes[] = {{"0.3 MP", QSize(640, 480)}};
 
 struct Viewer {
     QString name;
@@ -246,7 +251,11 @@ QString figure(double value, int decimals = 0) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    int rounds = 5;
+    const bool smoke = kelvaro::bench::smokeRun();
+    const std::vector<PictureSize> sizes =
+        smoke ? std::vector(std::begin(kSmokeSizes), std::end(kSmokeSizes))
+              : std::vector(std::begin(kSizes), std::end(kSizes));
+    int rounds = smoke ? 1 : 5;
     bool openbox = false;
     QString kelvaro = QStringLiteral(KELVARO_PROGRAM);
     QStringList only;
@@ -321,7 +330,7 @@ int main(int argc, char** argv) {
     // next (in name order) with the second.
     QTemporaryDir pictures;
     std::vector<QString> firstFiles;
-    for (const auto& size : kSizes) {
+    for (const auto& size : sizes) {
         const auto folder = pictures.filePath(QString::fromLatin1(size.label).remove(' '));
         QDir().mkpath(folder);
         firstFiles.push_back(folder + QStringLiteral("/a.jpg"));
@@ -333,20 +342,24 @@ int main(int argc, char** argv) {
     Bench bench(screen, environment);
     std::map<std::pair<int, QString>, Figures> figures;
     std::map<int, std::vector<double>> djpeg;
-    // Round 0 warms the page cache and the programs' settings and is not counted.
-    for (int round = 0; round <= rounds; ++round) {
+    // Round 0 warms the page cache and the programs' settings and is not counted;
+    // a smoke run shows only that the figures come.
+    bool missing = false;
+    for (int round = smoke ? 1 : 0; round <= rounds; ++round) {
         std::fprintf(stderr, round ? "round %d of %d\n" : "warming up\n", round, rounds);
-        for (int s = 0; s < int(std::size(kSizes)); ++s) {
+        for (int s = 0; s < int(sizes.size()); ++s) {
             const double decoded = bench.djpeg(firstFiles[s]);
             if (round)
                 djpeg[s].push_back(decoded);
             for (const auto& viewer : viewers) {
                 const auto run = bench.run(viewer, firstFiles[s],
-                                           QString::fromLatin1(kSizes[s].label).remove(' '));
-                if (std::isnan(run.startMs) || std::isnan(run.nextMs))
+                                           QString::fromLatin1(sizes[s].label).remove(' '));
+                if (std::isnan(run.startMs) || std::isnan(run.nextMs)) {
                     std::fprintf(stderr, "  %s, %s: the %s picture did not come on screen\n",
-                                 qPrintable(viewer.name), kSizes[s].label,
+                                 qPrintable(viewer.name), sizes[s].label,
                                  std::isnan(run.startMs) ? "first" : "next");
+                    missing = missing || round > 0;
+                }
                 if (round)
                     figures[{s, viewer.name}].add(run);
             }
@@ -358,9 +371,9 @@ int main(int argc, char** argv) {
                 rounds, QThread::idealThreadCount());
     std::printf("%-6s %-8s %9s %6s %7s %8s %6s %15s %15s\n", "size", "program", "start ms", "/feh",
                 "/djpeg", "next ms", "/feh", "rest RSS/peak", "next RSS/peak");
-    for (int s = 0; s < int(std::size(kSizes)); ++s) {
+    for (int s = 0; s < int(sizes.size()); ++s) {
         const double decode = median(djpeg[s]);
-        std::printf("%-6s %-8s %9s\n", kSizes[s].label, "djpeg", qPrintable(figure(decode, 1)));
+        std::printf("%-6s %-8s %9s\n", sizes[s].label, "djpeg", qPrintable(figure(decode, 1)));
         const auto feh = figures.find({s, QStringLiteral("feh")});
         const double fehStart = feh == figures.end() ? NAN : median(feh->second.start);
         const double fehNext = feh == figures.end() ? NAN : median(feh->second.next);
@@ -373,13 +386,17 @@ int main(int argc, char** argv) {
                 return figure(median(resident)) + QLatin1Char('/') + figure(median(peak)) +
                        QStringLiteral(" MB");
             };
-            std::printf("%-6s %-8s %9s %6s %7s %8s %6s %15s %15s\n", kSizes[s].label,
+            std::printf("%-6s %-8s %9s %6s %7s %8s %6s %15s %15s\n", sizes[s].label,
                         qPrintable(viewer.name), qPrintable(figure(start, 1)),
                         qPrintable(ratio(start, fehStart)), qPrintable(ratio(start, decode)),
                         qPrintable(figure(next, 1)), qPrintable(ratio(next, fehNext)),
                         qPrintable(memory(f.rest, f.restPeak)),
                         qPrintable(memory(f.after, f.afterPeak)));
         }
+    }
+    if (missing) {
+        std::fprintf(stderr, "some figures are missing: a picture did not come on screen\n");
+        return 1;
     }
     return 0;
 }

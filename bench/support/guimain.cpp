@@ -2,9 +2,9 @@
 // screen unless the environment asks otherwise.
 
 #include "support/guimain.h"
+#include "support/benchmain.h"
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
 #include <vector>
 
 namespace {
@@ -24,12 +24,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = kelvaro::bench::runBenchmarks(argc, argv);
     for (auto& teardown : teardowns())
         teardown();
-    return 0;
+    return status;
 }
