@@ -25,12 +25,6 @@ constexpr qint64 kBlockBytes = 64 * 1024;
 // meanwhile, and they come in blocks again.
 constexpr int kGatherMs = 100;
 constexpr int kCostlyGatherMs = 1000;
-// Once costly, the reply holds a single unread byte: Qt's network thread then
-// leaves the connection alone instead of waking for every piece, and the system
-// gathers them. Once a second the reply is opened to a block for this long, and
-// what the system gathered comes in a few large reads.
-constexpr qint64 kPausedBufferBytes = 1;
-constexpr int kOpenMs = 20;
 constexpr double kBytesPerCpuSecond = 4e6;
 constexpr double kCpuSecondsAllowed = 0.02;
 
@@ -54,9 +48,6 @@ private:
     void stop(bool& why);
     void gather();
     void drain();
-    // A costly fetch's reading, once a second: the reply opened to a block, then
-    // drained and closed to a byte again.
-    void openUp();
     void answerLogin(QAuthenticator* authenticator);
     void followRedirect(const QUrl& target);
     void takeAnswerHead();
@@ -82,7 +73,6 @@ private:
     QTimer deadline_;
     QTimer rate_;
     QTimer gather_;
-    QTimer open_;
     QNetworkAccessManager manager_;
     QPointer<QNetworkReply> reply_;
 };
@@ -138,9 +128,7 @@ void NetworkFetch::start() {
     connect(&idle_, &QTimer::timeout, this, [this] { stop(end_.timedOut); });
     connect(&deadline_, &QTimer::timeout, this, [this] { stop(end_.timedOut); });
     connect(&rate_, &QTimer::timeout, this, &NetworkFetch::checkRate);
-    connect(&gather_, &QTimer::timeout, this, [this] { costly_ ? openUp() : drain(); });
-    open_.setSingleShot(true);
-    connect(&open_, &QTimer::timeout, this, &NetworkFetch::drain);
+    connect(&gather_, &QTimer::timeout, this, &NetworkFetch::drain);
     idle_.start();
     deadline_.start();
     // An address the manager refuses outright may finish before anyone listens.
@@ -163,14 +151,8 @@ void NetworkFetch::stop(bool& why) {
 void NetworkFetch::gather() {
     if (!costly_ && reply_->bytesAvailable() >= kBlockBytes)
         return drain();
-    if (!gather_.isActive() && !open_.isActive())
+    if (!gather_.isActive())
         gather_.start(costly_ ? kCostlyGatherMs : kGatherMs);
-}
-
-void NetworkFetch::openUp() {
-    gather_.stop();
-    reply_->setReadBufferSize(kBlockBytes);
-    open_.start(kOpenMs);
 }
 
 void NetworkFetch::drain() {
@@ -197,12 +179,6 @@ void NetworkFetch::drain() {
     const double cpuSeconds = double(std::clock() - cpuAtAnswer_) / CLOCKS_PER_SEC;
     const double bytes = double(received_);
     costly_ = costly_ || cpuSeconds > kCpuSecondsAllowed + bytes / kBytesPerCpuSecond;
-    if (costly_ && reply_) {
-        open_.stop();
-        reply_->setReadBufferSize(kPausedBufferBytes);
-        if (!gather_.isActive())
-            gather_.start(kCostlyGatherMs);
-    }
 }
 
 // The login is answered only to the address's own origin, and only once: a
@@ -272,7 +248,6 @@ void NetworkFetch::end(const Status& outcome) {
     deadline_.stop();
     rate_.stop();
     gather_.stop();
-    open_.stop();
     if (!outcome && out_.isOpen()) {
         // What came so far is thrown away; the file stays as it was.
         out_.cancelWriting();
