@@ -15,6 +15,7 @@
 #include <atomic>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
@@ -409,6 +410,7 @@ TEST_F(TransferTest, ABodyInOneBytePacketsCostsASmallShareOfACore) {
     ASSERT_FALSE(fetched.ok());
     EXPECT_EQ(fetched.failure().number, int(PictureFailure::loaderFailed));
     EXPECT_GT(seconds, 2.5);
+    std::cout << "the fetch took " << int(100 * fetchCpu / seconds) << " % of a core" << std::endl;
     EXPECT_LT(fetchCpu, 0.25 * seconds) << fetchCpu << " s of CPU in " << seconds << " s";
 }
 
