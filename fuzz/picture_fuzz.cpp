@@ -4,6 +4,7 @@
 // a small budget, so that no input may take more than it, and a JPEG's part shown
 // first. A file that starts as a TIFF is also opened as a camera RAW file.
 
+#include "platform/animationframes.h"
 #include "platform/pictureloader.h"
 #include "scratchfolder.h"
 
@@ -56,6 +57,19 @@ void tryPicture(const std::filesystem::path& file, std::string_view bytes) {
         const auto part = kelvaro::loadVisibleRegion(path, region);
         if (part && part->size() != region.size())
             std::abort();
+    }
+    // An animation's frames, as the player reads them: a few rounds past its last
+    // frame, each within the budget.
+    if (auto frames = kelvaro::openAnimation(path, kBudgetBytes)) {
+        constexpr int kMostFrames = 12;
+        for (int i = 0; i < kMostFrames; ++i) {
+            const auto frame = frames->next();
+            if (!frame || !*frame)
+                break;
+            if ((*frame)->picture.isNull() ||
+                kelvaro::decodedBytes((*frame)->picture.size()) > kBudgetBytes)
+                std::abort();
+        }
     }
 }
 
