@@ -23,6 +23,18 @@ constexpr int kUnnamedLockMs = 1000;
 constexpr int kShortestPauseMs = 1;
 constexpr int kLongestPauseMs = 10;
 
+// A writer killed between making a lock file and writing its owner into it
+// leaves one that names nobody; a live writer fills it at once. The same holds
+// for the file by which QLockFile makes sure that only one writer takes over a
+// stale lock: left empty, it would keep the stale lock for half a minute.
+void removeUnnamedLock(const QString& name) {
+    QLockFile left(name);
+    const QFileInfo about(name);
+    if (about.exists() && !left.getLockInfo(nullptr, nullptr, nullptr) &&
+        about.lastModified().msecsTo(QDateTime::currentDateTime()) > kUnnamedLockMs)
+        left.removeStaleLockFile();
+}
+
 } // namespace
 
 Status withFileLock(const std::filesystem::path& file, const std::function<Status()>& change) {
@@ -38,12 +50,8 @@ Status withFileLock(const std::filesystem::path& file, const std::function<Statu
         if (lock.error() != QLockFile::LockFailedError)
             return Failure{FileFailure::cannotWrite,
                            "Cannot lock " + file.string() + " for writing; nothing was saved."};
-        // A writer killed between making the lock file and writing its owner into
-        // it leaves one that names nobody; a live writer fills it at once.
-        if (!lock.getLockInfo(nullptr, nullptr, nullptr) &&
-            QFileInfo(lockName).lastModified().msecsTo(QDateTime::currentDateTime()) >
-                kUnnamedLockMs)
-            lock.removeStaleLockFile();
+        removeUnnamedLock(lockName);
+        removeUnnamedLock(lockName + QStringLiteral(".rmlock"));
         if (std::chrono::steady_clock::now() >= deadline)
             return Failure{FileFailure::fileBusy,
                            file.filename().string() +

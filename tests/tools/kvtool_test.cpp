@@ -225,6 +225,22 @@ TEST_F(Kvtool, ALockHeldTooLongRefusesTheWriteAndALeftLockIsTakenOver) {
     const Result run = kvtool({"describe", data, "a.jpg", "/x/", "d", "k"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(lockPath));
+
+    // The same lock, and beside it the empty file a writer killed while taking
+    // such a lock over leaves, from a few seconds ago.
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write(QByteArray::number(endedId) + "\nkvtool\n" + QSysInfo::machineHostName().toUtf8() +
+               "\n");
+    left.close();
+    const QString takingOver = lockPath + ".rmlock";
+    QFile emptied(takingOver);
+    ASSERT_TRUE(emptied.open(QIODevice::WriteOnly));
+    emptied.close();
+    fs::last_write_time(takingOver.toStdString(),
+                        fs::file_time_type::clock::now() - std::chrono::seconds(5));
+    const Result again = kvtool({"describe", data, "a.jpg", "/x/", "d2", "k"});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lockPath));
 }
 
 TEST_F(Kvtool, DescribeWritesWhatStoreLists) {
