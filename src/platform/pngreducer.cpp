@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
-#include <limits>
 #include <vector>
 
 #include <png.h>
@@ -175,9 +174,8 @@ std::optional<QSize> pngDeclaredSize(QByteArrayView head) {
         return std::nullopt;
     const auto width = bigEndian(head.data() + 16);
     const auto height = bigEndian(head.data() + 20);
-    if (width == 0 || height == 0 || width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX ||
-        width > quint32(std::numeric_limits<int>::max()) ||
-        height > quint32(std::numeric_limits<int>::max()))
+    // A PNG's sides fit 31 bits, and so a QSize.
+    if (width == 0 || height == 0 || width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX)
         return std::nullopt;
     return QSize(int(width), int(height));
 }
