@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 
 namespace kelvaro {
@@ -18,13 +19,21 @@ namespace {
 constexpr int kMaxRedirects = 10;
 // The block the content is read and written in.
 constexpr qint64 kBlockBytes = 64 * 1024;
-// A full block is read at once, less once it has waited a while. A fetch costing
-// the program more CPU time than a server sending in blocks would (one sending
-// in tiny pieces) waits longer, also with a block there: while the reply's
-// buffer stays full the connection is not read, the system gathers the pieces
+// A full reply buffer is read at once, less once it has waited a while. A fetch
+// costing the program more CPU time than a server sending in blocks would (one
+// sending in tiny pieces) is read only once a second: while the reply's buffer
+// stays full the connection is not read, the system gathers the pieces
 // meanwhile, and they come in blocks again.
 constexpr int kGatherMs = 100;
 constexpr int kCostlyGatherMs = 1000;
+// Qt's network thread reads the connection, piece by piece as they come, until
+// the reply's buffer is full, and only then hears of anything else (a smaller
+// buffer asked for included). So the buffer starts small enough for that to be
+// cheap, and grows to a block while the server fills it; once the fetch is
+// costly it starts again from the least, and follows what the system gathers in
+// a second.
+constexpr qint64 kStartBuffer = 16 * 1024;
+constexpr qint64 kLeastCostlyBuffer = 1024;
 constexpr double kBytesPerCpuSecond = 4e6;
 constexpr double kCpuSecondsAllowed = 0.02;
 
@@ -48,6 +57,7 @@ private:
     void stop(bool& why);
     void gather();
     void drain();
+    void resizeBuffer();
     void answerLogin(QAuthenticator* authenticator);
     void followRedirect(const QUrl& target);
     void takeAnswerHead();
@@ -66,6 +76,8 @@ private:
     qint64 receivedMark_ = 0; // `received_` when the rate window began
     std::clock_t cpuAtAnswer_ = std::clock();
     bool costly_ = false;
+    qint64 readBuffer_ = kStartBuffer; // the reply's buffer
+    qint64 gathered_ = 0;              // what the first piece of a costly wait held
     FetchEnd end_;
     QSaveFile out_;
     ContentSink content_;
@@ -116,8 +128,8 @@ void NetworkFetch::start() {
                          QNetworkRequest::AlwaysNetwork);
     reply_ = manager_.get(request);
     // The reply holds no more than this much unread: the rest waits in the
-    // connection until the block before it is on disk.
-    reply_->setReadBufferSize(kBlockBytes);
+    // connection until the piece before it is on disk.
+    reply_->setReadBufferSize(readBuffer_);
 
     connect(&manager_, &QNetworkAccessManager::authenticationRequired, this,
             [this](QNetworkReply*, QAuthenticator* authenticator) { answerLogin(authenticator); });
@@ -149,14 +161,17 @@ void NetworkFetch::stop(bool& why) {
 }
 
 void NetworkFetch::gather() {
-    if (!costly_ && reply_->bytesAvailable() >= kBlockBytes)
+    if (!costly_ && reply_->bytesAvailable() >= readBuffer_)
         return drain();
-    if (!gather_.isActive())
-        gather_.start(costly_ ? kCostlyGatherMs : kGatherMs);
+    if (gather_.isActive())
+        return;
+    gathered_ = reply_->bytesAvailable();
+    gather_.start(costly_ ? kCostlyGatherMs : kGatherMs);
 }
 
 void NetworkFetch::drain() {
     gather_.stop();
+    resizeBuffer();
     if (reply_->bytesAvailable() > 0)
         idle_.start();
     QByteArray block;
@@ -174,11 +189,31 @@ void NetworkFetch::drain() {
             break;
         }
     }
+}
+
+// Before reading, so that the network thread fills the freed buffer to the new
+// size.
+void NetworkFetch::resizeBuffer() {
+    if (costly_) {
+        // The first piece after a wait holds what the system gathered, up to
+        // the buffer: a full one doubles it.
+        readBuffer_ = gathered_ >= readBuffer_ ? std::min(kBlockBytes, 2 * readBuffer_)
+                                               : std::max(kLeastCostlyBuffer, gathered_);
+        reply_->setReadBufferSize(readBuffer_);
+        return;
+    }
     // Once costly, the fetch stays so: what the system gathered while it waited
     // comes cheaply, and must not buy the tiny pieces another round.
     const double cpuSeconds = double(std::clock() - cpuAtAnswer_) / CLOCKS_PER_SEC;
-    const double bytes = double(received_);
-    costly_ = costly_ || cpuSeconds > kCpuSecondsAllowed + bytes / kBytesPerCpuSecond;
+    if (cpuSeconds > kCpuSecondsAllowed + double(received_) / kBytesPerCpuSecond) {
+        costly_ = true;
+        readBuffer_ = kLeastCostlyBuffer;
+        reply_->setReadBufferSize(readBuffer_);
+    } else if (reply_->bytesAvailable() >= readBuffer_ && readBuffer_ < kBlockBytes) {
+        // A server keeping the buffer full gets a larger one.
+        readBuffer_ *= 2;
+        reply_->setReadBufferSize(readBuffer_);
+    }
 }
 
 // The login is answered only to the address's own origin, and only once: a

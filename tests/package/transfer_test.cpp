@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -114,12 +115,22 @@ protected:
     Status fetchInto(const QUrl& url, const TransferLimits& limits) {
         const auto job = transfer.fetch(url, file, limits);
         std::optional<Status> ended;
-        QObject::connect(job.get(), &TransferJob::finished, [&] { ended = succeeded(); });
-        QObject::connect(job.get(), &TransferJob::failed,
-                         [&](const Failure& failure) { ended = failure; });
+        // A running event loop, as in the program: waiting in steps of 10 ms
+        // would pace the transfer.
+        QEventLoop loop;
+        QObject::connect(job.get(), &TransferJob::finished, [&] {
+            ended = succeeded();
+            loop.quit();
+        });
+        QObject::connect(job.get(), &TransferJob::failed, [&](const Failure& failure) {
+            ended = failure;
+            loop.quit();
+        });
         EXPECT_FALSE(ended.has_value()) << "the job ended within the call that started it";
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
         // A failure no fetch gives: the test's own number 0.
-        if (!QTest::qWaitFor([&] { return ended.has_value(); }, 30000))
+        if (!ended)
             return Failure{JobNeverEnded{}, "the job never ended"};
         return *ended;
     }
@@ -392,10 +403,9 @@ TEST_F(TransferTest, AnEndlessBodyIsCutOffWithoutBeingHeldInMemory) {
     EXPECT_LT(*growth, cap / 4) << *growth;
 }
 
-// A body in one-byte packets keeps the fetch at a small share of one core until
-// the deadline ends it. It spent 45 % to 100 % of a core before pieces were
-// gathered and a costly fetch read once a second; some 12 % now, where the aim is
-// under 10 % (the rest is the toolkit's network thread reading every packet).
+// A body in one-byte packets keeps the fetch under a tenth of one core until the
+// deadline ends it (45 % to 100 % when every piece was read as it came; a few
+// per cent now, most of it before the fetch is found costly).
 TEST_F(TransferTest, ABodyInOneBytePacketsCostsASmallShareOfACore) {
     ByteAtATimeServer drip;
     auto limits = limited(2000);
@@ -411,7 +421,7 @@ TEST_F(TransferTest, ABodyInOneBytePacketsCostsASmallShareOfACore) {
     EXPECT_EQ(fetched.failure().number, int(PictureFailure::loaderFailed));
     EXPECT_GT(seconds, 2.5);
     std::cout << "the fetch took " << int(100 * fetchCpu / seconds) << " % of a core" << std::endl;
-    EXPECT_LT(fetchCpu, 0.25 * seconds) << fetchCpu << " s of CPU in " << seconds << " s";
+    EXPECT_LT(fetchCpu, 0.10 * seconds) << fetchCpu << " s of CPU in " << seconds << " s";
 }
 
 } // namespace
