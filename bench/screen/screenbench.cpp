@@ -1,7 +1,10 @@
 // Kelvaro beside the fastest picture viewers, as a person sees them: each program
 // is started on a private X server with a JPEG on its command line, and the screen
-// is polled (XShm) for a marker colour drawn into the picture. Printed per program
-// and picture size, medians of interleaved rounds:
+// is polled (XShm) for a marker colour drawn into the picture. The pictures are
+// camera-like: 2, 12 and 24 megapixels with an EXIF block, upright (orientation 1)
+// and turned (orientation 6, shown portrait). The whole matrix runs by default:
+// screens of 1600 x 1000 and 1920 x 1200, each without a window manager and under
+// Openbox. Printed per screen, program and picture, medians of interleaved rounds:
 //  - start → pixels: process start until the picture's marker is on the screen;
 //  - next: a key (Down in Kelvaro's file list, space in feh, Right in qimgv) until
 //    the next picture's marker is on the screen, at rest and with the read-ahead
@@ -12,11 +15,13 @@
 // Exits with 1 when a program's picture did not come on screen, as its figures are
 // then missing. With KELVARO_BENCH_SMOKE set (the test command sets it) it runs
 // one round on a small picture, with the peers that are installed.
-// Usage: kelvaro_bench_screen [--rounds N] [--openbox] [--kelvaro PROGRAM]
-//                             [--only NAME,NAME...]
+// Usage: kelvaro_bench_screen [--rounds N] [--openbox | --bare] [--screen WxH]
+//                             [--kelvaro PROGRAM] [--only NAME,NAME...]
 
 #include "support/benchmain.h"
 #include "xscreen.h"
+
+#include <exiv2/exiv2.hpp>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,13 +38,15 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using kelvaro::bench::XScreen;
 
-constexpr QSize kScreen(1920, 1200);
+constexpr QSize kScreens[] = {QSize(1600, 1000), QSize(1920, 1200)};
 constexpr QRgb kFirstMarker = 0xffff00ff;  // magenta
 constexpr QRgb kSecondMarker = 0xff00ff00; // green
 constexpr int kSeenPixels = 4000;          // more than any stray anti-aliased edge
@@ -51,12 +58,16 @@ constexpr qint64 kGiveUpMs = 20000;
 constexpr qint64 kRestBeforeKeyMs = 3500;
 constexpr qint64 kRestAfterPictureMs = 1000;
 
-struct PictureSize {
+struct PictureKind {
     const char* label;
-    QSize size;
+    QSize size; // as stored; orientation 6 shows it turned, portrait
+    int orientation;
 };
-constexpr PictureSize kSizes[] = {{"2 MP", QSize(1732, 1155)}, {"24 MP", QSize(6000, 4000)}};
-constexpr PictureSize kSmokeSizes[] = {{"0.3 MP", QSize(640, 480)}};
+constexpr PictureKind kPictures[] = {
+    {"2MP/1", QSize(1732, 1155), 1},  {"2MP/6", QSize(1732, 1155), 6},
+    {"12MP/1", QSize(4240, 2832), 1}, {"12MP/6", QSize(4240, 2832), 6},
+    {"24MP/1", QSize(6000, 4000), 1}, {"24MP/6", QSize(6000, 4000), 6}};
+constexpr PictureKind kSmokePictures[] = {{"0.3MP/6", QSize(640, 480), 6}};
 
 struct Viewer {
     QString name;
@@ -85,6 +96,28 @@ QImage markedPicture(QSize size, QRgb marker, int variant) {
         for (int x = 128; x < size.width(); x += 768)
             painter.fillRect(x, y, 256, 256, QColor(marker));
     return picture;
+}
+
+// What a camera writes, the orientation included; false when it could not.
+bool writeCameraExif(const QString& file, int orientation) {
+    try {
+        const auto image = Exiv2::ImageFactory::open(file.toStdString());
+        image->readMetadata();
+        auto& exif = image->exifData();
+        exif["Exif.Image.Make"] = "Kelvaro bench";
+        exif["Exif.Image.Model"] = "Camera 1";
+        exif["Exif.Image.Orientation"] = std::uint16_t(orientation);
+        exif["Exif.Image.DateTime"] = "2026:12:18 10:00:00";
+        exif["Exif.Photo.DateTimeOriginal"] = "2026:12:18 10:00:00";
+        exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 125);
+        exif["Exif.Photo.FNumber"] = Exiv2::URational(28, 10);
+        exif["Exif.Photo.ISOSpeedRatings"] = std::uint16_t(200);
+        image->writeMetadata();
+        return true;
+    } catch (const Exiv2::Error& error) {
+        std::fprintf(stderr, "cannot write EXIF into %s: %s\n", qPrintable(file), error.what());
+        return false;
+    }
 }
 
 double median(std::vector<double> values) {
@@ -135,6 +168,7 @@ class Bench {
 public:
     Bench(XScreen& screen, QProcessEnvironment environment)
         : screen_(screen), environment_(std::move(environment)) {}
+    QSize screenSize() const { return screen_.size(); }
 
     // Polls until the marker is on the screen; its time since `timer` started, or
     // nothing when the program ended or nothing came.
@@ -167,8 +201,8 @@ public:
         program.setStandardErrorFile(QProcess::nullDevice());
         // The pointer away in a corner no window covers: a window that finds it
         // inside on mapping takes the keyboard without a window manager.
-        xdotool({QStringLiteral("mousemove"), QString::number(kScreen.width() - 1),
-                 QString::number(kScreen.height() - 1)});
+        xdotool({QStringLiteral("mousemove"), QString::number(screen_.size().width() - 1),
+                 QString::number(screen_.size().height() - 1)});
         QElapsedTimer sinceStart;
         sinceStart.start();
         program.start(viewer.program, viewer.arguments + QStringList{file});
@@ -247,71 +281,32 @@ QString figure(double value, int decimals = 0) {
     return std::isnan(value) ? QStringLiteral("-") : QString::number(value, 'f', decimals);
 }
 
-} // namespace
+struct Setting {
+    QSize screen;
+    bool openbox;
+};
 
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    const bool smoke = kelvaro::bench::smokeRun();
-    const std::vector<PictureSize> sizes =
-        smoke ? std::vector(std::begin(kSmokeSizes), std::end(kSmokeSizes))
-              : std::vector(std::begin(kSizes), std::end(kSizes));
-    int rounds = smoke ? 1 : 5;
-    bool openbox = false;
-    QString kelvaro = QStringLiteral(KELVARO_PROGRAM);
-    QStringList only;
-    const auto arguments = QCoreApplication::arguments();
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size()) {
-            rounds = std::max(1, arguments[++i].toInt());
-        } else if (arguments[i] == QLatin1String("--openbox")) {
-            openbox = true;
-        } else if (arguments[i] == QLatin1String("--kelvaro") && i + 1 < arguments.size()) {
-            kelvaro = arguments[++i];
-        } else if (arguments[i] == QLatin1String("--only") && i + 1 < arguments.size()) {
-            only = arguments[++i].split(QLatin1Char(','));
-        } else {
-            std::fprintf(
-                stderr,
-                "usage: %s [--rounds N] [--openbox] [--kelvaro PROGRAM] [--only NAME,...]\n",
-                argv[0]);
-            return 2;
-        }
-    }
-    for (const auto* needed : {"Xvfb", "xdotool", "djpeg"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(needed)).isEmpty()) {
-            std::fprintf(stderr, "%s is not installed: run bench/screen/setup\n", needed);
-            return 1;
-        }
-    }
+QString settingName(const Setting& setting) {
+    return QStringLiteral("%1x%2 %3")
+        .arg(setting.screen.width())
+        .arg(setting.screen.height())
+        .arg(setting.openbox ? QStringLiteral("Openbox") : QStringLiteral("no window manager"));
+}
 
-    std::vector<Viewer> viewers{{QStringLiteral("kelvaro"), kelvaro, {}, QStringLiteral("Down")}};
-    // feh opens the file's folder only with --start-at, as Kelvaro and qimgv do.
-    const Viewer peers[] = {
-        {QStringLiteral("feh"),
-         QStringLiteral("feh"),
-         {QStringLiteral("--start-at")},
-         QStringLiteral("space")},
-        {QStringLiteral("qimgv"), QStringLiteral("qimgv"), {}, QStringLiteral("Right")}};
-    for (const auto& peer : peers) {
-        if (!only.isEmpty() && !only.contains(peer.name))
-            continue;
-        if (QStandardPaths::findExecutable(peer.program).isEmpty())
-            std::fprintf(stderr, "%s is not installed (bench/screen/setup installs it)\n",
-                         qPrintable(peer.program));
-        else
-            viewers.push_back(peer);
-    }
-
-    XScreen screen(kScreen);
+// One screen setting's rounds and table; false when a figure is missing.
+bool runSetting(const Setting& setting, const std::vector<PictureKind>& pictures,
+                const std::vector<QString>& firstFiles, const std::vector<Viewer>& viewers,
+                int rounds, bool smoke) {
+    XScreen screen(setting.screen);
     if (!screen.problem().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(screen.problem()));
-        return 1;
+        return false;
     }
-    if (openbox) {
+    if (setting.openbox) {
         if (const auto problem = screen.startWindowManager(QStringLiteral("openbox"));
             !problem.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(problem));
-            return 1;
+            return false;
         }
     }
 
@@ -326,19 +321,6 @@ int main(int argc, char** argv) {
     for (const auto* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
         environment.remove(QString::fromLatin1(name));
 
-    // Per size a folder of two pictures: the first with the first marker, the
-    // next (in name order) with the second.
-    QTemporaryDir pictures;
-    std::vector<QString> firstFiles;
-    for (const auto& size : sizes) {
-        const auto folder = pictures.filePath(QString::fromLatin1(size.label).remove(' '));
-        QDir().mkpath(folder);
-        firstFiles.push_back(folder + QStringLiteral("/a.jpg"));
-        markedPicture(size.size, kFirstMarker, 0).save(firstFiles.back(), "JPG", 90);
-        markedPicture(size.size, kSecondMarker, 1)
-            .save(folder + QStringLiteral("/b.jpg"), "JPG", 90);
-    }
-
     Bench bench(screen, environment);
     std::map<std::pair<int, QString>, Figures> figures;
     std::map<int, std::vector<double>> djpeg;
@@ -346,39 +328,44 @@ int main(int argc, char** argv) {
     // a smoke run shows only that the figures come.
     bool missing = false;
     for (int round = smoke ? 1 : 0; round <= rounds; ++round) {
-        std::fprintf(stderr, round ? "round %d of %d\n" : "warming up\n", round, rounds);
-        for (int s = 0; s < int(sizes.size()); ++s) {
-            const double decoded = bench.djpeg(firstFiles[s]);
+        std::fprintf(stderr, "%s: %s\n", qPrintable(settingName(setting)),
+                     round ? qPrintable(QStringLiteral("round %1 of %2").arg(round).arg(rounds))
+                           : "warming up");
+        for (int p = 0; p < int(pictures.size()); ++p) {
+            const double decoded = bench.djpeg(firstFiles[p]);
             if (round)
-                djpeg[s].push_back(decoded);
+                djpeg[p].push_back(decoded);
             for (const auto& viewer : viewers) {
-                const auto run = bench.run(viewer, firstFiles[s],
-                                           QString::fromLatin1(sizes[s].label).remove(' '));
+                const auto label = QString::fromLatin1(pictures[p].label).replace('/', 'o') +
+                                   QStringLiteral("-%1x%2%3")
+                                       .arg(setting.screen.width())
+                                       .arg(setting.screen.height())
+                                       .arg(setting.openbox ? "-openbox" : "");
+                const auto run = bench.run(viewer, firstFiles[p], label);
                 if (std::isnan(run.startMs) || std::isnan(run.nextMs)) {
                     std::fprintf(stderr, "  %s, %s: the %s picture did not come on screen\n",
-                                 qPrintable(viewer.name), sizes[s].label,
+                                 qPrintable(viewer.name), pictures[p].label,
                                  std::isnan(run.startMs) ? "first" : "next");
                     missing = missing || round > 0;
                 }
                 if (round)
-                    figures[{s, viewer.name}].add(run);
+                    figures[{p, viewer.name}].add(run);
             }
         }
     }
 
-    std::printf("Screen benchmark: Xvfb %dx%d, %s, %d rounds (medians), %d cores\n",
-                kScreen.width(), kScreen.height(), openbox ? "Openbox" : "no window manager",
-                rounds, QThread::idealThreadCount());
-    std::printf("%-6s %-8s %9s %6s %7s %8s %6s %15s %15s\n", "size", "program", "start ms", "/feh",
-                "/djpeg", "next ms", "/feh", "rest RSS/peak", "next RSS/peak");
-    for (int s = 0; s < int(sizes.size()); ++s) {
-        const double decode = median(djpeg[s]);
-        std::printf("%-6s %-8s %9s\n", sizes[s].label, "djpeg", qPrintable(figure(decode, 1)));
-        const auto feh = figures.find({s, QStringLiteral("feh")});
+    std::printf("\nScreen benchmark: Xvfb %s, %d rounds (medians), %d cores\n",
+                qPrintable(settingName(setting)), rounds, QThread::idealThreadCount());
+    std::printf("%-8s %-8s %9s %6s %7s %8s %6s %15s %15s\n", "picture", "program", "start ms",
+                "/feh", "/djpeg", "next ms", "/feh", "rest RSS/peak", "next RSS/peak");
+    for (int p = 0; p < int(pictures.size()); ++p) {
+        const double decode = median(djpeg[p]);
+        std::printf("%-8s %-8s %9s\n", pictures[p].label, "djpeg", qPrintable(figure(decode, 1)));
+        const auto feh = figures.find({p, QStringLiteral("feh")});
         const double fehStart = feh == figures.end() ? NAN : median(feh->second.start);
         const double fehNext = feh == figures.end() ? NAN : median(feh->second.next);
         for (const auto& viewer : viewers) {
-            const auto& f = figures[{s, viewer.name}];
+            const auto& f = figures[{p, viewer.name}];
             const double start = median(f.start);
             const double next = median(f.next);
             const auto memory = [](const std::vector<double>& resident,
@@ -386,7 +373,7 @@ int main(int argc, char** argv) {
                 return figure(median(resident)) + QLatin1Char('/') + figure(median(peak)) +
                        QStringLiteral(" MB");
             };
-            std::printf("%-6s %-8s %9s %6s %7s %8s %6s %15s %15s\n", sizes[s].label,
+            std::printf("%-8s %-8s %9s %6s %7s %8s %6s %15s %15s\n", pictures[p].label,
                         qPrintable(viewer.name), qPrintable(figure(start, 1)),
                         qPrintable(ratio(start, fehStart)), qPrintable(ratio(start, decode)),
                         qPrintable(figure(next, 1)), qPrintable(ratio(next, fehNext)),
@@ -394,7 +381,108 @@ int main(int argc, char** argv) {
                         qPrintable(memory(f.after, f.afterPeak)));
         }
     }
-    if (missing) {
+    std::fflush(stdout);
+    return !missing;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const bool smoke = kelvaro::bench::smokeRun();
+    const std::vector<PictureKind> pictures =
+        smoke ? std::vector(std::begin(kSmokePictures), std::end(kSmokePictures))
+              : std::vector(std::begin(kPictures), std::end(kPictures));
+    int rounds = smoke ? 1 : 3;
+    bool bare = true;
+    bool openbox = !smoke;
+    std::vector<QSize> screens(std::begin(kScreens), std::end(kScreens));
+    if (smoke)
+        screens = {kScreens[0]};
+    QString kelvaro = QStringLiteral(KELVARO_PROGRAM);
+    QStringList only;
+    const auto arguments = QCoreApplication::arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        const auto size = i + 1 < arguments.size()
+                              ? QSize(arguments[i + 1].section('x', 0, 0).toInt(),
+                                      arguments[i + 1].section('x', 1, 1).toInt())
+                              : QSize();
+        if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size()) {
+            rounds = std::max(1, arguments[++i].toInt());
+        } else if (arguments[i] == QLatin1String("--openbox")) {
+            std::tie(bare, openbox) = std::pair(false, true);
+        } else if (arguments[i] == QLatin1String("--bare")) {
+            std::tie(bare, openbox) = std::pair(true, false);
+        } else if (arguments[i] == QLatin1String("--screen") && !size.isEmpty()) {
+            screens = {size};
+            ++i;
+        } else if (arguments[i] == QLatin1String("--kelvaro") && i + 1 < arguments.size()) {
+            kelvaro = arguments[++i];
+        } else if (arguments[i] == QLatin1String("--only") && i + 1 < arguments.size()) {
+            only = arguments[++i].split(QLatin1Char(','));
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--rounds N] [--openbox | --bare] [--screen WxH] "
+                         "[--kelvaro PROGRAM] [--only NAME,...]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    for (const auto* needed : {"Xvfb", "xdotool", "djpeg"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(needed)).isEmpty()) {
+            std::fprintf(stderr, "%s is not installed: run bench/screen/setup\n", needed);
+            return 1;
+        }
+    }
+    if (openbox && QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
+        std::fprintf(stderr, "openbox is not installed: run bench/screen/setup\n");
+        return 1;
+    }
+
+    std::vector<Viewer> viewers{{QStringLiteral("kelvaro"), kelvaro, {}, QStringLiteral("Down")}};
+    // feh opens the file's folder only with --start-at, as Kelvaro and qimgv do, and
+    // turns a picture as its EXIF block says only with --auto-rotate, as they do.
+    const Viewer peers[] = {
+        {QStringLiteral("feh"),
+         QStringLiteral("feh"),
+         {QStringLiteral("--auto-rotate"), QStringLiteral("--start-at")},
+         QStringLiteral("space")},
+        {QStringLiteral("qimgv"), QStringLiteral("qimgv"), {}, QStringLiteral("Right")}};
+    for (const auto& peer : peers) {
+        if (!only.isEmpty() && !only.contains(peer.name))
+            continue;
+        if (QStandardPaths::findExecutable(peer.program).isEmpty())
+            std::fprintf(stderr, "%s is not installed (bench/screen/setup installs it)\n",
+                         qPrintable(peer.program));
+        else
+            viewers.push_back(peer);
+    }
+
+    // Per picture a folder of two pictures: the first with the first marker, the
+    // next (in name order) with the second.
+    QTemporaryDir folders;
+    std::vector<QString> firstFiles;
+    for (const auto& picture : pictures) {
+        const auto folder = folders.filePath(QString::fromLatin1(picture.label).replace('/', 'o'));
+        QDir().mkpath(folder);
+        firstFiles.push_back(folder + QStringLiteral("/a.jpg"));
+        const auto second = folder + QStringLiteral("/b.jpg");
+        markedPicture(picture.size, kFirstMarker, 0).save(firstFiles.back(), "JPG", 90);
+        markedPicture(picture.size, kSecondMarker, 1).save(second, "JPG", 90);
+        if (!writeCameraExif(firstFiles.back(), picture.orientation) ||
+            !writeCameraExif(second, picture.orientation))
+            return 1;
+    }
+
+    bool complete = true;
+    for (const bool managed : {false, true}) {
+        if ((managed && !openbox) || (!managed && !bare))
+            continue;
+        for (const auto& size : screens)
+            complete = runSetting({size, managed}, pictures, firstFiles, viewers, rounds, smoke) &&
+                       complete;
+    }
+    if (!complete) {
         std::fprintf(stderr, "some figures are missing: a picture did not come on screen\n");
         return 1;
     }
