@@ -3,14 +3,15 @@
 #include "colour/displayprofile.h"
 #include "jpeg/decodelimits.h"
 #include "jpeg/decompression.h"
+#include "jpeg/exiforientation.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/shm.h>
@@ -22,9 +23,43 @@
 namespace kelvaro {
 namespace {
 
-bool isExifBlock(const jpeg_saved_marker_ptr marker) {
-    return marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 &&
-           std::memcmp(marker->data, "Exif\0\0", 6) == 0;
+// The orientation of the first APP1 segment, as the program's decoder reads it.
+int orientationOf(const jpeg_decompress_struct& info) {
+    for (auto marker = info.marker_list; marker; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1)
+            return exifOrientation(std::span(marker->data, marker->data_length));
+    return 1;
+}
+
+// Where a stored row's pixels go in the upright picture: the first at `start`,
+// each next one `step` further on.
+struct RowPlace {
+    std::ptrdiff_t start;
+    std::ptrdiff_t step;
+};
+
+RowPlace placeOfRow(int orientation, std::ptrdiff_t y, std::ptrdiff_t width,
+                    std::ptrdiff_t height) {
+    // The upright picture's width: the stored height when it is turned sideways.
+    const auto across = orientationTurnsSideways(orientation) ? height : width;
+    switch (orientation) {
+    case 2: // mirrored
+        return {y * across + width - 1, -1};
+    case 3: // turned half way
+        return {(height - 1 - y) * across + width - 1, -1};
+    case 4: // flipped
+        return {(height - 1 - y) * across, 1};
+    case 5: // transposed
+        return {y, across};
+    case 6: // a quarter clockwise
+        return {height - 1 - y, across};
+    case 7: // transversed
+        return {(width - 1) * across + height - 1 - y, -across};
+    case 8: // a quarter anticlockwise
+        return {(width - 1) * across + y, -across};
+    default:
+        return {y * across, 1};
+    }
 }
 
 struct FileCloser {
@@ -153,13 +188,14 @@ bool decodeEarlyJpeg(const char* path, std::int64_t mostBytes, const PixelsFor& 
     });
     if (!headerRead)
         return false;
-    bool shownAsIs = info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB ||
-                     info.jpeg_color_space == JCS_GRAYSCALE;
-    for (auto marker = info.marker_list; marker; marker = marker->next)
-        shownAsIs = shownAsIs && !isExifBlock(marker);
+    const bool shownAsIs = info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB ||
+                           info.jpeg_color_space == JCS_GRAYSCALE;
+    const int orientation = orientationOf(info);
+    const bool sideways = orientationTurnsSideways(orientation);
     std::uint32_t* pixels = nullptr;
     if (shownAsIs && decodedBytes(info.image_width, info.image_height) <= mostBytes)
-        pixels = pixelsFor(int(info.image_width), int(info.image_height));
+        pixels = pixelsFor(int(sideways ? info.image_height : info.image_width),
+                           int(sideways ? info.image_width : info.image_height));
     if (!pixels)
         return false;
     const auto profile = jpeg.colourProfile();
@@ -169,15 +205,28 @@ bool decodeEarlyJpeg(const char* path, std::int64_t mostBytes, const PixelsFor& 
     const bool decoded = jpeg.run([&] {
         jpeg_start_decompress(&info);
         const std::size_t width = info.output_width;
+        constexpr JDIMENSION kRows = 16;
+        // An upright picture's rows go straight into place; a turned one's through
+        // a few rows of their own, each pixel then put where the turn takes it.
+        std::vector<std::uint32_t> turning(orientation == 1 ? 0 : kRows * width);
         while (info.output_scanline < info.output_height) {
-            std::array<JSAMPROW, 16> rows{};
+            std::array<JSAMPROW, kRows> rows{};
             const auto first = info.output_scanline;
-            const auto count = std::min<JDIMENSION>(rows.size(), info.output_height - first);
+            const auto count = std::min<JDIMENSION>(kRows, info.output_height - first);
+            auto* into = turning.empty() ? pixels + first * width : turning.data();
             for (JDIMENSION r = 0; r < count; ++r)
-                rows[r] = reinterpret_cast<JSAMPROW>(pixels + (first + r) * width);
+                rows[r] = reinterpret_cast<JSAMPROW>(into + r * width);
             const auto read = jpeg_read_scanlines(&info, rows.data(), count);
             if (colours)
-                colours->convert(pixels + first * width, read * width);
+                colours->convert(into, read * width);
+            for (JDIMENSION r = 0; r < read && !turning.empty(); ++r) {
+                const auto place = placeOfRow(orientation, first + r, std::ptrdiff_t(width),
+                                              std::ptrdiff_t(info.output_height));
+                const auto* row = turning.data() + r * width;
+                auto* to = pixels + place.start;
+                for (std::size_t x = 0; x < width; ++x, to += place.step)
+                    *to = row[x];
+            }
         }
         jpeg_finish_decompress(&info);
     });
@@ -253,13 +302,14 @@ void EarlyPicture::run(const std::string& path, std::int64_t mostBytes, int left
     bool attached = false;
     EarlyDecoded picture;
     const auto pixelsFor = [&](int width, int height) {
-        // The image window keeps a picture that fits the screen whole, framed by a pixel.
-        const bool fits = screen && width + 2 <= screen->width_in_pixels &&
-                          height + 2 <= screen->height_in_pixels;
+        // A picture larger than the screen is shown whole, and the screen cuts it
+        // where the image window's room ends; no window is wider than X's coordinates.
+        constexpr int kMostSide = 32767;
+        const bool showable = screen && width + 2 <= kMostSide && height + 2 <= kMostSide;
         picture.width = width;
         picture.height = height;
         picture.pixels = sharedPixels(std::size_t(width) * std::size_t(height) * 4,
-                                      fits ? connection_ : nullptr, segment, attached);
+                                      showable ? connection_ : nullptr, segment, attached);
         return picture.pixels;
     };
     // The monitor's profile is asked for only for a picture with a profile of its own.

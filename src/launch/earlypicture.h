@@ -3,14 +3,16 @@
 // first few milliseconds: while the toolkit and the program's own library are still
 // being loaded (some 150 ms on a small machine), a thread decodes the JPEG and shows
 // it in a plain window of its own, exactly where and as the image window will show
-// it, in the display's colours where the file embeds a colour profile. The image window is mapped
-// above it; once that has painted the picture, this window is taken down. Only what the image
-// window would show the same way is shown: a small colour or grey JPEG with no EXIF block (whose
-// orientation may turn it) and no damage, wholly on the screen of a local X server (the pixels
-// travel through shared memory) with no window manager (whose frame would move
-// the image window). The decoded picture is then handed to the program, which
-// need not decode it again; under a window manager it is decoded for that alone.
-// Anything else is left to the program.
+// it: upright as its EXIF block says, in the display's colours where the file
+// embeds a colour profile, and for a picture larger than the screen the part the
+// screen has room for (the image window adds its scroll bars). The image window is
+// mapped above it; once that has painted the picture, this window is taken down.
+// Only what the image window would show the same way is shown: a small colour or
+// grey JPEG with no damage, on the screen of a local X server (the pixels travel
+// through shared memory) with no window manager (whose frame would move the image
+// window). The decoded picture is then handed to the program, which need not
+// decode it again; under a window manager it is decoded for that alone. Anything
+// else is left to the program.
 
 #include "colour/colourconversion.h"
 
@@ -47,9 +49,9 @@ struct FileState {
     long modifiedNanoseconds = 0;
 };
 
-// Decodes the JPEG at `path` as the program decodes it, into what `pixelsFor`
-// gives, when it is one the early window shows: a regular file, at most
-// `mostBytes` decoded, colour or grey, no EXIF block. A picture with a colour
+// Decodes the JPEG at `path` as the program decodes it, upright, into what
+// `pixelsFor` gives (asked for the upright size), when it is one the early window
+// shows: a regular file, at most `mostBytes` decoded, colour or grey. A picture with a colour
 // profile is converted as `conversionFor` says. False when it is not, when libjpeg
 // finds it damaged, or once `stop` is set (what was written is then no picture).
 // `opened` gets the file's state as it was opened.

@@ -88,6 +88,17 @@ TEST(EarlyJpeg, PixelsAreTheProgramsOwnForEveryKindItShows) {
         {"ProPhoto profile", {.colourProfile = QColorSpace(QColorSpace::ProPhotoRgb).iccProfile()}},
         {"grey, linear grey profile",
          {.colours = JpegColours::grey, .colourProfile = linearGrey()}},
+        {"EXIF block, upright", {.orientation = 1}},
+        {"mirrored", {.orientation = 2}},
+        {"turned half way", {.orientation = 3}},
+        {"flipped", {.orientation = 4}},
+        {"transposed", {.orientation = 5}},
+        {"turned a quarter clockwise", {.orientation = 6}},
+        {"turned, EXIF in Intel order", {.orientation = 6, .littleEndianExif = true}},
+        {"transversed", {.orientation = 7}},
+        {"turned a quarter anticlockwise", {.orientation = 8}},
+        {"turned, with a profile",
+         {.orientation = 6, .colourProfile = QColorSpace(QColorSpace::ProPhotoRgb).iccProfile()}},
     };
     QTemporaryDir dir;
     for (const auto& kind : kinds) {
@@ -117,8 +128,6 @@ TEST(EarlyJpeg, LeavesToTheProgramWhatItWouldShowOtherwise) {
     } cases[] = {
         {"CMYK", encodeJpeg({.colours = JpegColours::cmyk}), kMostBytes},
         {"YCCK", encodeJpeg({.colours = JpegColours::ycck}), kMostBytes},
-        {"EXIF block, turned", encodeJpeg({.orientation = 6}), kMostBytes},
-        {"EXIF block, upright", encodeJpeg({.orientation = 1}), kMostBytes},
         {"cut in its scan", plain.left(plain.size() * 2 / 3), kMostBytes},
         {"cut inside the header", plain.left(40), kMostBytes},
         {"end marker inside the scan", markerInScan, kMostBytes},
@@ -214,8 +223,7 @@ TEST_F(EarlyOnScreen, ShowsThePictureFramedWhereTheImageWindowWillStandUntilHidd
 }
 
 // A window manager would frame the image window elsewhere than the early window
-// stands, and the image window keeps a picture larger than the screen in part:
-// neither is shown early.
+// stands: nothing is shown early.
 TEST_F(EarlyOnScreen, ShowsNothingUnderAWindowManagerButDecodesForTheProgram) {
     ASSERT_EQ(xvfb_.startWindowManager(QStringLiteral("openbox")), QString());
     const auto jpeg = encodeJpeg({});
@@ -260,10 +268,23 @@ TEST_F(EarlyOnScreen, ShowsATaggedPictureInTheMonitorsColours) {
     releaseEarlyPixels(decoded->pixels);
 }
 
-TEST_F(EarlyOnScreen, ShowsNothingLargerThanTheScreen) {
-    const auto path = writeFile(dir_, QStringLiteral("wide.jpg"), encodeJpeg({.size = {640, 40}}));
-    EarlyPicture early(QFile::encodeName(path).toStdString(), kMostBytes, 0, 0);
-    EXPECT_FALSE(early.wasShown());
+// A picture larger than the screen shows the part the screen has room for, as
+// the image window will (which adds its scroll bars), turned as its EXIF says.
+TEST_F(EarlyOnScreen, ShowsAPictureLargerThanTheScreenInPart) {
+    const auto jpeg = encodeJpeg({.orientation = 6, .size = {520, 700}});
+    const auto path = writeFile(dir_, QStringLiteral("tall.jpg"), jpeg);
+    EarlyPicture early(QFile::encodeName(path).toStdString(), kMostBytes, 40, 30);
+    ASSERT_TRUE(early.wasShown());
+    const auto expected = decodedByTheProgram(jpeg);
+    ASSERT_EQ(expected.size(), QSize(700, 520));
+    const QRect visible(41, 31, 640 - 41, 480 - 31);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return screenPart(xvfb_.display(), visible) ==
+                   expected.copy(0, 0, visible.width(), visible.height());
+        },
+        5000));
+    expectHandedOver(early, path, jpeg);
 }
 
 class ProgramOnScreen : public EarlyOnScreen {
