@@ -1,5 +1,7 @@
 #include "platform/jpegdecoder.h"
 
+#include "jpeg/exiforientation.h"
+
 #include "jpeg/decodelimits.h"
 #include "jpeg/decompression.h"
 #include "platform/displaycolours.h"
@@ -365,6 +367,37 @@ std::variant<Output, JpegRefusal> prepare(JpegDecompression& jpeg, DeviceSource&
                   denominator > 1 ? std::optional(stored) : std::nullopt};
 }
 
+// Where the upright picture's `region` lies in the stored one of size `stored`.
+QRect storedRegion(QRect region, int orientation, QSize stored) {
+    const int right = stored.width() - 1;
+    const int bottom = stored.height() - 1;
+    const auto storedPoint = [&](QPoint upright) {
+        const int u = upright.x(), v = upright.y();
+        switch (orientation) {
+        case 2:
+            return QPoint(right - u, v);
+        case 3:
+            return QPoint(right - u, bottom - v);
+        case 4:
+            return QPoint(u, bottom - v);
+        case 5:
+            return QPoint(v, u);
+        case 6:
+            return QPoint(v, bottom - u);
+        case 7:
+            return QPoint(right - v, bottom - u);
+        case 8:
+            return QPoint(right - v, u);
+        default:
+            return upright;
+        }
+    };
+    const auto one = storedPoint(region.topLeft());
+    const auto other = storedPoint(region.bottomRight());
+    return QRect(QPoint(std::min(one.x(), other.x()), std::min(one.y(), other.y())),
+                 QPoint(std::max(one.x(), other.x()), std::max(one.y(), other.y())));
+}
+
 } // namespace
 
 bool startsJpeg(QByteArrayView head) {
@@ -377,7 +410,8 @@ std::optional<QSize> jpegDeclaredSize(QIODevice& file) {
     if (!jpeg.readHeader([&](jpeg_decompress_struct& created) { created.src = &source; }))
         return std::nullopt;
     const auto& info = jpeg.info();
-    return QSize(int(info.image_width), int(info.image_height));
+    const QSize stored(int(info.image_width), int(info.image_height));
+    return orientationTurnsSideways(orientationOf(info)) ? stored.transposed() : stored;
 }
 
 JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& stopAsked) {
@@ -450,13 +484,14 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
     const auto& output = std::get<Output>(prepared);
     const auto space = output.space;
     const QSize stored(int(info.image_width), int(info.image_height));
-    // A turned or mirrored picture's region lies elsewhere in the stored rows; the
-    // whole decode shows it soon enough.
-    if (orientationOf(info) != 1)
-        return JpegRefusal::notHandled;
-    region &= QRect(QPoint(0, 0), stored);
+    // A turned or mirrored picture's region lies elsewhere in the stored rows: that
+    // part is decoded, then turned.
+    const int orientation = orientationOf(info);
+    const bool sideways = orientationTurnsSideways(orientation);
+    region &= QRect(QPoint(0, 0), sideways ? stored.transposed() : stored);
     if (region.isEmpty())
         return JpegRefusal::notHandled;
+    region = storedRegion(region, orientation, stored);
     QImage picture = newPicture(region.size(), space == JCS_GRAYSCALE ? QImage::Format_Grayscale8
                                                                       : QImage::Format_RGB32);
     if (picture.isNull())
@@ -499,7 +534,7 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
         return refusalOf(jpeg.failure());
     if (output.colours)
         convertPicture(picture, *output.colours);
-    return picture;
+    return turnedUpright(std::move(picture), orientation);
 }
 
 } // namespace kelvaro

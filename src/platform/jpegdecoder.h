@@ -43,8 +43,8 @@ using StopAsked = std::function<bool()>;
 // image marker, the same test QImageReader's JPEG handler makes.
 bool startsJpeg(QByteArrayView head);
 
-// The size the JPEG file's header declares, as stored (before any EXIF turn);
-// nothing when the header cannot be read.
+// The size the JPEG file's header declares, upright (its EXIF orientation
+// applied), as the picture is shown; nothing when the header cannot be read.
 std::optional<QSize> jpegDeclaredSize(QIODevice& file);
 
 // Decodes the JPEG file the device holds from where it stands, upright, reading it
@@ -60,9 +60,9 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
 // the same region of decodeJpeg's picture holds, so that the part a window shows
 // is on screen long before the whole picture: the columns outside are not turned
 // into pixels and the rows above it not at all, and decoding ends below it. The
-// same refusals, and notHandled for a picture whose EXIF orientation turns or
-// mirrors it, which is then decoded whole; one over the budget is refused, not
-// reduced.
+// region is the upright picture's: for a picture its EXIF orientation turns or
+// mirrors, the stored part that becomes the region is decoded, then turned. The
+// same refusals; one over the budget is refused, not reduced.
 JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
                              const StopAsked& stopAsked = {});
 

@@ -101,9 +101,8 @@ TEST(JpegDecoder, PixelsAreQImageReadersForEveryKindOfJpeg) {
         QBuffer header;
         header.setData(jpeg);
         header.open(QIODevice::ReadOnly);
-        QBuffer forQt;
-        forQt.setData(jpeg);
-        EXPECT_EQ(jpegDeclaredSize(header), std::optional<QSize>(QImageReader(&forQt).size()));
+        // Upright, as the picture is shown.
+        EXPECT_EQ(jpegDeclaredSize(header), std::optional<QSize>(qt.size()));
     }
 }
 
@@ -297,6 +296,14 @@ TEST(JpegDecoder, RegionIsTheSameRegionOfTheWholePicture) {
         {"grey progressive", {.colours = JpegColours::grey, .progressive = true, .size = size}},
         {"CMYK (Adobe)", {.colours = JpegColours::cmyk, .size = size}},
         {"orientation 1 written", {.orientation = 1, .size = size}},
+        {"mirrored", {.orientation = 2, .size = size}},
+        {"turned half way", {.orientation = 3, .size = size}},
+        {"flipped", {.orientation = 4, .size = size}},
+        {"transposed", {.orientation = 5, .size = size}},
+        {"turned a quarter clockwise", {.orientation = 6, .size = size}},
+        {"turned, progressive", {.progressive = true, .orientation = 6, .size = size}},
+        {"transversed", {.orientation = 7, .size = size}},
+        {"turned a quarter anticlockwise", {.orientation = 8, .size = size}},
     };
     const QRect regions[] = {
         {0, 0, 120, 90},      // the image window's top left
@@ -317,18 +324,10 @@ TEST(JpegDecoder, RegionIsTheSameRegionOfTheWholePicture) {
             buffer.open(QIODevice::ReadOnly);
             const auto part = decodeJpegRegion(buffer, kBudget, region);
             ASSERT_TRUE(std::holds_alternative<QImage>(part));
-            const auto expected = std::get<QImage>(whole).copy(region & QRect({0, 0}, size));
+            const auto& upright = std::get<QImage>(whole);
+            const auto expected = upright.copy(region & upright.rect());
             EXPECT_EQ(difference(std::get<QImage>(part), expected), "");
         }
-    }
-    for (const int orientation : {2, 3, 6, 8}) {
-        SCOPED_TRACE(orientation);
-        QBuffer buffer;
-        buffer.setData(testing::encodeJpeg({.orientation = orientation, .size = size}));
-        buffer.open(QIODevice::ReadOnly);
-        const auto part = decodeJpegRegion(buffer, kBudget, {0, 0, 50, 50});
-        ASSERT_TRUE(std::holds_alternative<JpegRefusal>(part));
-        EXPECT_EQ(std::get<JpegRefusal>(part), JpegRefusal::notHandled);
     }
 }
 
