@@ -16,7 +16,8 @@
 // then missing. With KELVARO_BENCH_SMOKE set (the test command sets it) it runs
 // one round on a small picture, with the peers that are installed.
 // Usage: kelvaro_bench_screen [--rounds N] [--openbox | --bare] [--screen WxH]
-//                             [--kelvaro PROGRAM] [--only NAME,NAME...]
+//                             [--pictures LABEL,...] [--kelvaro PROGRAM]
+//                             [--only NAME,NAME...]
 
 #include "support/benchmain.h"
 #include "xscreen.h"
@@ -390,7 +391,7 @@ bool runSetting(const Setting& setting, const std::vector<PictureKind>& pictures
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const bool smoke = kelvaro::bench::smokeRun();
-    const std::vector<PictureKind> pictures =
+    std::vector<PictureKind> pictures =
         smoke ? std::vector(std::begin(kSmokePictures), std::end(kSmokePictures))
               : std::vector(std::begin(kPictures), std::end(kPictures));
     int rounds = smoke ? 1 : 3;
@@ -416,6 +417,11 @@ int main(int argc, char** argv) {
         } else if (arguments[i] == QLatin1String("--screen") && !size.isEmpty()) {
             screens = {size};
             ++i;
+        } else if (arguments[i] == QLatin1String("--pictures") && i + 1 < arguments.size()) {
+            const auto labels = arguments[++i].split(QLatin1Char(','));
+            std::erase_if(pictures, [&](const PictureKind& picture) {
+                return !labels.contains(QString::fromLatin1(picture.label));
+            });
         } else if (arguments[i] == QLatin1String("--kelvaro") && i + 1 < arguments.size()) {
             kelvaro = arguments[++i];
         } else if (arguments[i] == QLatin1String("--only") && i + 1 < arguments.size()) {
@@ -423,7 +429,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--rounds N] [--openbox | --bare] [--screen WxH] "
-                         "[--kelvaro PROGRAM] [--only NAME,...]\n",
+                         "[--pictures 2MP/1,24MP/6,...] [--kelvaro PROGRAM] [--only NAME,...]\n",
                          argv[0]);
             return 2;
         }

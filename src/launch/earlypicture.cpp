@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +137,11 @@ std::uint32_t* sharedPixels(std::size_t bytes, xcb_connection_t* connection, std
     if (id < 0)
         return nullptr;
     void* address = shmat(id, nullptr, 0);
+    // The pages are made at once: touched one by one as the rows come out of
+    // libjpeg, they cost more than the decode itself. An older kernel, which
+    // knows no such advice, leaves them to come as they are touched.
+    if (address != reinterpret_cast<void*>(-1))
+        madvise(address, bytes, MADV_POPULATE_WRITE);
     if (address != reinterpret_cast<void*>(-1) && connection)
         attached = attach(connection, segment, id);
     shmctl(id, IPC_RMID, nullptr);
