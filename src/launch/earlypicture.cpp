@@ -4,16 +4,20 @@
 #include "jpeg/decodelimits.h"
 #include "jpeg/decompression.h"
 #include "jpeg/exiforientation.h"
+#include "ui/startplace.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
@@ -172,6 +176,129 @@ bool windowManagerRuns(xcb_connection_t* connection, const xcb_screen_t& screen)
     return property && xcb_get_property_value_length(property.get()) > 0;
 }
 
+struct ManagerAtoms {
+    xcb_atom_t requestExtents = XCB_ATOM_NONE;
+    xcb_atom_t frameExtents = XCB_ATOM_NONE;
+    xcb_atom_t windowType = XCB_ATOM_NONE;
+    xcb_atom_t utility = XCB_ATOM_NONE;
+    xcb_atom_t normal = XCB_ATOM_NONE;
+};
+
+std::optional<ManagerAtoms> managerAtoms(xcb_connection_t* connection) {
+    constexpr std::array<std::string_view, 5> kNames{
+        "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_WM_WINDOW_TYPE",
+        "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_NORMAL"};
+    // Asked all at once: one round trip.
+    std::array<xcb_intern_atom_cookie_t, kNames.size()> cookies{};
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+        cookies[i] =
+            xcb_intern_atom(connection, 0, std::uint16_t(kNames[i].size()), kNames[i].data());
+    std::array<xcb_atom_t, kNames.size()> atoms{};
+    bool all = true;
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        const Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection, cookies[i], nullptr), &std::free);
+        all = all && reply;
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    if (!all)
+        return std::nullopt;
+    return ManagerAtoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4]};
+}
+
+std::optional<FrameWidths> frameWidthsOf(xcb_connection_t* connection, xcb_window_t window,
+                                         xcb_atom_t frameExtents) {
+    const Reply<xcb_get_property_reply_t> property(
+        xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, window, frameExtents, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr),
+        &std::free);
+    if (!property || property->format != 32 ||
+        xcb_get_property_value_length(property.get()) != 4 * 4)
+        return std::nullopt;
+    const auto* widths = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
+    constexpr std::uint32_t kMost = 1000; // no frame is wider: anything else is a fault
+    if (std::any_of(widths, widths + 4, [](std::uint32_t width) { return width > kMost; }))
+        return std::nullopt;
+    return FrameWidths{int(widths[0]), int(widths[1]), int(widths[2]), int(widths[3])};
+}
+
+// The frames a window manager puts around the main window (a normal window) and
+// the image window (a utility window, as the toolkit marks a tool window), asked
+// with _NET_REQUEST_FRAME_EXTENTS before either window exists; nothing when it
+// does not answer soon.
+std::optional<std::pair<FrameWidths, FrameWidths>> askFrames(xcb_connection_t* connection,
+                                                             const xcb_screen_t& screen) {
+    const auto atoms = managerAtoms(connection);
+    if (!atoms)
+        return std::nullopt;
+    const std::array<std::vector<xcb_atom_t>, 2> types{
+        {{atoms->normal}, {atoms->utility, atoms->normal}}};
+    std::array<xcb_window_t, 2> probes{};
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        probes[i] = xcb_generate_id(connection);
+        const std::uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, probes[i], screen.root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual, XCB_CW_EVENT_MASK,
+                          events);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, probes[i], atoms->windowType,
+                            XCB_ATOM_ATOM, 32, std::uint32_t(types[i].size()), types[i].data());
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = probes[i];
+        request.type = atoms->requestExtents;
+        xcb_send_event(connection, 0, screen.root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&request));
+    }
+    xcb_flush(connection);
+    // A window manager that knows the request answers at once; one that does not
+    // costs this thread this long, never the program.
+    constexpr auto kWait = std::chrono::milliseconds(250);
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    std::array<bool, 2> answered{};
+    while (!(answered[0] && answered[1])) {
+        while (auto* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                for (std::size_t i = 0; i < probes.size(); ++i)
+                    answered[i] = answered[i] || (change->window == probes[i] &&
+                                                  change->atom == atoms->frameExtents);
+            }
+            std::free(event);
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if ((answered[0] && answered[1]) || left.count() <= 0 ||
+            xcb_connection_has_error(connection))
+            break;
+        pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
+        ::poll(&readable, 1, int(left.count()));
+    }
+    std::optional<std::pair<FrameWidths, FrameWidths>> frames;
+    if (answered[0] && answered[1]) {
+        const auto main = frameWidthsOf(connection, probes[0], atoms->frameExtents);
+        const auto image = frameWidthsOf(connection, probes[1], atoms->frameExtents);
+        if (main && image)
+            frames = std::pair(*main, *image);
+    }
+    for (const auto probe : probes)
+        xcb_destroy_window(connection, probe);
+    return frames;
+}
+
+// XWayland: the Wayland compositor, not the program, places the windows there.
+bool onWayland(xcb_connection_t* connection) {
+    constexpr char kName[] = "XWAYLAND";
+    const Reply<xcb_query_extension_reply_t> extension(
+        xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, sizeof kName - 1, kName), nullptr),
+        &std::free);
+    return !extension || extension->present;
+}
+
 } // namespace
 
 bool decodeEarlyJpeg(const char* path, std::int64_t mostBytes, const PixelsFor& pixelsFor,
@@ -294,9 +421,17 @@ const xcb_screen_t* EarlyPicture::screenToShowOn() {
     auto screens = xcb_setup_roots_iterator(setup);
     for (int s = 0; s < screenNumber_ && screens.rem; ++s)
         xcb_screen_next(&screens);
-    if (!screens.rem || !rootTakesBgrx(*setup, *screens.data) ||
-        windowManagerRuns(connection, *screens.data) || !sharesMemory(connection))
+    if (!screens.rem || !rootTakesBgrx(*setup, *screens.data) || onWayland(connection) ||
+        !sharesMemory(connection))
         return nullptr;
+    // A window manager frames the windows, and the image window stands where the
+    // frames take it.
+    if (windowManagerRuns(connection, *screens.data)) {
+        const auto frames = askFrames(connection, *screens.data);
+        if (!frames)
+            return nullptr;
+        shift_ = startImageShift(frames->first, frames->second);
+    }
     return screens.data;
 }
 
@@ -328,7 +463,7 @@ void EarlyPicture::run(const std::string& path, std::int64_t mostBytes, int left
     const bool decoded =
         decodeEarlyJpeg(path.c_str(), mostBytes, pixelsFor, stop_, conversionFor, &picture.file);
     if (decoded && attached)
-        show(picture, segment, *screen, left, top);
+        show(picture, segment, *screen, left + shift_.across, top + shift_.down);
     else if (attached)
         xcb_shm_detach(connection_, segment);
     if (decoded)

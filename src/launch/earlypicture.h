@@ -9,12 +9,15 @@
 // mapped above it; once that has painted the picture, this window is taken down.
 // Only what the image window would show the same way is shown: a small colour or
 // grey JPEG with no damage, on the screen of a local X server (the pixels travel
-// through shared memory) with no window manager (whose frame would move the image
-// window). The decoded picture is then handed to the program, which need not
-// decode it again; under a window manager it is decoded for that alone. Anything
-// else is left to the program.
+// through shared memory), not XWayland (whose compositor places the windows), and
+// under a window manager only when it tells the widths of its frames before any
+// window is mapped (_NET_REQUEST_FRAME_EXTENTS), which move the image window.
+// The decoded picture is then handed to the program, which need not decode it
+// again; where it is not shown it is decoded for that alone. Anything else is left
+// to the program.
 
 #include "colour/colourconversion.h"
+#include "ui/startplace.h"
 
 #include <atomic>
 #include <cstdint>
@@ -71,8 +74,9 @@ void releaseEarlyPixels(void* pixels);
 
 class EarlyPicture {
 public:
-    // Starts decoding `path` and showing it on a thread of its own, the image
-    // window's client area at (left, top).
+    // Starts decoding `path` and showing it on a thread of its own, where the image
+    // window's client area will stand: at (left, top) without a window manager,
+    // shifted by the frames under one.
     EarlyPicture(std::string path, std::int64_t mostBytes, int left, int top);
     ~EarlyPicture();
     EarlyPicture(const EarlyPicture&) = delete;
@@ -98,6 +102,7 @@ private:
     std::once_flag joined_;
     xcb_connection_t* connection_ = nullptr;
     int screenNumber_ = 0;
+    Shift shift_; // of the image window's client area from its place without frames
     std::uint32_t window_ = 0;
     EarlyDecoded decoded_;
     // Last: the thread uses every member above from its first moment.

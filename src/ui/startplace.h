@@ -18,4 +18,25 @@ inline constexpr int kImageWindowGap = 1;
 inline constexpr int kStartImageLeft = kMainWindowLeft + kMainWindowClientWidth + kImageWindowGap;
 inline constexpr int kStartImageTop = kMainWindowTop;
 
+// The widths of a window manager's frame around a window, in pixels.
+struct FrameWidths {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+struct Shift {
+    int across = 0;
+    int down = 0;
+};
+
+// How far the image window's client area stands from (kStartImageLeft,
+// kStartImageTop) once a window manager frames the two windows so: the main
+// window's frame stands at the start place, and the image window's frame just
+// right of it, the tops of the frames aligned.
+constexpr Shift startImageShift(FrameWidths mainFrame, FrameWidths imageFrame) {
+    return {mainFrame.left + mainFrame.right + imageFrame.left, imageFrame.top};
+}
+
 } // namespace kelvaro

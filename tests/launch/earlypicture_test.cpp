@@ -222,17 +222,6 @@ TEST_F(EarlyOnScreen, ShowsThePictureFramedWhereTheImageWindowWillStandUntilHidd
     expectHandedOver(early, path, jpeg);
 }
 
-// A window manager would frame the image window elsewhere than the early window
-// stands: nothing is shown early.
-TEST_F(EarlyOnScreen, ShowsNothingUnderAWindowManagerButDecodesForTheProgram) {
-    ASSERT_EQ(xvfb_.startWindowManager(QStringLiteral("openbox")), QString());
-    const auto jpeg = encodeJpeg({});
-    const auto path = writeFile(dir_, QStringLiteral("first.jpg"), jpeg);
-    EarlyPicture early(QFile::encodeName(path).toStdString(), kMostBytes, 10, 10);
-    EXPECT_FALSE(early.wasShown());
-    expectHandedOver(early, path, jpeg);
-}
-
 // A picture with a colour profile is shown in the colours of the monitor's profile
 // where the desktop publishes one (here a wide-gamut Display P3 monitor).
 TEST_F(EarlyOnScreen, ShowsATaggedPictureInTheMonitorsColours) {
@@ -290,12 +279,25 @@ TEST_F(EarlyOnScreen, ShowsAPictureLargerThanTheScreenInPart) {
 class ProgramOnScreen : public EarlyOnScreen {
 protected:
     ProgramOnScreen() : EarlyOnScreen({1280, 800}) {}
+    void expectThePictureStaysOnScreen();
 };
 
 // Started with a picture, the program shows it from the early window's first
 // moment on without a gap: the image window is painted over it before it goes,
 // and afterwards no window of its own stays above the desktop.
 TEST_F(ProgramOnScreen, ThePictureStaysOnScreenFromTheEarlyWindowToTheImageWindow) {
+    expectThePictureStaysOnScreen();
+}
+
+// The same under a window manager: the toolkit puts the image window's client area
+// where it asks at first (and moves it once the frames are known), so the
+// early window stands where it will first be painted.
+TEST_F(ProgramOnScreen, ThePictureStaysOnScreenUnderAWindowManager) {
+    ASSERT_EQ(xvfb_.startWindowManager(QStringLiteral("openbox")), QString());
+    expectThePictureStaysOnScreen();
+}
+
+void ProgramOnScreen::expectThePictureStaysOnScreen() {
     ProgramFolder program;
     const auto programFile = program.path() + QStringLiteral("/kelvaro");
     ASSERT_TRUE(QFile::copy(QStringLiteral(KELVARO_PROGRAM), programFile));
@@ -305,21 +307,7 @@ TEST_F(ProgramOnScreen, ThePictureStaysOnScreenFromTheEarlyWindowToTheImageWindo
     encoded.open(QIODevice::WriteOnly);
     ASSERT_TRUE(source.save(&encoded, "JPG", 95));
     const auto path = writeFile(dir_, QStringLiteral("magenta.jpg"), encoded.data());
-    const QRect inside(kStartImageLeft + 1, kStartImageTop + 1, 400, 300);
-    const auto isMagenta = [](QRgb pixel) {
-        return qRed(pixel) > 240 && qGreen(pixel) < 16 && qBlue(pixel) > 240;
-    };
-    const auto pictureShown = [&] {
-        const auto seen = screenPart(xvfb_.display(), QRect(inside.center(), QSize(1, 1)));
-        return !seen.isNull() && isMagenta(seen.pixel(0, 0));
-    };
-    // The frame around it is the same grey in either window: the image window's
-    // is disabled while the splash counts.
-    const auto framedAsEarly = [&] {
-        const auto seen =
-            screenPart(xvfb_.display(), QRect(inside.topLeft() - QPoint(1, 1), QSize(1, 1)));
-        return !seen.isNull() && seen.pixel(0, 0) == (0xff000000 | kEarlyFrameColour);
-    };
+    const QSize framed(402, 302);
 
     QProcess kelvaro;
     auto environment = QProcessEnvironment::systemEnvironment();
@@ -330,27 +318,44 @@ TEST_F(ProgramOnScreen, ThePictureStaysOnScreenFromTheEarlyWindowToTheImageWindo
     ASSERT_TRUE(kelvaro.waitForStarted(10000));
     QElapsedTimer waited;
     waited.start();
+    std::vector<QRect> early;
+    while ((early = overrideRedirectWindows(xvfb_.display(), framed.width())).empty() &&
+           waited.elapsed() < 20000 && kelvaro.state() == QProcess::Running)
+        QTest::qWait(1);
+    ASSERT_EQ(early.size(), 1u) << kelvaro.readAllStandardError().toStdString();
+    const QRect inside = early.front().adjusted(1, 1, -1, -1);
+    const auto isMagenta = [](QRgb pixel) {
+        return qRed(pixel) > 240 && qGreen(pixel) < 16 && qBlue(pixel) > 240;
+    };
+    const auto pictureShown = [&] {
+        const auto seen = screenPart(xvfb_.display(), QRect(inside.center(), QSize(1, 1)));
+        return !seen.isNull() && isMagenta(seen.pixel(0, 0));
+    };
+    // The frame around it is the same grey in either window: the image window's
+    // is disabled while the splash counts. Its corner pixel shows the picture
+    // has not moved.
+    const auto framedAsEarly = [&] {
+        const auto seen =
+            screenPart(xvfb_.display(), QRect(inside.topLeft() - QPoint(1, 1), QSize(1, 1)));
+        return !seen.isNull() && seen.pixel(0, 0) == (0xff000000 | kEarlyFrameColour);
+    };
     while (!pictureShown() && waited.elapsed() < 20000 && kelvaro.state() == QProcess::Running)
         QTest::qWait(1);
     ASSERT_TRUE(pictureShown()) << kelvaro.readAllStandardError().toStdString();
     // Looked at again and again while the early window gives way to the image window.
-    bool earlySeen = false;
     int gaps = 0;
-    for (;;) {
-        const int early = overrideRedirectWindows(xvfb_.display(), inside.width() + 2);
-        earlySeen = earlySeen || early > 0;
-        if (early == 0 || waited.elapsed() > 20000 || kelvaro.state() != QProcess::Running)
-            break;
+    while (!overrideRedirectWindows(xvfb_.display(), framed.width()).empty() &&
+           waited.elapsed() < 20000 && kelvaro.state() == QProcess::Running) {
         QTest::qWait(2);
         gaps += pictureShown() && framedAsEarly() ? 0 : 1;
     }
-    EXPECT_TRUE(earlySeen);
-    EXPECT_EQ(overrideRedirectWindows(xvfb_.display(), inside.width() + 2), 0);
+    EXPECT_TRUE(overrideRedirectWindows(xvfb_.display(), framed.width()).empty());
     EXPECT_EQ(gaps, 0);
     ASSERT_EQ(kelvaro.state(), QProcess::Running) << kelvaro.readAllStandardError().toStdString();
-    // The picture is the image window's now.
+    // The picture is the image window's now, where the early window showed it.
     QTest::qWait(200);
     EXPECT_TRUE(pictureShown());
+    EXPECT_TRUE(framedAsEarly());
     kelvaro.kill();
     kelvaro.waitForFinished(5000);
 }

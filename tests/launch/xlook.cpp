@@ -37,7 +37,7 @@ int ignoreError(Display*, XErrorEvent*) {
 
 } // namespace
 
-int overrideRedirectWindows(_XDisplay* display, int width) {
+std::vector<QRect> overrideRedirectWindows(_XDisplay* display, int width) {
     XSync(display, False);
     const auto previous = XSetErrorHandler(ignoreError);
     Window root = 0;
@@ -45,12 +45,13 @@ int overrideRedirectWindows(_XDisplay* display, int width) {
     Window* children = nullptr;
     unsigned count = 0;
     XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    int shown = 0;
+    std::vector<QRect> shown;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes))
-            shown += attributes.override_redirect && attributes.map_state == IsViewable &&
-                     attributes.width == width;
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.override_redirect && attributes.map_state == IsViewable &&
+            attributes.width == width)
+            shown.emplace_back(attributes.x, attributes.y, attributes.width, attributes.height);
     }
     if (children)
         XFree(children);

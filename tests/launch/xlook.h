@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
+#include <vector>
 
 struct _XDisplay;
 
@@ -17,7 +18,7 @@ QImage screenPart(_XDisplay* display, const QRect& part);
 // window's _ICC_PROFILE.
 void publishDisplayProfile(_XDisplay* display, const QByteArray& profile);
 
-// How many override-redirect windows `width` pixels wide the server shows.
-int overrideRedirectWindows(_XDisplay* display, int width);
+// Where the server shows override-redirect windows `width` pixels wide.
+std::vector<QRect> overrideRedirectWindows(_XDisplay* display, int width);
 
 } // namespace kelvaro::testing
