@@ -1,5 +1,6 @@
 #include "jpeg/exiforientation.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -88,6 +89,40 @@ int exifOrientation(std::span<const std::uint8_t> app1) {
             return kAsStored;
     }
     return kAsStored;
+}
+
+PixelRect storedRegion(PixelRect region, int orientation, int storedWidth, int storedHeight) {
+    const int right = storedWidth - 1;
+    const int bottom = storedHeight - 1;
+    struct Point {
+        int x;
+        int y;
+    };
+    const auto storedPoint = [&](int u, int v) -> Point {
+        switch (orientation) {
+        case 2:
+            return {right - u, v};
+        case 3:
+            return {right - u, bottom - v};
+        case 4:
+            return {u, bottom - v};
+        case 5:
+            return {v, u};
+        case 6:
+            return {v, bottom - u};
+        case 7:
+            return {right - v, bottom - u};
+        case 8:
+            return {right - v, u};
+        default:
+            return {u, v};
+        }
+    };
+    const auto one = storedPoint(region.left, region.top);
+    const auto other = storedPoint(region.left + region.width - 1, region.top + region.height - 1);
+    const int left = std::min(one.x, other.x);
+    const int top = std::min(one.y, other.y);
+    return {left, top, std::max(one.x, other.x) - left + 1, std::max(one.y, other.y) - top + 1};
 }
 
 } // namespace kelvaro

@@ -14,6 +14,17 @@ namespace kelvaro {
 // 5 transposed, 6 turned a quarter clockwise, 7 transversed, 8 a quarter anticlockwise.
 int exifOrientation(std::span<const std::uint8_t> app1);
 
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where `region` of the upright picture lies in the stored picture of
+// storedWidth × storedHeight: the part to decode and turn for it.
+PixelRect storedRegion(PixelRect region, int orientation, int storedWidth, int storedHeight);
+
 // Whether the orientation swaps width and height.
 constexpr bool orientationTurnsSideways(int orientation) {
     return orientation >= 5 && orientation <= 8;

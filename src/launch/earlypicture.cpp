@@ -299,15 +299,59 @@ bool onWayland(xcb_connection_t* connection) {
     return !extension || extension->present;
 }
 
+// Puts a stored row of `width` pixels, row `y` of a stored picture `height` rows
+// high, where the orientation turns it in `pixels`.
+void placeRow(const std::uint32_t* row, std::size_t width, int orientation, std::size_t y,
+              std::size_t height, std::uint32_t* pixels) {
+    const auto place =
+        placeOfRow(orientation, std::ptrdiff_t(y), std::ptrdiff_t(width), std::ptrdiff_t(height));
+    auto* to = pixels + place.start;
+    for (std::size_t x = 0; x < width; ++x, to += place.step)
+        *to = row[x];
+}
+
+// Decodes the stored part `stored` of a started decompression and puts it,
+// turned, into `pixels`, pixel for pixel what the program's own decode of the
+// region gives: the crop and the skip begin a block of MCUs early, so that the
+// smooth upsampling of the edge pixels sees their true neighbours.
+void decodePart(jpeg_decompress_struct& info, PixelRect stored, int orientation,
+                const std::optional<ColourConversion>& colours, std::uint32_t* pixels) {
+    const int margin = 2 * DCTSIZE * std::max(info.max_h_samp_factor, info.max_v_samp_factor);
+    auto left = JDIMENSION(std::max(0, stored.left - margin));
+    auto width =
+        JDIMENSION(std::min(int(info.image_width), stored.left + stored.width + margin)) - left;
+    jpeg_crop_scanline(&info, &left, &width);
+    if (const auto skip = JDIMENSION(std::max(0, stored.top - margin)); skip > 0)
+        jpeg_skip_scanlines(&info, skip);
+    std::vector<std::uint32_t> row(info.output_width);
+    auto* rowStart = reinterpret_cast<JSAMPROW>(row.data());
+    auto* partRow = row.data() + (stored.left - int(left));
+    const int bottom = stored.top + stored.height;
+    while (int(info.output_scanline) < bottom) {
+        const int y = int(info.output_scanline);
+        if (jpeg_read_scanlines(&info, &rowStart, 1) != 1)
+            break;
+        if (y < stored.top)
+            continue;
+        if (colours)
+            colours->convert(partRow, std::size_t(stored.width));
+        if (orientation == 1)
+            std::copy_n(partRow, stored.width, pixels + std::size_t(y - stored.top) * stored.width);
+        else
+            placeRow(partRow, std::size_t(stored.width), orientation, std::size_t(y - stored.top),
+                     std::size_t(stored.height), pixels);
+    }
+}
+
 } // namespace
 
-bool decodeEarlyJpeg(const char* path, std::int64_t mostBytes, const PixelsFor& pixelsFor,
-                     const std::atomic<bool>& stop, const ConversionFor& conversionFor,
-                     FileState* opened) {
+EarlyDecode decodeEarlyJpeg(const char* path, std::int64_t mostBytes, EarlyRoom room,
+                            const PixelsFor& pixelsFor, const std::atomic<bool>& stop,
+                            const ConversionFor& conversionFor, FileState* opened) {
     FileState state;
     std::unique_ptr<std::FILE, FileCloser> file(openRegularFile(path, state));
     if (!file)
-        return false;
+        return EarlyDecode::none;
     if (opened)
         *opened = state;
     JpegDecompression jpeg;
@@ -320,23 +364,41 @@ bool decodeEarlyJpeg(const char* path, std::int64_t mostBytes, const PixelsFor& 
         jpeg_stdio_src(&created, file.get());
     });
     if (!headerRead)
-        return false;
+        return EarlyDecode::none;
     const bool shownAsIs = info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB ||
                            info.jpeg_color_space == JCS_GRAYSCALE;
     const int orientation = orientationOf(info);
     const bool sideways = orientationTurnsSideways(orientation);
+    const int storedWidth = int(info.image_width);
+    const int storedHeight = int(info.image_height);
+    const int uprightWidth = sideways ? storedHeight : storedWidth;
+    const int uprightHeight = sideways ? storedWidth : storedHeight;
+    // A picture too large to decode at once shows its top left part, as much as
+    // the room holds; not one of several scans, which libjpeg reads whole first.
+    const bool whole = decodedBytes(storedWidth, storedHeight) <= mostBytes;
+    const PixelRect part{0, 0, std::min(uprightWidth, room.width),
+                         std::min(uprightHeight, room.height)};
+    const bool partShown = !whole && !jpeg_has_multiple_scans(&info) && part.width > 0 &&
+                           part.height > 0 &&
+                           decodedBytes(part.width, part.height) <= kMostPartFactor * mostBytes;
     std::uint32_t* pixels = nullptr;
-    if (shownAsIs && decodedBytes(info.image_width, info.image_height) <= mostBytes)
-        pixels = pixelsFor(int(sideways ? info.image_height : info.image_width),
-                           int(sideways ? info.image_width : info.image_height));
+    if (shownAsIs && (whole || partShown))
+        pixels =
+            whole ? pixelsFor(uprightWidth, uprightHeight) : pixelsFor(part.width, part.height);
     if (!pixels)
-        return false;
+        return EarlyDecode::none;
     const auto profile = jpeg.colourProfile();
     const auto colours = profile.empty() ? std::nullopt : conversionFor(profile);
     // Grey pictures too, as the X server takes them.
     jpeg.decodeInto(kRgb32Space);
     const bool decoded = jpeg.run([&] {
         jpeg_start_decompress(&info);
+        if (!whole) {
+            decodePart(info, storedRegion(part, orientation, storedWidth, storedHeight),
+                       orientation, colours, pixels);
+            jpeg_abort_decompress(&info);
+            return;
+        }
         const std::size_t width = info.output_width;
         constexpr JDIMENSION kRows = 16;
         // An upright picture's rows go straight into place; a turned one's through
@@ -352,19 +414,16 @@ bool decodeEarlyJpeg(const char* path, std::int64_t mostBytes, const PixelsFor& 
             const auto read = jpeg_read_scanlines(&info, rows.data(), count);
             if (colours)
                 colours->convert(into, read * width);
-            for (JDIMENSION r = 0; r < read && !turning.empty(); ++r) {
-                const auto place = placeOfRow(orientation, first + r, std::ptrdiff_t(width),
-                                              std::ptrdiff_t(info.output_height));
-                const auto* row = turning.data() + r * width;
-                auto* to = pixels + place.start;
-                for (std::size_t x = 0; x < width; ++x, to += place.step)
-                    *to = row[x];
-            }
+            for (JDIMENSION r = 0; r < read && !turning.empty(); ++r)
+                placeRow(turning.data() + r * width, width, orientation, first + r,
+                         info.output_height, pixels);
         }
         jpeg_finish_decompress(&info);
     });
     // Anything libjpeg went on over is left to the program, which judges it.
-    return decoded && !jpeg.warned();
+    if (!decoded || jpeg.warned())
+        return EarlyDecode::none;
+    return whole ? EarlyDecode::whole : EarlyDecode::part;
 }
 
 void releaseEarlyPixels(void* pixels) {
@@ -460,13 +519,21 @@ void EarlyPicture::run(const std::string& path, std::int64_t mostBytes, int left
                                          : std::vector<std::uint8_t>());
         return display.conversionFrom(profile);
     };
-    const bool decoded =
-        decodeEarlyJpeg(path.c_str(), mostBytes, pixelsFor, stop_, conversionFor, &picture.file);
-    if (decoded && attached)
-        show(picture, segment, *screen, left + shift_.across, top + shift_.down);
+    left += shift_.across;
+    top += shift_.down;
+    // The picture stands inside the image window's one-pixel frame; what lies
+    // past the screen's edges nobody sees.
+    const EarlyRoom room =
+        screen ? EarlyRoom{screen->width_in_pixels - left - 1, screen->height_in_pixels - top - 1}
+               : EarlyRoom{};
+    const auto decoded = decodeEarlyJpeg(path.c_str(), mostBytes, room, pixelsFor, stop_,
+                                         conversionFor, &picture.file);
+    if (decoded != EarlyDecode::none && attached)
+        show(picture, segment, *screen, left, top);
     else if (attached)
         xcb_shm_detach(connection_, segment);
-    if (decoded)
+    // Only a whole picture is the program's: a part it decodes again, its own way.
+    if (decoded == EarlyDecode::whole)
         decoded_ = picture;
     else if (picture.pixels)
         releaseEarlyPixels(picture.pixels);

@@ -52,15 +52,33 @@ struct FileState {
     long modifiedNanoseconds = 0;
 };
 
+// The most of a picture a window has room for, from its top left corner.
+struct EarlyRoom {
+    int width = 0;
+    int height = 0;
+};
+
+// A picture too large to decode at once shows a part at most this many times
+// the bytes of a whole one.
+inline constexpr int kMostPartFactor = 4;
+
+enum class EarlyDecode {
+    none,  // not one the early window shows, damaged, or stopped
+    whole, // the whole picture
+    part,  // too large to decode at once: the top left part the room holds
+};
+
 // Decodes the JPEG at `path` as the program decodes it, upright, into what
-// `pixelsFor` gives (asked for the upright size), when it is one the early window
-// shows: a regular file, at most `mostBytes` decoded, colour or grey. A picture with a colour
-// profile is converted as `conversionFor` says. False when it is not, when libjpeg
-// finds it damaged, or once `stop` is set (what was written is then no picture).
-// `opened` gets the file's state as it was opened.
-bool decodeEarlyJpeg(const char* path, std::int64_t mostBytes, const PixelsFor& pixelsFor,
-                     const std::atomic<bool>& stop, const ConversionFor& conversionFor,
-                     FileState* opened = nullptr);
+// `pixelsFor` gives (asked for the upright size, or the part's), when it is one
+// the early window shows: a regular file, colour or grey, at most `mostBytes`
+// decoded, or else of one scan and showing the top left part `room` holds, as the
+// program's decode of that region gives it. A picture with a colour profile is
+// converted as `conversionFor` says. None when libjpeg finds it damaged or once
+// `stop` is set (what was written is then no picture). `opened` gets the file's
+// state as it was opened.
+EarlyDecode decodeEarlyJpeg(const char* path, std::int64_t mostBytes, EarlyRoom room,
+                            const PixelsFor& pixelsFor, const std::atomic<bool>& stop,
+                            const ConversionFor& conversionFor, FileState* opened = nullptr);
 
 struct EarlyDecoded {
     int width = 0;
@@ -87,7 +105,7 @@ public:
     void hide();
     // Waits for the thread; whether the picture went on the screen.
     bool wasShown();
-    // Waits for the thread; the decoded picture, handed over once.
+    // Waits for the thread; the whole decoded picture, handed over once.
     std::optional<EarlyDecoded> take();
 
 private:

@@ -367,37 +367,6 @@ std::variant<Output, JpegRefusal> prepare(JpegDecompression& jpeg, DeviceSource&
                   denominator > 1 ? std::optional(stored) : std::nullopt};
 }
 
-// Where the upright picture's `region` lies in the stored one of size `stored`.
-QRect storedRegion(QRect region, int orientation, QSize stored) {
-    const int right = stored.width() - 1;
-    const int bottom = stored.height() - 1;
-    const auto storedPoint = [&](QPoint upright) {
-        const int u = upright.x(), v = upright.y();
-        switch (orientation) {
-        case 2:
-            return QPoint(right - u, v);
-        case 3:
-            return QPoint(right - u, bottom - v);
-        case 4:
-            return QPoint(u, bottom - v);
-        case 5:
-            return QPoint(v, u);
-        case 6:
-            return QPoint(v, bottom - u);
-        case 7:
-            return QPoint(right - v, bottom - u);
-        case 8:
-            return QPoint(right - v, u);
-        default:
-            return upright;
-        }
-    };
-    const auto one = storedPoint(region.topLeft());
-    const auto other = storedPoint(region.bottomRight());
-    return QRect(QPoint(std::min(one.x(), other.x()), std::min(one.y(), other.y())),
-                 QPoint(std::max(one.x(), other.x()), std::max(one.y(), other.y())));
-}
-
 } // namespace
 
 bool startsJpeg(QByteArrayView head) {
@@ -491,7 +460,9 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
     region &= QRect(QPoint(0, 0), sideways ? stored.transposed() : stored);
     if (region.isEmpty())
         return JpegRefusal::notHandled;
-    region = storedRegion(region, orientation, stored);
+    const auto part = storedRegion({region.left(), region.top(), region.width(), region.height()},
+                                   orientation, stored.width(), stored.height());
+    region = QRect(part.left, part.top, part.width, part.height);
     QImage picture = newPicture(region.size(), space == JCS_GRAYSCALE ? QImage::Format_Grayscale8
                                                                       : QImage::Format_RGB32);
     if (picture.isNull())

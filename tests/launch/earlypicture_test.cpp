@@ -40,12 +40,14 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 }
 
 struct Decoded {
-    bool ok = false;
+    bool ok = false; // the whole picture
+    EarlyDecode kind = EarlyDecode::none;
     QImage picture; // what was written, as RGB32
     int asked = 0;  // times a buffer was asked for
 };
 
-Decoded decodeEarly(const QString& path, std::int64_t mostBytes = kMostBytes, bool stop = false) {
+Decoded decodeEarly(const QString& path, std::int64_t mostBytes = kMostBytes, bool stop = false,
+                    EarlyRoom room = {}) {
     Decoded decoded;
     const std::atomic<bool> stopAsked = stop;
     const auto pixelsFor = [&](int width, int height) {
@@ -58,8 +60,9 @@ Decoded decodeEarly(const QString& path, std::int64_t mostBytes = kMostBytes, bo
     const auto conversionFor = [](std::span<const std::uint8_t> profile) {
         return DisplayColours().conversionFrom(profile);
     };
-    decoded.ok = decodeEarlyJpeg(QFile::encodeName(path).constData(), mostBytes, pixelsFor,
-                                 stopAsked, conversionFor);
+    decoded.kind = decodeEarlyJpeg(QFile::encodeName(path).constData(), mostBytes, room, pixelsFor,
+                                   stopAsked, conversionFor);
+    decoded.ok = decoded.kind == EarlyDecode::whole;
     return decoded;
 }
 
@@ -112,8 +115,49 @@ TEST(EarlyJpeg, PixelsAreTheProgramsOwnForEveryKindItShows) {
     }
 }
 
-// What the early window would show otherwise than the image window, or only in
-// part, is left to the program: nothing is claimed for it.
+// A picture too large to decode at once shows the top left part the room holds,
+// pixel for pixel the program's decode of that region, turned as its EXIF says.
+TEST(EarlyJpeg, PartOfALargePictureIsTheProgramsRegion) {
+    const QSize size(203, 157);
+    const struct {
+        const char* name;
+        JpegRecipe recipe;
+    } kinds[] = {
+        {"4:2:0", {.size = size}},
+        {"4:2:2", {.lumaV = 1, .size = size}},
+        {"grey", {.colours = JpegColours::grey, .size = size}},
+        {"restart markers", {.restartInterval = 3, .size = size}},
+        {"turned a quarter clockwise", {.orientation = 6, .size = size}},
+        {"turned a quarter anticlockwise", {.orientation = 8, .size = size}},
+        {"turned half way", {.orientation = 3, .size = size}},
+    };
+    const EarlyRoom room{90, 70};
+    QTemporaryDir dir;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const auto jpeg = encodeJpeg(kind.recipe);
+        // Too large to decode at once: a byte short of the whole.
+        const auto early =
+            decodeEarly(writeFile(dir, QStringLiteral("large.jpg"), jpeg),
+                        std::int64_t(size.width() * size.height() * 4 - 1), false, room);
+        ASSERT_EQ(early.kind, EarlyDecode::part);
+        QBuffer buffer;
+        buffer.setData(jpeg);
+        buffer.open(QIODevice::ReadOnly);
+        const auto region = decodeJpegRegion(buffer, kMostBytes, QRect(0, 0, 90, 70));
+        ASSERT_TRUE(std::holds_alternative<QImage>(region));
+        EXPECT_EQ(early.picture, std::get<QImage>(region).convertToFormat(QImage::Format_RGB32));
+    }
+    // Several scans are read whole before a row comes: left to the program.
+    const auto progressive = encodeJpeg({.progressive = true, .size = size});
+    EXPECT_EQ(decodeEarly(writeFile(dir, QStringLiteral("progressive.jpg"), progressive),
+                          std::int64_t(size.width() * size.height() * 4 - 1), false, room)
+                  .kind,
+              EarlyDecode::none);
+}
+
+// What the early window would show otherwise than the image window is left to
+// the program: nothing is claimed for it.
 TEST(EarlyJpeg, LeavesToTheProgramWhatItWouldShowOtherwise) {
     const auto plain = encodeJpeg({.size = {160, 120}});
     QByteArray markerInScan = plain;
@@ -279,14 +323,20 @@ TEST_F(EarlyOnScreen, ShowsAPictureLargerThanTheScreenInPart) {
 class ProgramOnScreen : public EarlyOnScreen {
 protected:
     ProgramOnScreen() : EarlyOnScreen({1280, 800}) {}
-    void expectThePictureStaysOnScreen();
+    void expectThePictureStaysOnScreen(QSize picture);
 };
 
 // Started with a picture, the program shows it from the early window's first
 // moment on without a gap: the image window is painted over it before it goes,
 // and afterwards no window of its own stays above the desktop.
 TEST_F(ProgramOnScreen, ThePictureStaysOnScreenFromTheEarlyWindowToTheImageWindow) {
-    expectThePictureStaysOnScreen();
+    expectThePictureStaysOnScreen({400, 300});
+}
+
+// A picture too large to decode at once: the early window shows the part the
+// screen has room for, and the image window shows the same part there.
+TEST_F(ProgramOnScreen, ALargePicturesVisiblePartStaysOnScreen) {
+    expectThePictureStaysOnScreen({2400, 1600});
 }
 
 // The same under a window manager: the toolkit puts the image window's client area
@@ -294,20 +344,21 @@ TEST_F(ProgramOnScreen, ThePictureStaysOnScreenFromTheEarlyWindowToTheImageWindo
 // early window stands where it will first be painted.
 TEST_F(ProgramOnScreen, ThePictureStaysOnScreenUnderAWindowManager) {
     ASSERT_EQ(xvfb_.startWindowManager(QStringLiteral("openbox")), QString());
-    expectThePictureStaysOnScreen();
+    expectThePictureStaysOnScreen({400, 300});
+    expectThePictureStaysOnScreen({2400, 1600});
 }
 
-void ProgramOnScreen::expectThePictureStaysOnScreen() {
+void ProgramOnScreen::expectThePictureStaysOnScreen(QSize picture) {
     ProgramFolder program;
     const auto programFile = program.path() + QStringLiteral("/kelvaro");
     ASSERT_TRUE(QFile::copy(QStringLiteral(KELVARO_PROGRAM), programFile));
-    QImage source(400, 300, QImage::Format_RGB32);
+    SCOPED_TRACE(picture.width());
+    QImage source(picture, QImage::Format_RGB32);
     source.fill(QColor(255, 0, 255));
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
     ASSERT_TRUE(source.save(&encoded, "JPG", 95));
     const auto path = writeFile(dir_, QStringLiteral("magenta.jpg"), encoded.data());
-    const QSize framed(402, 302);
 
     QProcess kelvaro;
     auto environment = QProcessEnvironment::systemEnvironment();
@@ -318,9 +369,15 @@ void ProgramOnScreen::expectThePictureStaysOnScreen() {
     ASSERT_TRUE(kelvaro.waitForStarted(10000));
     QElapsedTimer waited;
     waited.start();
+    // A window manager keeps a tiny override-redirect window of its own.
+    const auto earlyWindows = [&] {
+        auto windows = overrideRedirectWindows(xvfb_.display());
+        std::erase_if(windows, [](const QRect& window) { return window.width() <= 2; });
+        return windows;
+    };
     std::vector<QRect> early;
-    while ((early = overrideRedirectWindows(xvfb_.display(), framed.width())).empty() &&
-           waited.elapsed() < 20000 && kelvaro.state() == QProcess::Running)
+    while ((early = earlyWindows()).empty() && waited.elapsed() < 20000 &&
+           kelvaro.state() == QProcess::Running)
         QTest::qWait(1);
     ASSERT_EQ(early.size(), 1u) << kelvaro.readAllStandardError().toStdString();
     const QRect inside = early.front().adjusted(1, 1, -1, -1);
@@ -344,12 +401,12 @@ void ProgramOnScreen::expectThePictureStaysOnScreen() {
     ASSERT_TRUE(pictureShown()) << kelvaro.readAllStandardError().toStdString();
     // Looked at again and again while the early window gives way to the image window.
     int gaps = 0;
-    while (!overrideRedirectWindows(xvfb_.display(), framed.width()).empty() &&
-           waited.elapsed() < 20000 && kelvaro.state() == QProcess::Running) {
+    while (!earlyWindows().empty() && waited.elapsed() < 20000 &&
+           kelvaro.state() == QProcess::Running) {
         QTest::qWait(2);
         gaps += pictureShown() && framedAsEarly() ? 0 : 1;
     }
-    EXPECT_TRUE(overrideRedirectWindows(xvfb_.display(), framed.width()).empty());
+    EXPECT_TRUE(earlyWindows().empty());
     EXPECT_EQ(gaps, 0);
     ASSERT_EQ(kelvaro.state(), QProcess::Running) << kelvaro.readAllStandardError().toStdString();
     // The picture is the image window's now, where the early window showed it.

@@ -37,7 +37,7 @@ int ignoreError(Display*, XErrorEvent*) {
 
 } // namespace
 
-std::vector<QRect> overrideRedirectWindows(_XDisplay* display, int width) {
+std::vector<QRect> overrideRedirectWindows(_XDisplay* display) {
     XSync(display, False);
     const auto previous = XSetErrorHandler(ignoreError);
     Window root = 0;
@@ -49,8 +49,7 @@ std::vector<QRect> overrideRedirectWindows(_XDisplay* display, int width) {
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.override_redirect && attributes.map_state == IsViewable &&
-            attributes.width == width)
+            attributes.override_redirect && attributes.map_state == IsViewable)
             shown.emplace_back(attributes.x, attributes.y, attributes.width, attributes.height);
     }
     if (children)

@@ -18,7 +18,8 @@ QImage screenPart(_XDisplay* display, const QRect& part);
 // window's _ICC_PROFILE.
 void publishDisplayProfile(_XDisplay* display, const QByteArray& profile);
 
-// Where the server shows override-redirect windows `width` pixels wide.
-std::vector<QRect> overrideRedirectWindows(_XDisplay* display, int width);
+// Where the server shows override-redirect windows (menus, tooltips, the early
+// window).
+std::vector<QRect> overrideRedirectWindows(_XDisplay* display);
 
 } // namespace kelvaro::testing
