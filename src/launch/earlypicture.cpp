@@ -289,8 +289,9 @@ std::optional<std::pair<FrameWidths, FrameWidths>> askFrames(xcb_connection_t* c
     return frames;
 }
 
-// XWayland: the Wayland compositor, not the program, places the windows there.
-bool onWayland(xcb_connection_t* connection) {
+// XWayland (which says so from version 23.1 on): the Wayland compositor, not the
+// program, places the windows there.
+bool isXWayland(xcb_connection_t* connection) {
     constexpr char kName[] = "XWAYLAND";
     const Reply<xcb_query_extension_reply_t> extension(
         xcb_query_extension_reply(
@@ -431,7 +432,11 @@ void releaseEarlyPixels(void* pixels) {
 }
 
 EarlyPicture::EarlyPicture(std::string path, std::int64_t mostBytes, int left, int top)
-    : thread_([this, path = std::move(path), mostBytes, left, top] {
+    : waylandSession_([] {
+          const char* wayland = std::getenv("WAYLAND_DISPLAY");
+          return wayland && *wayland;
+      }()),
+      thread_([this, path = std::move(path), mostBytes, left, top] {
           run(path, mostBytes, left, top);
       }) {}
 
@@ -480,8 +485,8 @@ const xcb_screen_t* EarlyPicture::screenToShowOn() {
     auto screens = xcb_setup_roots_iterator(setup);
     for (int s = 0; s < screenNumber_ && screens.rem; ++s)
         xcb_screen_next(&screens);
-    if (!screens.rem || !rootTakesBgrx(*setup, *screens.data) || onWayland(connection) ||
-        !sharesMemory(connection))
+    if (!screens.rem || !rootTakesBgrx(*setup, *screens.data) || waylandSession_ ||
+        isXWayland(connection) || !sharesMemory(connection))
         return nullptr;
     // A window manager frames the windows, and the image window stands where the
     // frames take it.

@@ -9,7 +9,8 @@
 // mapped above it; once that has painted the picture, this window is taken down.
 // Only what the image window would show the same way is shown: a small colour or
 // grey JPEG with no damage, on the screen of a local X server (the pixels travel
-// through shared memory), not XWayland (whose compositor places the windows), and
+// through shared memory), not in a Wayland session (whose compositor places even
+// XWayland's windows), and
 // under a window manager only when it tells the widths of its frames before any
 // window is mapped (_NET_REQUEST_FRAME_EXTENTS), which move the image window.
 // The decoded picture is then handed to the program, which need not decode it
@@ -123,6 +124,9 @@ private:
     Shift shift_; // of the image window's client area from its place without frames
     std::uint32_t window_ = 0;
     EarlyDecoded decoded_;
+    // In a Wayland session the compositor places even XWayland's windows; read on
+    // the calling thread, before the program sets its own environment.
+    const bool waylandSession_;
     // Last: the thread uses every member above from its first moment.
     std::thread thread_;
 };

@@ -266,6 +266,18 @@ TEST_F(EarlyOnScreen, ShowsThePictureFramedWhereTheImageWindowWillStandUntilHidd
     expectHandedOver(early, path, jpeg);
 }
 
+// In a Wayland session the compositor places the windows, XWayland's too: nothing
+// is shown early, and the picture is still decoded for the program.
+TEST_F(EarlyOnScreen, ShowsNothingInAWaylandSessionButDecodesForTheProgram) {
+    qputenv("WAYLAND_DISPLAY", "wayland-1");
+    const auto jpeg = encodeJpeg({});
+    const auto path = writeFile(dir_, QStringLiteral("first.jpg"), jpeg);
+    EarlyPicture early(QFile::encodeName(path).toStdString(), kMostBytes, 10, 10);
+    qunsetenv("WAYLAND_DISPLAY");
+    EXPECT_FALSE(early.wasShown());
+    expectHandedOver(early, path, jpeg);
+}
+
 // A picture with a colour profile is shown in the colours of the monitor's profile
 // where the desktop publishes one (here a wide-gamut Display P3 monitor).
 TEST_F(EarlyOnScreen, ShowsATaggedPictureInTheMonitorsColours) {
