@@ -1,5 +1,7 @@
 #include "jpeg/decompression.h"
 
+#include "jpeg/exiforientation.h"
+
 // After jpeglib.h, whose configuration names the optional messages.
 #include <jerror.h>
 
@@ -39,6 +41,13 @@ std::vector<std::uint8_t> JpegDecompression::colourProfile() {
     std::vector<std::uint8_t> profile(bytes, bytes + length);
     std::free(bytes);
     return profile;
+}
+
+int JpegDecompression::orientation() const {
+    for (auto* marker = info_.marker_list; marker; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1)
+            return exifOrientation(std::span(marker->data, marker->data_length));
+    return 1;
 }
 
 void JpegDecompression::fail(JpegFailure why) {

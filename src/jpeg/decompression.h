@@ -72,6 +72,10 @@ public:
     // APP2 pieces; empty when there is none or a piece is missing.
     std::vector<std::uint8_t> colourProfile();
 
+    // After the header: the EXIF orientation (1 to 8) of the first APP1 segment,
+    // as QImageReader reads it; 1 when there is none.
+    int orientation() const;
+
     jpeg_decompress_struct& info() { return info_; }
     JpegFailure failure() const { return errors_.failure; }
     // Whether libjpeg warned of anything, damage it went on over included.

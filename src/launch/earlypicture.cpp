@@ -28,14 +28,6 @@
 namespace kelvaro {
 namespace {
 
-// The orientation of the first APP1 segment, as the program's decoder reads it.
-int orientationOf(const jpeg_decompress_struct& info) {
-    for (auto marker = info.marker_list; marker; marker = marker->next)
-        if (marker->marker == JPEG_APP0 + 1)
-            return exifOrientation(std::span(marker->data, marker->data_length));
-    return 1;
-}
-
 // Where a stored row's pixels go in the upright picture: the first at `start`,
 // each next one `step` further on.
 struct RowPlace {
@@ -368,7 +360,7 @@ EarlyDecode decodeEarlyJpeg(const char* path, std::int64_t mostBytes, EarlyRoom 
         return EarlyDecode::none;
     const bool shownAsIs = info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB ||
                            info.jpeg_color_space == JCS_GRAYSCALE;
-    const int orientation = orientationOf(info);
+    const int orientation = jpeg.orientation();
     const bool sideways = orientationTurnsSideways(orientation);
     const int storedWidth = int(info.image_width);
     const int storedHeight = int(info.image_height);

@@ -166,14 +166,6 @@ void coverMissingRows(QImage& picture, QSize stored, int orientation, int firstM
     }
 }
 
-int orientationOf(const jpeg_decompress_struct& info) {
-    for (auto* marker = info.marker_list; marker; marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 1)
-            return exifOrientation(QByteArrayView(marker->data, marker->data_length));
-    }
-    return 1;
-}
-
 // Adobe's CMYK as QImageReader shows it: the stored values are inverted inks, so
 // each colour is its value scaled by K.
 void cmykToRgb(uchar* row, int width) {
@@ -380,7 +372,7 @@ std::optional<QSize> jpegDeclaredSize(QIODevice& file) {
         return std::nullopt;
     const auto& info = jpeg.info();
     const QSize stored(int(info.image_width), int(info.image_height));
-    return orientationTurnsSideways(orientationOf(info)) ? stored.transposed() : stored;
+    return orientationTurnsSideways(jpeg.orientation()) ? stored.transposed() : stored;
 }
 
 JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& stopAsked) {
@@ -395,7 +387,7 @@ JpegDecoded decodeJpeg(QIODevice& file, qint64 budgetBytes, const StopAsked& sto
     const auto space = output.space;
     const QSize stored(int(info.output_width), int(info.output_height));
 
-    const int orientation = orientationOf(info);
+    const int orientation = jpeg.orientation();
     QImage picture =
         newPicture(orientation >= 5 ? stored.transposed() : stored,
                    space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
@@ -455,7 +447,7 @@ JpegDecoded decodeJpegRegion(QIODevice& file, qint64 budgetBytes, QRect region,
     const QSize stored(int(info.image_width), int(info.image_height));
     // A turned or mirrored picture's region lies elsewhere in the stored rows: that
     // part is decoded, then turned.
-    const int orientation = orientationOf(info);
+    const int orientation = jpeg.orientation();
     const bool sideways = orientationTurnsSideways(orientation);
     region &= QRect(QPoint(0, 0), sideways ? stored.transposed() : stored);
     if (region.isEmpty())
